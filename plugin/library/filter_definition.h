@@ -1,0 +1,102 @@
+// The in-memory filter: source, compiled code, control descriptors and texts,
+// with the run-time control values and status items that go with it.
+#pragma once
+
+#include <cstdint>
+
+#include "code_buffer.h"
+
+namespace tessel {
+
+constexpr int kSourceTextSize = 16384;   // NUL included
+constexpr int kSectionCount = 4;         // main, init, pass1, init1 (entryOffsets order)
+constexpr int kVariableUseRows = 4;      // init, pass1, main, init1 (compiler's section numbering)
+constexpr int kPredefinedSlots = 35;
+constexpr int kControlSlotCount = 16;
+constexpr int kSliderCount = 8;
+constexpr int kColourCount = 8;
+constexpr int kCoordinateCount = 6;
+constexpr int32_t kNoDefault = 0x7FFFFFFF;
+
+// Indices into entryOffsets.
+enum EntrySection { kEntryMain = 0, kEntryInit = 1, kEntryPass1 = 2, kEntryInit1 = 3 };
+
+// Rows of variableUse, which follow the compiler's section numbering.
+enum SectionIndex { kSectionInit = 0, kSectionPass1 = 1, kSectionMain = 2, kSectionInit1 = 3 };
+
+// Control slot numbers shared by controls, ControlValues, defaultValues and defaultSpans.
+constexpr int kSelectorSlot = 10;
+constexpr int checkBoxSlot(int n) { return 16 - n; }  // check box 1..3 -> slot 15..13
+
+// runOptions bits.
+constexpr uint32_t kStorageSizeMask = 0xFFFF;
+constexpr uint32_t kOptionFonlysel = 1u << 16;
+constexpr uint32_t kOptionOutsidesel = 1u << 17;
+constexpr uint32_t kMinStorageSize = 256;
+
+struct ControlSlot {
+    char label[32];
+    int32_t enabled;
+    int32_t lo;
+    int32_t hi;
+};
+static_assert(sizeof(ControlSlot) == 44);
+
+struct FilterDefinition {
+    char sourceText[kSourceTextSize] = {};
+    int32_t codeLength = 0;
+    int32_t entryOffsets[kSectionCount] = {};
+    CodeBuffer codeBuffer;
+    uint8_t variableUse[kVariableUseRows][kPredefinedSlots] = {};
+    uint32_t runOptions = kMinStorageSize;
+    ControlSlot controls[kControlSlotCount] = {};
+    int32_t colourCount = 6;
+    int32_t coordinateCount = 1;
+    char selectorText[512] = {};
+    int32_t defaultValues[kControlSlotCount] = {};
+    int32_t defaultSpans[kControlSlotCount] = {};
+    char backgroundPath[256] = {};
+    char filterName[24] = {};
+    char groupName[24] = {};
+    char description[48] = {};
+    char copyrightText[128] = {};
+    char helpFile[256] = {};
+};
+
+struct FilterSettings {
+    int32_t ControlValues[kControlSlotCount] = {};
+    uint32_t colours[kColourCount] = {};  // 0x00BBGGRR
+};
+static_assert(sizeof(FilterSettings) == 96);
+
+struct CoordinatePair {
+    int32_t x = -1;
+    int32_t y = -1;
+};
+
+// Everything that accompanies the one in-memory definition.
+struct FilterState {
+    FilterDefinition definition;
+    FilterSettings settings;
+    CoordinatePair customCoordinates[kCoordinateCount];
+    int currentCoordinate = 0;
+    bool definitionReady = false;
+    bool compiledOk = false;
+    char currentFilterName[128] = {};
+};
+
+// The storage size as every user reads it: never below 256 words.
+inline uint32_t storageSize(uint32_t runOptions) {
+    uint32_t n = runOptions & kStorageSizeMask;
+    return n < kMinStorageSize ? kMinStorageSize : n;
+}
+
+// Gives the control part of the record its new-filter values; source, code,
+// runOptions, counts, slots 8-12 and the descriptive texts stay as they are.
+void resetDefinition(FilterDefinition& def, CoordinatePair (&coordinates)[kCoordinateCount]);
+
+// Sets slider values from defaultValues and defaultSpans, drawing from the
+// shared random generator where a span is given.
+void applyDefaults(const FilterDefinition& def, FilterSettings& settings);
+
+}  // namespace tessel
