@@ -1,0 +1,40 @@
+// The compile driver: turns the definition's source text into the four code
+// sections, entry offsets, variable-use flags and run options.
+#pragma once
+
+#include <string>
+
+#include "filter_definition.h"
+
+namespace tessel {
+
+constexpr int kCodeLimit = 12283;  // bytes of code the generator may write
+
+enum class MessageKind { Progress, Warning, Error };
+
+// Where compile messages go: the code definition dialog's list and error box,
+// or the command line's stdout and stderr.
+class CompilerMessageSink {
+public:
+    virtual ~CompilerMessageSink() = default;
+    // AddMessage with no text: the list is emptied.
+    virtual void clearList() = 0;
+    // One entry of the message list exactly as the list shows it ("(%d) ERROR: %s"
+    // for errors); text is the bare message and sourceLine the lexer's line.
+    virtual void addListLine(MessageKind kind, const std::string& listLine,
+                             const std::string& text, int sourceLine) = 0;
+    // The "Tessaline Error" box: boxText is "(%d) %s\n"; caretOffset is the scan
+    // position inside sourceText, or -1 when it lies outside the text.
+    virtual void showErrorBox(const std::string& boxText, int caretOffset) = 0;
+};
+
+// 0 compiled, -1 failed, 1 the source text is empty (nothing else happens).
+// Sets state.compiledOk; fills the code fields of state.definition.
+int CompileFilter(FilterState& state, CompilerMessageSink& sink);
+
+// The compiler's scan position as an offset into sourceText, for the caret;
+// -1 when the compiler has not scanned that text. Import sets it to 0.
+int compilerScanOffset();
+void resetCompilerScanOffset();
+
+}  // namespace tessel

@@ -1,0 +1,35 @@
+// The VariableBlock that generated code addresses through ESI: 35 predefined
+// variables, 31 user variables and one spare slot, 32-bit each.
+#pragma once
+
+#include <cstdint>
+
+namespace tessel {
+
+constexpr int kVariableSlots = 67;
+constexpr int kUserVariableCount = 31;
+constexpr int kFirstUserSlot = 35;
+constexpr int32_t kUserVariableOffset = 140;  // byte offset of user variable 0
+
+// Slot numbers of the predefined variables; the byte offset is slot * 4.
+enum PredefinedSlot {
+    kSlotR = 0, kSlotG, kSlotB, kSlotA,
+    kSlotr, kSlotg, kSlotb, kSlota,
+    kSloti, kSlotu, kSlotv,
+    kSlotx, kSloty, kSlotd, kSlotm,
+    kSlotX, kSlotY, kSlotZ, kSlotM,
+    kSlotBgr, kSlotBgg, kSlotBgb,
+    kSlotFgr, kSlotFgg, kSlotFgb,
+    kSlotCcx, kSlotCcy, kSlotMsk,
+    kSlotInpreview, kSlotCalcerr,
+    kNamedPredefinedSlots  // 30; slots 30-34 are spare
+};
+
+struct VariableBlock {
+    int32_t slots[kVariableSlots];
+};
+static_assert(sizeof(VariableBlock) == 268);
+
+constexpr int32_t slotOffset(int slot) { return slot * 4; }
+
+}  // namespace tessel

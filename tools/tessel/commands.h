@@ -1,0 +1,9 @@
+// The subcommands of the tessel command line; each parses its own arguments
+// (argv[0] is the subcommand's name) and returns the process exit status.
+#pragma once
+
+namespace tessel {
+
+int compileCommand(int argc, char** argv);
+
+}  // namespace tessel
