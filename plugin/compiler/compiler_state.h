@@ -1,0 +1,71 @@
+// All state of one compile, in one record that the compile driver resets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "compile_driver.h"
+#include "filter_definition.h"
+#include "syntax_tree.h"
+
+namespace tessel {
+
+constexpr int kMaxLabels = 16;
+constexpr int kLabelNameSize = 32;
+constexpr int kMaxGotos = 128;
+constexpr int kMaxPendingJumps = 64;
+constexpr int kParseStackDepth = 150;
+constexpr int kMaxIdentifier = 255;
+
+// Registers by their x86 encoding numbers.
+enum Register : int { AX = 0, CX = 1, DX = 2, BX = 3 };
+
+struct GotoEntry {
+    int label;
+    int position;  // just after the jump's displacement
+};
+
+struct CompilerState {
+    FilterState* filter = nullptr;
+    CompilerMessageSink* sink = nullptr;
+    int errorCount = 0;
+
+    // Lexer.
+    const char* source = nullptr;
+    int scanPos = 0;
+    int line = 1;
+    int previousToken = -1;
+    int sectionIndex = kSectionMain;
+    bool abort = false;
+    bool heapOverflowReported = false;
+    int userCount = 0;
+    const char* userNames[31] = {};
+    int labelCount = 0;
+    char labelNames[kMaxLabels][kLabelNameSize] = {};
+
+    // Parser.
+    TreeHeap heap;
+    SyntaxNode roots[kSectionCount];  // by entry order: main, init, pass1, init1
+
+    // Code generator.
+    CodeWriteAccess* code = nullptr;
+    int codeLength = 0;
+    int overflowCount = 0;
+    int16_t busyCount[4] = {};
+    int labelPosition[kMaxLabels] = {};
+    bool labelDefined[kMaxLabels] = {};
+    GotoEntry gotoList[kMaxGotos] = {};
+    int gotoCount = 0;
+    int breakList[kMaxPendingJumps] = {};
+    int breakCount = 0;
+    int continueList[kMaxPendingJumps] = {};
+    int continueCount = 0;
+};
+
+// Error: counts, goes to the list as "(%d) ERROR: %s" and to an error box.
+void ReportError(CompilerState& cs, const std::string& text);
+// A list line (warning or progress) at the lexer's current line.
+void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text);
+
+}  // namespace tessel

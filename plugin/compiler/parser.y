@@ -1,0 +1,190 @@
+/* The formula language's LALR(1) grammar. Every action that builds an
+   operator node copies its children into the TreeHeap; the four section
+   trees end up in the compiler state's roots. */
+
+%require "3.8"
+%define api.pure full
+%define api.prefix {tessel_yy}
+%define api.token.prefix {TK_}
+%define api.value.type {tessel::SyntaxNode}
+%param {tessel::CompilerState& cs}
+%expect 0
+
+%code requires {
+#include "compiler_state.h"
+}
+
+%code provides {
+namespace tessel {
+// 0 when the program was accepted, 1 on a syntax error or a stack overflow.
+int ParseProgram(CompilerState& cs);
+}
+}
+
+%code {
+#include <cstring>
+#include <initializer_list>
+
+#include "lexer.h"
+#include "parse_actions.h"
+
+// The parse stack holds 150 entries (states with their value records); the
+// generated parser fails as soon as an entry beyond that would be needed.
+#define YYINITDEPTH (tessel::kParseStackDepth + 1)
+#define YYMAXDEPTH (tessel::kParseStackDepth + 1)
+
+using namespace tessel;
+
+static int tessel_yylex(SyntaxNode* value, CompilerState& cs) {
+    *value = SyntaxNode{};
+    int token = ScanToken(cs, *value);
+    if (token < 0) token = TK_END;  // the parser treats any negative token as the end
+    cs.previousToken = token;
+    return token;
+}
+
+static void tessel_yyerror(CompilerState& cs, const char* message) {
+    // The generated parser's only other message is its stack limit.
+    ReportError(cs, std::strcmp(message, "memory exhausted") == 0 ? "yacc stack overflow"
+                                                                   : "syntax error");
+}
+}
+
+%token NUMBER VARIABLE LABEL FUNCTION END
+%token IF ELSE WHILE FOR BREAK CONTINUE GOTO INIT PASS1 INIT1 MCX86
+%token EQ "==" LE "<=" GE ">=" NE "!=" ADD_ASSIGN "+=" SUB_ASSIGN "-=" MUL_ASSIGN "*="
+%token DIV_ASSIGN "/=" MOD_ASSIGN "%=" INC "++" DEC "--" ANDAND "&&" OROR "||"
+%token SHR ">>" SHL "<<" AND_ASSIGN "&=" OR_ASSIGN "|=" XOR_ASSIGN "^="
+
+%precedence '=' "+=" "-=" "*=" "/=" "&=" "|=" "^="
+%right ','
+%right '?' ':'
+%right "&&" "||"
+%left '&' '|' '^'
+%nonassoc "==" "!="
+%nonassoc '<' '>' "<=" ">="
+%left "<<" ">>"
+%left '+' '-'
+%left '*' '/' '%'
+%precedence UNARY
+%precedence THEN
+%precedence ELSE
+
+%%
+
+program
+    : init_part pass1_part init1_part main_list
+    ;
+
+init_part
+    : init_keyword '{' stmt_list '}'   { cs.roots[kEntryInit] = $3; cs.sectionIndex = kSectionMain; }
+    | %empty
+    ;
+init_keyword
+    : INIT                              { cs.sectionIndex = kSectionInit; }
+    ;
+pass1_part
+    : pass1_keyword '{' stmt_list '}'  { cs.roots[kEntryPass1] = $3; cs.sectionIndex = kSectionMain; }
+    | %empty
+    ;
+pass1_keyword
+    : PASS1                             { cs.sectionIndex = kSectionPass1; }
+    ;
+init1_part
+    : init1_keyword '{' stmt_list '}'  { cs.roots[kEntryInit1] = $3; cs.sectionIndex = kSectionMain; }
+    | %empty
+    ;
+init1_keyword
+    : INIT1                             { cs.sectionIndex = kSectionInit1; }
+    ;
+
+main_list
+    : main_stmt main_list
+    | END                               { YYACCEPT; }
+    ;
+main_stmt
+    : statement                         { cs.roots[kEntryMain] = makeOperator(cs, kOpSequence, {&cs.roots[kEntryMain], &$1}); }
+    ;
+
+stmt_list
+    : statement stmt_list               { $$ = makeOperator(cs, kOpSequence, {&$1, &$2}); }
+    | %empty                            { $$ = SyntaxNode{}; }
+    ;
+
+statement
+    : expr ';'                          { $$ = $1; }
+    | ';'                               { $$ = SyntaxNode{}; }
+    | '{' stmt_list '}'                 { $$ = $2; }
+    | IF '(' expr ')' statement %prec THEN          { $$ = makeOperator(cs, kOpIf, {&$3, &$5}); }
+    | IF '(' expr ')' statement ELSE statement      { $$ = makeOperator(cs, kOpIf, {&$3, &$5, &$7}); }
+    | WHILE '(' expr ')' statement      { $$ = makeOperator(cs, kOpWhile, {&$3, &$5}); }
+    | FOR '(' opt_expr ';' opt_expr ';' opt_expr ')' statement
+                                        { $$ = makeOperator(cs, kOpFor, {&$3, &$5, &$7, &$9}); }
+    | BREAK ';'                         { $$ = makeOperator(cs, kOpBreak, {}); }
+    | CONTINUE ';'                      { $$ = makeOperator(cs, kOpContinue, {}); }
+    | GOTO LABEL ';'                    { $$ = makeLabelled(cs, kOpGoto, $2.value, nullptr); }
+    | LABEL ':' statement               { $$ = makeLabelled(cs, kOpLabel, $1.value, &$3); }
+    | MCX86 '{' number_list '}'         { $$ = makeOperator(cs, kOpMcx86, {&$3}); }
+    ;
+
+number_list
+    : NUMBER ',' number_list            { $$ = makeOperator(cs, kOpComma, {&$1, &$3}); }
+    | NUMBER
+    ;
+
+opt_expr
+    : expr
+    | %empty                            { $$ = SyntaxNode{}; }
+    ;
+
+expr
+    : expr '+' expr                     { $$ = makeOperator(cs, kOpAdd, {&$1, &$3}); }
+    | expr ',' expr                     { $$ = makeOperator(cs, kOpComma, {&$1, &$3}); }
+    | expr '-' expr                     { $$ = makeOperator(cs, kOpSub, {&$1, &$3}); }
+    | expr '*' expr                     { $$ = makeOperator(cs, kOpMul, {&$1, &$3}); }
+    | expr '%' expr                     { $$ = makeOperator(cs, kOpMod, {&$1, &$3}); }
+    | expr '/' expr                     { $$ = makeOperator(cs, kOpDiv, {&$1, &$3}); }
+    | expr '<' expr                     { $$ = makeOperator(cs, kOpLess, {&$1, &$3}); }
+    | expr '>' expr                     { $$ = makeOperator(cs, kOpGreater, {&$1, &$3}); }
+    | expr "<=" expr                    { $$ = makeOperator(cs, kOpLessEqual, {&$1, &$3}); }
+    | expr ">=" expr                    { $$ = makeOperator(cs, kOpGreaterEqual, {&$1, &$3}); }
+    | expr "==" expr                    { $$ = makeOperator(cs, kOpEqual, {&$1, &$3}); }
+    | expr "!=" expr                    { $$ = makeOperator(cs, kOpNotEqual, {&$1, &$3}); }
+    | expr "&&" expr                    { $$ = makeOperator(cs, kOpAndAnd, {&$1, &$3}); }
+    | expr "||" expr                    { $$ = makeOperator(cs, kOpOrOr, {&$1, &$3}); }
+    | expr '&' expr                     { $$ = makeOperator(cs, kOpAnd, {&$1, &$3}); }
+    | expr '|' expr                     { $$ = makeOperator(cs, kOpOr, {&$1, &$3}); }
+    | expr '^' expr                     { $$ = makeOperator(cs, kOpXor, {&$1, &$3}); }
+    | expr "<<" expr                    { $$ = makeOperator(cs, kOpShl, {&$1, &$3}); }
+    | expr ">>" expr                    { $$ = makeOperator(cs, kOpShr, {&$1, &$3}); }
+    | expr '?' expr ':' expr            { $$ = makeOperator(cs, kOpConditional, {&$1, &$3, &$5}); }
+    | VARIABLE '=' expr                 { $$ = makeOperator(cs, kOpAssign, {&$1, &$3}); }
+    | VARIABLE "+=" expr                { $$ = makeOperator(cs, kOpAddAssign, {&$1, &$3}); }
+    | VARIABLE "-=" expr                { $$ = makeOperator(cs, kOpSubAssign, {&$1, &$3}); }
+    | VARIABLE "*=" expr                { $$ = makeOperator(cs, kOpMulAssign, {&$1, &$3}); }
+    | VARIABLE "/=" expr                { $$ = makeOperator(cs, kOpDivAssign, {&$1, &$3}); }
+    | VARIABLE "&=" expr                { $$ = makeOperator(cs, kOpAndAssign, {&$1, &$3}); }
+    | VARIABLE "|=" expr                { $$ = makeOperator(cs, kOpOrAssign, {&$1, &$3}); }
+    | VARIABLE "^=" expr                { $$ = makeOperator(cs, kOpXorAssign, {&$1, &$3}); }
+    | '-' expr %prec UNARY              { $$ = makeUnary(cs, kOpNegate, $2); }
+    | '!' expr %prec UNARY              { $$ = makeUnary(cs, kOpNot, $2); }
+    | '~' expr %prec UNARY              { $$ = makeUnary(cs, kOpComplement, $2); }
+    | VARIABLE "++"                     { $$ = makeOperator(cs, kOpIncrement, {&$1}); }
+    | VARIABLE "--"                     { $$ = makeOperator(cs, kOpDecrement, {&$1}); }
+    | "++" VARIABLE                     { $$ = makeOperator(cs, kOpIncrement, {&$2}); }
+    | "--" VARIABLE                     { $$ = makeOperator(cs, kOpDecrement, {&$2}); }
+    | '(' expr ')'                      { $$ = makeOperator(cs, kOpParen, {&$2}); }
+    | VARIABLE
+    | NUMBER
+    | FUNCTION '(' opt_expr ')'         { $$ = makeCall(cs, $1.value, $3); }
+    ;
+
+%%
+
+namespace tessel {
+
+int ParseProgram(CompilerState& cs) {
+    return tessel_yyparse(cs) == 0 ? 0 : 1;
+}
+
+}  // namespace tessel

@@ -1,0 +1,113 @@
+// tessel compile FILE [--dump]: compiles a filter source, prints the message
+// list on stdout and compiler-style diagnostics on stderr.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "compile_driver.h"
+#include "source_file.h"
+
+namespace tessel {
+namespace {
+
+const char kHelp[] =
+    "usage: tessel compile FILE [--dump]\n"
+    "\n"
+    "Compiles the filter source FILE (at most 16383 bytes) to 32-bit x86 code.\n"
+    "\n"
+    "stdout  the compiler's message list, one line per entry\n"
+    "stderr  errors and warnings as FILE:LINE: error: TEXT / FILE:LINE: warning: TEXT\n"
+    "\n"
+    "--dump  after a successful compile, also print on stdout:\n"
+    "          entry main|init|pass1|init1 N   section start offsets\n"
+    "          length N                        code bytes in all\n"
+    "          options 0xXXXXXXXX              run options (storage size, fonlysel, outsidesel)\n"
+    "          use init|pass1|main|init1 FLAGS the 35 predefined-variable flags of each section\n"
+    "          code HH HH ...                  every code byte in hexadecimal\n"
+    "\n"
+    "exit status: 0 compiled, 1 the compile failed or the source is empty,\n"
+    "             2 bad usage or a file that cannot be read (or is longer than 16383 bytes)\n";
+
+// Shows compile messages: the list on stdout, diagnostics on stderr.
+class ConsoleSink : public CompilerMessageSink {
+public:
+    explicit ConsoleSink(const char* path) : path_(path) {}
+    void clearList() override {}
+    void addListLine(MessageKind kind, const std::string& listLine, const std::string& text,
+                     int sourceLine) override {
+        std::printf("%s\n", listLine.c_str());
+        if (kind == MessageKind::Progress) return;
+        std::fprintf(stderr, "%s:%d: %s: %s\n", path_, sourceLine,
+                     kind == MessageKind::Error ? "error" : "warning", text.c_str());
+    }
+    void showErrorBox(const std::string&, int) override {}
+
+private:
+    const char* path_;
+};
+
+void dump(const FilterDefinition& def) {
+    static const char* const kEntryNames[] = {"main", "init", "pass1", "init1"};
+    static const char* const kRowNames[] = {"init", "pass1", "main", "init1"};
+    for (int i = 0; i < kSectionCount; ++i) std::printf("entry %s %d\n", kEntryNames[i], def.entryOffsets[i]);
+    std::printf("length %d\n", def.codeLength);
+    std::printf("options 0x%08X\n", static_cast<unsigned>(def.runOptions));
+    for (int row = 0; row < kVariableUseRows; ++row) {
+        std::printf("use %s ", kRowNames[row]);
+        for (int k = 0; k < kPredefinedSlots; ++k) std::putchar(def.variableUse[row][k] ? '1' : '0');
+        std::putchar('\n');
+    }
+    std::printf("code");
+    for (int i = 0; i < def.codeLength; ++i) std::printf(" %02X", def.codeBuffer[static_cast<size_t>(i)]);
+    std::putchar('\n');
+}
+
+}  // namespace
+
+int compileCommand(int argc, char** argv) {
+    const char* path = nullptr;
+    bool wantDump = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--dump") == 0) {
+            wantDump = true;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "tessel compile: unknown option '%s'\n\n%s", argv[i], kHelp);
+            return 2;
+        } else if (path) {
+            std::fprintf(stderr, "tessel compile: only one FILE, please\n\n%s", kHelp);
+            return 2;
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path) {
+        std::fprintf(stderr, "tessel compile: no FILE given\n\n%s", kHelp);
+        return 2;
+    }
+
+    static FilterState state;
+    std::string error;
+    if (!readSourceFile(path, state.definition, error)) {
+        std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
+        return 2;
+    }
+    ConsoleSink sink(path);
+    int result = CompileFilter(state, sink);
+    if (result == 1) {
+        std::fprintf(stderr, "%s: error: the source is empty; nothing to compile\n", path);
+        return 1;
+    }
+    if (result != 0) {
+        std::fprintf(stderr, "%s: compilation failed\n", path);
+        return 1;
+    }
+    if (wantDump) dump(state.definition);
+    return 0;
+}
+
+}  // namespace tessel
