@@ -113,11 +113,14 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
     cs.heap.release();
     cs.abort = false;
     AddMessage(cs, MessageKind::Progress, "Compilation completed!");
-    AddMessage(cs, MessageKind::Progress,
-               "Generated machine code size: " + std::to_string(def.codeLength) + " bytes (" +
-                   std::to_string((def.codeLength * 100 + 50) / kCodeBufferSize) + "% of " +
-                   std::to_string(kCodeBufferSize) + ")");
+    AddMessage(cs, MessageKind::Progress, codeSizeMessage(def.codeLength));
     return 0;
+}
+
+std::string codeSizeMessage(int codeLength) {
+    return "Generated machine code size: " + std::to_string(codeLength) + " bytes (" +
+           std::to_string((codeLength * 100 + 50) / kCodeBufferSize) + "% of " + std::to_string(kCodeBufferSize) +
+           ")";
 }
 
 int compilerScanOffset() { return gScanOffset; }

@@ -32,6 +32,9 @@ public:
 // Sets state.compiledOk; fills the code fields of state.definition.
 int CompileFilter(FilterState& state, CompilerMessageSink& sink);
 
+// "Generated machine code size: %d bytes (%d%% of %d)" for a code length.
+std::string codeSizeMessage(int codeLength);
+
 // The compiler's scan position as an offset into sourceText, for the caret;
 // -1 when the compiler has not scanned that text. Import sets it to 0.
 int compilerScanOffset();

@@ -1,1 +1,125 @@
+// Grammar, precedence, tree shapes, the parse stack limit and the tree heap.
+#include <gtest/gtest.h>
 
+#include <string>
+
+#include "compiler_test_support.h"
+
+namespace tessel::testing {
+namespace {
+
+TEST(Parser, PrecedenceAndTreeShapes) {
+    struct Case {
+        const char* source;
+        const char* tree;  // the last main statement
+    } cases[] = {
+        {"R = a && b || c;", "(= R (&& a (|| b c)))"},
+        {"R = a | b & c;", "(= R (& (| a b) c))"},
+        {"R = a & b == c;", "(= R (& a (== b c)))"},
+        {"R = a - b - c;", "(= R (- (- a b) c))"},
+        {"R = a << b + c * d;", "(= R (<< a (+ b (* c d))))"},
+        {"R = a < b == c > d;", "(= R (== (< a b) (> c d)))"},
+        {"x = 1, y = 2;", "(= x (, 1 (= y 2)))"},
+        {"a = b = 3;", "(= a (= b 3))"},
+        {"R = abs(a = 1, b);", "(= R (abs (= a (, 1 b))))"},
+        {"R = abs((a = 1), b);", "(= R (abs (, (( (= a 1)) b)))"},
+        {"R = abs(c ? 1 : 2, 3);", "(= R (abs (, (? c 1 2) 3)))"},
+        {"R = a ? b : c ? d : e;", "(= R (? a b (? c d e)))"},
+        {"R = rnd();", "(= R (rnd _))"},
+        {"x++;", "(++ x)"},
+        {"++x;", "(++ x)"},
+        {"q--;", "(-- q)"},
+        {"R = -x * 2;", "(= R (* (neg x) 2))"},
+        {"R = -(5);", "(= R (neg (( 5)))"},
+        {"R = 2 + 3;", "(= R (+ 2 3))"},
+        {"R = !x + ~y;", "(= R (+ (! x) (~ y)))"},
+        {"if (a) if (b) R = 1; else R = 2;", "(if a (if b (= R 1) (= R 2)))"},
+        {"if (a) { R = 1; G = 2; } else ;", "(if a (; (= R 1) (; (= G 2) _)) _)"},
+        {"while (x) x--;", "(while x (-- x))"},
+        {"for (;;) break;", "(for _ _ _ (break))"},
+        {"for (i = 0; i < 3; i++) continue;", "(for (= i 0) (< i 3) (++ i) (continue))"},
+        {"L: goto L;", "(label L (goto L))"},
+        {"mcx86 { 0x90, 144 }", "(mcx86 (, 144 144))"},
+        {";", "_"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.source);
+        EXPECT_EQ(p.status, 0) << c.source;
+        EXPECT_EQ(p.lastMain, c.tree) << c.source;
+    }
+}
+
+TEST(Parser, SectionsAndTheMainChain) {
+    Parsed p = parse("init { q = 1; } pass1 { q += r; } init1 { } R = q; G = 2;");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.init, "(; (= q 1) _)");
+    EXPECT_EQ(p.pass1, "(; (+= q r) _)");
+    EXPECT_EQ(p.init1, "_");
+    EXPECT_EQ(p.lastMain, "(= G 2)");
+    EXPECT_EQ(parse("").lastMain, "_");
+}
+
+TEST(Parser, SyntaxErrors) {
+    const char* cases[] = {
+        "q %= 3;",       "R = a < b < c;", "R = a == b == c;", "(a + b) = 3;",
+        "init1 { } init { }", "R = 1; init { }", "pass1 { } init { }", "R = x",
+        "R = x +;",      "3 = R;",          "R = abs(;",        "mcx86 { x }",
+        "goto;",         "else R = 1;",     "{ R = 1;",         "R = 1; }",
+    };
+    for (const char* source : cases) {
+        Compiled c = compile(source);
+        EXPECT_EQ(c.status, -1) << source;
+        EXPECT_EQ(c.sink.errors(), std::vector<std::string>{"(1) ERROR: syntax error"}) << source;
+        EXPECT_EQ(c.sink.boxes, std::vector<std::string>{"(1) syntax error\n"}) << source;
+    }
+}
+
+std::string repeat(const std::string& s, int n, const std::string& separator = "") {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? separator : "") + s;
+    return out;
+}
+
+TEST(Parser, StackLimitOf150Entries) {
+    struct Case {
+        std::string source;
+        bool overflows;
+    } cases[] = {
+        {repeat("R = x + 1;", 142), false},
+        {repeat("R = x + 1;", 143), true},
+        {"R = " + repeat("x", 72, " && ") + ";", false},  // 71 "&&"
+        {"R = " + repeat("x", 73, " && ") + ";", true},   // 72 "&&"
+        {"mcx86 {" + repeat("1", 72, ",") + "}", false},
+        {"mcx86 {" + repeat("1", 73, ",") + "}", true},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compile(c.source);
+        if (c.overflows) {
+            EXPECT_EQ(r.status, -1) << c.source.size();
+            EXPECT_EQ(r.sink.errors(), std::vector<std::string>{"(1) ERROR: yacc stack overflow"});
+        } else {
+            EXPECT_EQ(r.status, 0) << c.source.size();
+        }
+    }
+}
+
+TEST(Parser, TreeHeapBudget) {
+    // Six node copies of 22 bytes for one simple assignment.
+    EXPECT_EQ(parse("R = x + 1;").heapUsed, 132);
+    // User-variable names cost their length plus one.
+    EXPECT_EQ(parse("qq = 1;").heapUsed, 3 + 4 * 22);
+
+    // A long left-leaning sum exhausts the 32768 bytes: reported once, the compile fails.
+    Compiled big = compile("R = " + repeat("x", 800, "+") + ";");
+    EXPECT_EQ(big.status, -1);
+    EXPECT_EQ(big.sink.errors().front(), "(1) ERROR: Memory heap overflow!");
+    int overflowReports = 0;
+    for (const std::string& e : big.sink.errors()) overflowReports += e == "(1) ERROR: Memory heap overflow!";
+    EXPECT_EQ(overflowReports, 1);
+
+    Compiled fits = compile("R = " + repeat("x", 740, "+") + ";");
+    EXPECT_EQ(fits.status, 0);
+}
+
+}  // namespace
+}  // namespace tessel::testing

@@ -1,0 +1,76 @@
+// Helpers for the compiler tests: compile a text and record every message,
+// parse a text and print its trees, and run generated code on this processor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile_driver.h"
+#include "compiler_state.h"
+#include "variable_block.h"
+
+namespace tessel::testing {
+
+struct RecordingSink : CompilerMessageSink {
+    std::vector<std::string> list;
+    std::vector<std::string> boxes;
+    std::vector<int> carets;
+    std::vector<int> errorLines;
+    int clears = 0;
+
+    void clearList() override {
+        list.clear();
+        ++clears;
+    }
+    void addListLine(MessageKind kind, const std::string& line, const std::string&, int sourceLine) override {
+        list.push_back(line);
+        if (kind == MessageKind::Error) errorLines.push_back(sourceLine);
+    }
+    void showErrorBox(const std::string& text, int caret) override {
+        boxes.push_back(text);
+        carets.push_back(caret);
+    }
+    // Only the lines between "Starting Compilation..." and the closing lines.
+    std::vector<std::string> warnings() const;
+    std::vector<std::string> errors() const;
+};
+
+struct Compiled {
+    int status = 0;
+    RecordingSink sink;
+    FilterState* state = nullptr;  // the shared state the text was compiled into
+
+    const FilterDefinition& def() const { return state->definition; }
+    // Code bytes from offset for count bytes (all when count < 0), as "8B 46 2C".
+    std::string hex(int offset = 0, int count = -1) const;
+    // The main section without its closing C3.
+    std::string mainHex() const;
+};
+
+// Compiles source into a state shared by the tests (runOptions reset to the default first).
+Compiled compile(std::string_view source);
+
+// Parses source without generating code; returns ParseProgram's result and
+// prints the last main statement and the section trees as S-expressions.
+struct Parsed {
+    int status = 0;
+    int heapUsed = 0;
+    RecordingSink sink;
+    std::string lastMain;  // the last statement of the main section
+    std::string init, pass1, init1;
+};
+Parsed parse(std::string_view source);
+
+// Runs a compiled section on this processor with a fresh variable block
+// (values preset from vars) and a routine table of test routines: abs, add and
+// loopCheck (which stops a section after loopLimit calls).
+struct RunResult {
+    VariableBlock vars;
+    int loopChecks = 0;
+};
+RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset, int loopLimit = 100000);
+int32_t userVariable(const RunResult& r, int index);
+
+}  // namespace tessel::testing
