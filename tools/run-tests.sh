@@ -22,9 +22,18 @@ if [ ! -d "$WINEPREFIX" ]; then
   wineboot --init >/dev/null 2>&1 || true
 fi
 
+# One Wine server for the whole run saves a start-up per test program.
+wineserver -p 2>/dev/null || true
+
 status=0
 for preset in linux win32; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+
+echo "== fuzzing (bounded)"
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash tools/run-fuzzers.sh || status=1
+
+wineserver -k 2>/dev/null || true
+[ $status -eq 0 ] && echo "all tests passed" || echo "SOME TESTS FAILED"
 exit $status

@@ -1,0 +1,38 @@
+// Any byte string up to the source limit compiles or fails with messages;
+// nothing crashes, overruns or leaks.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "compile_driver.h"
+
+namespace {
+
+struct QuietSink : tessel::CompilerMessageSink {
+    void clearList() override {}
+    void addListLine(tessel::MessageKind, const std::string&, const std::string&, int) override {}
+    void showErrorBox(const std::string&, int caret) override {
+        if (caret < -1 || caret >= tessel::kSourceTextSize) __builtin_trap();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static tessel::FilterState state;
+    if (size > tessel::kSourceTextSize - 1) size = tessel::kSourceTextSize - 1;
+    std::memset(state.definition.sourceText, 0, tessel::kSourceTextSize);
+    std::memcpy(state.definition.sourceText, data, size);
+    QuietSink sink;
+    int result = tessel::CompileFilter(state, sink);
+    const tessel::FilterDefinition& def = state.definition;
+    if (def.codeLength < 0 || def.codeLength > tessel::kCodeLimit) __builtin_trap();
+    if (result == 0) {
+        // Every section starts inside the code, and the code ends with a return.
+        for (int32_t entry : def.entryOffsets)
+            if (entry < 0 || entry >= def.codeLength) __builtin_trap();
+        if (def.codeBuffer[static_cast<size_t>(def.codeLength - 1)] != 0xC3) __builtin_trap();
+    }
+    return 0;
+}
