@@ -79,6 +79,14 @@ void ReportError(CompilerState& cs, const std::string& text) {
     ++cs.errorCount;
 }
 
+void ReportHeapOverflow(CompilerState& cs) {
+    if (!cs.heapOverflowReported) {
+        cs.heapOverflowReported = true;
+        ReportError(cs, "Memory heap overflow!");
+    }
+    cs.abort = true;
+}
+
 void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text) {
     cs.sink->addListLine(kind, text, text, cs.line);
 }

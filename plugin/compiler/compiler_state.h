@@ -65,6 +65,8 @@ struct CompilerState {
 
 // Error: counts, goes to the list as "(%d) ERROR: %s" and to an error box.
 void ReportError(CompilerState& cs, const std::string& text);
+// The TreeHeap is full: reported once per compile; the token stream ends.
+void ReportHeapOverflow(CompilerState& cs);
 // A list line (warning or progress) at the lexer's current line.
 void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text);
 

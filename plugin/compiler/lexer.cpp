@@ -194,11 +194,7 @@ int scanIdentifier(CompilerState& cs, SyntaxNode& value) {
         }
         const char* stored = cs.heap.copyName(name);
         if (!stored) {
-            if (!cs.heapOverflowReported) {
-                cs.heapOverflowReported = true;
-                ReportError(cs, "Memory heap overflow!");
-            }
-            cs.abort = true;
+            ReportHeapOverflow(cs);
             return -1;
         }
         cs.userNames[cs.userCount++] = stored;

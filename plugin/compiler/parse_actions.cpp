@@ -3,17 +3,10 @@
 namespace tessel {
 namespace {
 
-// A heap copy, or nullptr once the heap is full; the first failure of a
-// compile is reported and ends the token stream.
+// A heap copy, or nullptr once the heap is full.
 const SyntaxNode* copyToHeap(CompilerState& cs, const SyntaxNode& node) {
     const SyntaxNode* copy = cs.heap.copyNode(node);
-    if (!copy) {
-        if (!cs.heapOverflowReported) {
-            cs.heapOverflowReported = true;
-            ReportError(cs, "Memory heap overflow!");
-        }
-        cs.abort = true;
-    }
+    if (!copy) ReportHeapOverflow(cs);
     return copy;
 }
 

@@ -119,6 +119,11 @@ TEST(Parser, TreeHeapBudget) {
 
     Compiled fits = compile("R = " + repeat("x", 740, "+") + ";");
     EXPECT_EQ(fits.status, 0);
+
+    // A user-variable name that no longer fits ends the token stream the same way.
+    Compiled name = compile("R = " + repeat("x", 743, "+") + "; " + std::string(40, 'n') + " = 1;");
+    EXPECT_EQ(name.status, -1);
+    EXPECT_EQ(name.sink.errors(), std::vector<std::string>{"(1) ERROR: Memory heap overflow!"});
 }
 
 }  // namespace
