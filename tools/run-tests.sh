@@ -17,13 +17,12 @@ for preset in linux win32; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-if [ ! -d "$WINEPREFIX" ]; then
-  echo "== preparing the Wine prefix"
-  wineboot --init >/dev/null 2>&1 || true
-fi
-
-# One Wine server for the whole run saves a start-up per test program.
-wineserver -p 2>/dev/null || true
+# One persistent Wine server (and its services, started here with no open
+# pipes of ours) serves every test program: that saves a start-up per program,
+# and no background Wine process holds a test's output open.
+echo "== preparing Wine"
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wineboot --init </dev/null >/dev/null 2>&1 || true
 
 status=0
 for preset in linux win32; do
