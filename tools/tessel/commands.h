@@ -5,5 +5,6 @@
 namespace tessel {
 
 int compileCommand(int argc, char** argv);
+int runCommand(int argc, char** argv);
 
 }  // namespace tessel

@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"compile", tessel::compileCommand, "compile a filter source and show its messages and code"},
+    {"run", tessel::runCommand, "compile a filter and apply it to an image"},
 };
 
 void printUsage(std::FILE* out) {

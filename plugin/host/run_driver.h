@@ -1,0 +1,54 @@
+// The run driver: applies the compiled filter to the host's image band by
+// band, running init once, pass1 over every pixel, init1 once and the main
+// section over every pixel, and writing each main result as an output pixel.
+// The host is reached only through hostRecord and its callbacks.
+#pragma once
+
+#include <cstdint>
+
+#include "code_buffer.h"
+#include "filter_definition.h"
+#include "run_messages.h"
+#include "section_fault.h"
+
+namespace tessel {
+
+// A section faulted: the run stopped and the user was told why.
+constexpr int kRunFaulted = 1;
+
+constexpr char kBandWarningText[] = "The picture is too big to be processed in one pass!\n";
+constexpr char kBandWarningTitle[] = "The functions src and dr,dg,db could possibly not work as desired!";
+
+// Everything one run holds while it lasts: the code made executable, the
+// fault handlers, and the filter and message sink that the routines and
+// the driver use. The final run and the preview each open one.
+class RunSession {
+public:
+    RunSession(FilterState& filter, RunMessageSink& messages);
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+private:
+    CodeExecuteAccess access_;
+    FaultGuard guard_;
+    FilterState* previousFilter_;
+};
+
+// The final run over hostRecord: 0, userCanceledErr, filterBadMode, or
+// kRunFaulted after a fault in the filter's code.
+int16_t applyFilter(FilterState& filter, RunMessageSink& messages);
+
+// Asks for the band at image position (left, top).
+void setBandRects(int32_t left, int32_t top);
+// Runs section kind (1 pass1, 2 main) over outRect: 0, -128 when the user
+// cancelled, kRunFaulted.
+int runBand(bool withHostCallbacks, int kind);
+// Runs one section once for the current pixel: its result, or 0.
+int32_t runProgram(int kind);
+void fillVariables(int kind);
+void writePixel();
+// Picks the coordinate point and runs init.
+void startInit();
+
+}  // namespace tessel

@@ -1,0 +1,38 @@
+#include "section_fault.h"
+
+#include "routine_table.h"
+#include "runtime_context.h"
+
+namespace tessel {
+
+SectionFault sectionFault = {};
+
+namespace fault_detail {
+
+GuardState guard = {};
+
+bool insideCode(uintptr_t address, uintptr_t length) {
+    uintptr_t start = reinterpret_cast<uintptr_t>(guard.codeStart);
+    return guard.codeStart && address >= start && address - start + length <= kCodeBufferSize;
+}
+
+bool isWrappingDivision(uintptr_t eip, uint32_t eax, const uint32_t (&registers)[8]) {
+    if (!insideCode(eip, 2)) return false;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(eip);
+    if (bytes[0] != 0xF7 || (bytes[1] & 0xF8) != 0xF8) return false;
+    return eax == 0x80000000u && registers[bytes[1] & 7] == 0xFFFFFFFFu;
+}
+
+void recordFault(uintptr_t eip, const char* what) {
+    sectionFault.happened = true;
+    sectionFault.codeOffset = static_cast<int32_t>(eip - reinterpret_cast<uintptr_t>(guard.codeStart));
+    sectionFault.what = what;
+}
+
+}  // namespace fault_detail
+
+int32_t callSection(const uint8_t* entry) {
+    return tessel_call_section(entry, &variableBlock, routineTable(), &fault_detail::guard.savedEsp);
+}
+
+}  // namespace tessel

@@ -1,0 +1,52 @@
+// Calls of filter code that survive processor faults. While a FaultGuard
+// lives, a fault raised by an instruction inside the code buffer is caught:
+// the IDIV that the generator emits, faulting on -2147483648 / -1, gets the
+// wrapped result (quotient -2147483648, remainder 0) and the code goes on;
+// any other fault ends the section call and is recorded in sectionFault.
+// Faults elsewhere go on to whatever handled them before.
+#pragma once
+
+#include <cstdint>
+
+namespace tessel {
+
+struct SectionFault {
+    bool happened;
+    int32_t codeOffset;  // of the faulting instruction in the code buffer
+    const char* what;    // "access violation", "breakpoint", ...
+};
+
+extern SectionFault sectionFault;
+
+class FaultGuard {
+public:
+    explicit FaultGuard(const uint8_t* codeStart);
+    ~FaultGuard();
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
+
+private:
+    const uint8_t* previousCode_;
+};
+
+// Runs the section at entry with the VariableBlock and the RoutineTable.
+// After a fault it returns 0 with sectionFault.happened set.
+int32_t callSection(const uint8_t* entry);
+
+// What the handlers of both platforms share.
+namespace fault_detail {
+
+struct GuardState {
+    const uint8_t* codeStart;  // null when no guard is active
+    uint32_t savedEsp;         // written by every section call
+};
+extern GuardState guard;
+
+bool insideCode(uintptr_t address, uintptr_t length = 1);
+// True when the instruction at eip is IDIV reg (F7 F8+r) whose operands are
+// -2147483648 / -1; reg is the divisor's register value.
+bool isWrappingDivision(uintptr_t eip, uint32_t eax, const uint32_t (&registers)[8]);
+void recordFault(uintptr_t eip, const char* what);
+
+}  // namespace fault_detail
+}  // namespace tessel

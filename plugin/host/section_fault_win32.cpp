@@ -1,0 +1,65 @@
+// Windows: a vectored exception handler for faults raised in the code buffer.
+#include <windows.h>
+
+#include "routine_table.h"
+#include "section_fault.h"
+
+namespace tessel {
+namespace {
+
+using namespace fault_detail;
+
+PVOID handlerHandle = nullptr;
+
+const char* faultName(DWORD code) {
+    switch (code) {
+        case EXCEPTION_ACCESS_VIOLATION: case EXCEPTION_IN_PAGE_ERROR: return "access violation";
+        case EXCEPTION_ILLEGAL_INSTRUCTION: case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction";
+        case EXCEPTION_INT_DIVIDE_BY_ZERO: case EXCEPTION_INT_OVERFLOW: return "division fault";
+        case EXCEPTION_BREAKPOINT: case EXCEPTION_SINGLE_STEP: return "breakpoint";
+        case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+        default: return "processor exception";
+    }
+}
+
+LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
+    EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    CONTEXT* context = pointers->ContextRecord;
+    uintptr_t address = reinterpret_cast<uintptr_t>(record->ExceptionAddress);
+    if (!insideCode(address)) return EXCEPTION_CONTINUE_SEARCH;
+    DWORD code = record->ExceptionCode;
+    if (code == EXCEPTION_INT_OVERFLOW || code == EXCEPTION_INT_DIVIDE_BY_ZERO) {
+        const uint32_t registers[8] = {context->Eax, context->Ecx, context->Edx, context->Ebx,
+                                       context->Esp, context->Ebp, context->Esi, context->Edi};
+        if (isWrappingDivision(address, context->Eax, registers)) {
+            context->Eax = 0x80000000u;
+            context->Edx = 0;
+            context->Eip = static_cast<DWORD>(address + 2);
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+    }
+    // Resume at the stub that returns from the section call; the stack
+    // below the saved ESP is abandoned, which is all the handler unwinds.
+    recordFault(address, faultName(code));
+    context->Esp = guard.savedEsp;
+    context->Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
+    context->Eax = 0;
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+}  // namespace
+
+FaultGuard::FaultGuard(const uint8_t* codeStart) : previousCode_(guard.codeStart) {
+    if (!previousCode_) handlerHandle = AddVectoredExceptionHandler(1, onException);
+    guard.codeStart = codeStart;
+}
+
+FaultGuard::~FaultGuard() {
+    guard.codeStart = previousCode_;
+    if (!previousCode_ && handlerHandle) {
+        RemoveVectoredExceptionHandler(handlerHandle);
+        handlerHandle = nullptr;
+    }
+}
+
+}  // namespace tessel

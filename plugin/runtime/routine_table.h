@@ -1,0 +1,22 @@
+// The RoutineTable that generated code calls through [EDI + 4k], and the
+// call of one code section with the register contract generated code expects.
+#pragma once
+
+#include <cstdint>
+
+#include "variable_block.h"
+#include "vocabulary.h"
+
+namespace tessel {
+
+// kRoutineCount stub addresses: the 52 built-in functions, then loopCheck.
+const void* const* routineTable();
+
+}  // namespace tessel
+
+// Runs the section at `entry` with ESI = vars, EDI = table, EAX-EDX zero;
+// stores the stack position the fault handler resumes with in *savedEsp.
+extern "C" int32_t tessel_call_section(const void* entry, tessel::VariableBlock* vars, const void* const* table,
+                                       uint32_t* savedEsp) asm("tessel_call_section");
+// Where a faulting section is resumed: it returns from tessel_call_section.
+extern "C" void tessel_section_resume() asm("tessel_section_resume");

@@ -1,0 +1,181 @@
+#include "storage_routines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <new>
+
+#include "run_state.h"
+#include "runtime_context.h"
+#include "wrapping.h"
+
+namespace tessel {
+namespace {
+
+void setCalcerr(VariableBlock& vars, int32_t code) { vars.slots[kSlotCalcerr] = code; }
+
+struct ExtendedArray {
+    uint8_t* data = nullptr;
+    int32_t dims[3] = {};
+    int32_t elementSize = 0;
+};
+
+ExtendedArray extendedArray;
+
+enum XarrayOp {
+    kXarrayRelease = 1, kXarrayStore = 2, kXarrayRead = 3, kXarrayAdd = 4,
+    kXarrayMultiply = 5, kXarrayMax = 6, kXarrayMin = 7,
+    kXarrayBytes = 10, kXarrayShorts = 11, kXarrayWords = 12,
+};
+
+// Allocates a x b x c elements; the size is checked in 64 bits so that no
+// product wraps into a short block.
+int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t a, int32_t b, int32_t c) {
+    releaseExtendedArray();
+    // Each step stays below 2^62 because the running product is capped first.
+    constexpr uint64_t kCap = uint64_t{1} << 31;
+    uint64_t bytes = 0;
+    bool fits = a >= 0 && b >= 0 && c >= 0;
+    if (fits) {
+        bytes = uint64_t(a) * uint64_t(b);
+        fits = bytes <= kCap;
+    }
+    if (fits) {
+        bytes *= uint64_t(c);
+        fits = bytes <= kCap;
+    }
+    if (fits) {
+        bytes *= uint64_t(elementSize);
+        fits = bytes < static_cast<uint64_t>(PTRDIFF_MAX);
+    }
+    uint8_t* data = fits ? new (std::nothrow) uint8_t[static_cast<size_t>(bytes) + 1]() : nullptr;
+    if (!data) {
+        setCalcerr(vars, 1);
+        return 1;
+    }
+    extendedArray.data = data;
+    extendedArray.dims[0] = a;
+    extendedArray.dims[1] = b;
+    extendedArray.dims[2] = c;
+    extendedArray.elementSize = elementSize;
+    return 0;
+}
+
+int32_t readElement(size_t index) {
+    const uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
+    switch (extendedArray.elementSize) {
+        case 1: return *p;
+        case 2: return static_cast<int16_t>(p[0] | (p[1] << 8));
+        default: return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24));
+    }
+}
+
+// Stores v saturated to the element type.
+void writeElement(size_t index, int32_t v) {
+    uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
+    switch (extendedArray.elementSize) {
+        case 1: p[0] = static_cast<uint8_t>(clampInt(v, 0, 255)); break;
+        case 2: {
+            uint16_t s = static_cast<uint16_t>(clampInt(v, -32768, 32767));
+            p[0] = static_cast<uint8_t>(s);
+            p[1] = static_cast<uint8_t>(s >> 8);
+            break;
+        }
+        default: {
+            uint32_t u = static_cast<uint32_t>(v);
+            for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
+        }
+    }
+}
+
+}  // namespace
+
+void releaseExtendedArray() {
+    delete[] extendedArray.data;
+    extendedArray = ExtendedArray{};
+}
+
+int32_t routineGet(VariableBlock& vars, int32_t i) {
+    if (i < 0 || i >= storageArea.size) {
+        setCalcerr(vars, 1);
+        return 0;
+    }
+    return storageArea.data[i];
+}
+
+int32_t routinePut(VariableBlock& vars, int32_t v, int32_t i) {
+    if (i < 0 || i >= storageArea.size) {
+        setCalcerr(vars, 1);
+        return 0;
+    }
+    storageArea.data[i] = v;
+    return v;
+}
+
+int32_t routineSort(VariableBlock& vars, int32_t start, int32_t n) {
+    if (start < 0 || n <= 0 || int64_t{start} + n > storageArea.size) {
+        setCalcerr(vars, 1);
+        return 1;
+    }
+    std::sort(storageArea.data + start, storageArea.data + start + n);
+    return 0;
+}
+
+int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t n) {
+    if (runState.kind != kKindInit && runState.kind != kKindInit1) {
+        setCalcerr(vars, 1);
+        return 1;
+    }
+    if (n <= 1 || g <= 0) {
+        setCalcerr(vars, 2);
+        return 1;
+    }
+    double exponent = 100.0 / g;
+    // Negative indices are skipped: begin at the first k that reaches 0.
+    int64_t first = start < 0 ? -int64_t{start} : 0;
+    for (int64_t k = first; k < n; ++k) {
+        int64_t idx = start + k;
+        if (idx >= storageArea.size) break;
+        double curve = 255.0 * std::pow(static_cast<double>(k) / static_cast<double>(n - 1), exponent);
+        storageArea.data[idx] = static_cast<int32_t>(curve);
+    }
+    return 0;
+}
+
+int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int32_t c, int32_t v) {
+    switch (op) {
+        case kXarrayBytes: return allocateExtendedArray(vars, 1, a, b, c);
+        case kXarrayShorts: return allocateExtendedArray(vars, 2, a, b, c);
+        case kXarrayWords: return allocateExtendedArray(vars, 4, a, b, c);
+        case kXarrayRelease: releaseExtendedArray(); return 0;
+        case kXarrayStore: case kXarrayRead: case kXarrayAdd:
+        case kXarrayMultiply: case kXarrayMax: case kXarrayMin: break;
+        default: return 0;
+    }
+    if (!extendedArray.data) {
+        setCalcerr(vars, 2);
+        return 0;
+    }
+    const int32_t* dims = extendedArray.dims;
+    if (a < 0 || a >= dims[0] || b < 0 || b >= dims[1] || c < 0 || c >= dims[2]) {
+        setCalcerr(vars, 1);
+        return 0;
+    }
+    size_t index = (size_t(a) * size_t(dims[1]) + size_t(b)) * size_t(dims[2]) + size_t(c);
+    int32_t element = readElement(index);
+    int32_t result = 0;
+    switch (op) {
+        case kXarrayRead: return element;
+        case kXarrayStore: result = v; break;
+        case kXarrayAdd: result = wrapAdd(v, element); break;
+        case kXarrayMultiply: result = wrapMul(v, element); break;
+        case kXarrayMax: result = std::max(v, element); break;
+        case kXarrayMin: result = std::min(v, element); break;
+    }
+    writeElement(index, result);
+    return result;
+}
+
+int32_t routineDebug(VariableBlock&, int32_t, int32_t) { return 0; }
+
+}  // namespace tessel
