@@ -1,0 +1,13 @@
+// Module-wide state of the math and colour routines.
+#include "math_colour.h"
+
+#include "math_internal.h"
+
+namespace tessel {
+
+void resetMathState() {
+    resetAngleState();
+    resetColourCache();
+}
+
+}  // namespace tessel
