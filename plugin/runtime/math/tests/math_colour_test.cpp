@@ -213,6 +213,20 @@ TEST_F(MathRoutines, PowersAreExactAtIntegerResults) {
         {CALL(routinePow(v, 2, 1, 0)), 0, 2},
     };
     check(cases);
+    vars.slots[kSlotCalcerr] = 0;
+    // Square and cube roots truncate exactly on and just below every power.
+    for (int64_t root = 1; root <= 46340; ++root) {
+        for (int64_t x : {root * root - 1, root * root}) {
+            int64_t expected = x == root * root ? root : root - 1;
+            ASSERT_EQ(routinePow(vars, static_cast<int32_t>(x), 1, 2), expected) << x;
+        }
+        int64_t cube = root * root * root;
+        if (cube > kMax) continue;
+        ASSERT_EQ(routinePow(vars, static_cast<int32_t>(cube), 1, 3), root) << cube;
+        ASSERT_EQ(routinePow(vars, static_cast<int32_t>(cube - 1), 1, 3), root - 1) << cube - 1;
+        ASSERT_EQ(routinePow(vars, static_cast<int32_t>(cube), 2, 3), root * root) << cube;
+    }
+    EXPECT_EQ(vars.slots[kSlotCalcerr], 0);
 }
 
 TEST_F(MathRoutines, GammaAnswersMinusOneWithoutCalcerr) {
@@ -389,6 +403,46 @@ TEST_F(MathRoutines, ColourCacheLinksBothDirections) {
     EXPECT_EQ(routineHue(vars, 0, 255, 0), 341);
     routineSetHLS(vars, 0, 127, 255);
     EXPECT_EQ(vars.slots[kSlotR], 254);
+}
+
+uint16_t controlWord() {
+    uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+void loadControlWord(uint16_t cw) { asm volatile("fnclex\n\tfldcw %0" : : "m"(cw)); }
+
+TEST_F(MathRoutines, HostFloatingPointSettingsDoNotChangeResults) {
+    const uint16_t initial = controlWord();
+    struct Setting {
+        const char* name;
+        uint16_t controlWord;
+    } settings[] = {
+        {"53-bit precision", 0x027F},
+        {"24-bit precision, round up", 0x087F},
+        {"overflow, zero-divide, invalid unmasked", 0x0372},
+    };
+    for (const Setting& setting : settings) {
+        loadControlWord(setting.controlWord);
+        // 53-bit precision alone would round these to 512.
+        int32_t sine = routineSin(vars, -59136);
+        int32_t cosine = routineCos(vars, -59392);
+        // Overflows to infinity inside; must not trap the caller afterwards.
+        int32_t huge = routinePow(vars, 10, 100000, 3);
+        int32_t root = routinePow(vars, 27, 1, 3);
+        int32_t log = routineXmf(vars, 9, 1, 1024, 1);
+        uint16_t after = controlWord();
+        volatile long double probe = 1.5L;
+        probe = probe * 2;  // traps here if a fault flag was left pending
+        loadControlWord(initial);
+        EXPECT_EQ(after, setting.controlWord) << setting.name;
+        EXPECT_EQ(sine, 511) << setting.name;
+        EXPECT_EQ(cosine, 511) << setting.name;
+        EXPECT_EQ(huge, kMin) << setting.name;
+        EXPECT_EQ(root, 3) << setting.name;
+        EXPECT_EQ(log, -10) << setting.name;
+    }
 }
 
 }  // namespace
