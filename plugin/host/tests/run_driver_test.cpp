@@ -1,0 +1,255 @@
+// The run driver over a small in-memory host: masks, the selection as the
+// area, clamping, plane counts, section order, bands, cancel and bad modes.
+#include <gtest/gtest.h>
+
+#include "run_driver.h"
+#include "run_state.h"
+#include "runtime_context.h"
+#include "test_host.h"
+
+namespace tessel::test {
+namespace {
+
+constexpr int kUser0 = kFirstUserSlot;  // the first user variable named in a source
+
+FilterState& freshFilter() {
+    static FilterState filter;
+    filter.settings = FilterSettings{};
+    for (CoordinatePair& c : filter.customCoordinates) c = CoordinatePair{};
+    filter.currentCoordinate = 0;
+    return filter;
+}
+
+TEST(RunDriver, MaskByteZeroLeavesThePixelButCountsIt) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 7; G = 8; B = 9;");
+    TestImage image = gradientImage(4, 2, 3);
+    HostSetup setup;
+    setup.mask = {255, 0, 1, 255, 0, 255, 255, 0};
+    HostRun run = runFilterOn(filter, image, setup);
+    ASSERT_EQ(run.result, 0);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 4; ++x) {
+            bool masked = setup.mask[size_t(y * 4 + x)] == 0;
+            const uint8_t* out = run.output.at(x, y);
+            const uint8_t* in = image.at(x, y);
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_EQ(out[0], masked ? in[0] : 7);
+            EXPECT_EQ(out[2], masked ? in[2] : 9);
+        }
+    EXPECT_EQ(run.lastProgress, 8);
+    EXPECT_EQ(run.progressTotal, 8);
+}
+
+TEST(RunDriver, MskReadsTheMaskByteAnd255WithoutMask) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = msk;");
+    TestImage image = gradientImage(3, 1, 3);
+    HostSetup setup;
+    setup.mask = {9, 0, 128};
+    HostRun masked = runFilterOn(filter, image, setup);
+    EXPECT_EQ(masked.output.at(0, 0)[0], 9);
+    EXPECT_EQ(masked.output.at(2, 0)[0], 128);
+    HostRun plain = runFilterOn(filter, image);
+    EXPECT_EQ(plain.output.at(1, 0)[0], 255);
+}
+
+TEST(RunDriver, FonlyselMakesTheSelectionTheArea) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "!{fonlysel=1} R = x; G = y; B = X * 16 + Y; A = dr(0, 0) == r;");
+    TestImage image = gradientImage(6, 5, 4);
+    HostSetup setup;
+    setup.selection = Rect{1, 2, 4, 5};  // top, left, bottom, right: 3 x 3 at (2, 1)
+    HostRun run = runFilterOn(filter, image, setup);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.output.at(2, 1)[0], 0);
+    EXPECT_EQ(run.output.at(2, 1)[1], 0);
+    EXPECT_EQ(run.output.at(4, 3)[0], 2);
+    EXPECT_EQ(run.output.at(4, 3)[1], 2);
+    EXPECT_EQ(run.output.at(3, 2)[2], 3 * 16 + 3);
+    EXPECT_EQ(run.output.at(3, 2)[3], 1);  // dr(0, 0) is the current pixel's red
+    EXPECT_EQ(run.output.at(0, 0)[0], image.at(0, 0)[0]);  // outside the selection: untouched
+    EXPECT_EQ(run.lastProgress, 9);
+    EXPECT_EQ(run.progressTotal, 30);
+}
+
+TEST(RunDriver, WithoutFonlyselCoordinatesAreImageCoordinates) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = x; G = y; B = X * 16 + Y;");
+    TestImage image = gradientImage(6, 5, 3);
+    HostSetup setup;
+    setup.selection = Rect{1, 2, 4, 5};
+    HostRun run = runFilterOn(filter, image, setup);
+    EXPECT_EQ(run.output.at(2, 1)[0], 2);
+    EXPECT_EQ(run.output.at(2, 1)[1], 1);
+    EXPECT_EQ(run.output.at(2, 1)[2], 6 * 16 + 5);
+    EXPECT_EQ(run.output.at(1, 1)[0], image.at(1, 1)[0]);
+}
+
+TEST(RunDriver, ResultsAreClampedToBytes) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 300; G = -5; B = 255; A = 256;");
+    HostRun run = runFilterOn(filter, gradientImage(2, 2, 4));
+    const uint8_t* p = run.output.at(1, 1);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(RunDriver, ThreePlanesGiveAlpha255AndNeverWriteA) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = a; G = g; B = b; A = 7;");
+    TestImage image = gradientImage(3, 2, 3);
+    HostRun run = runFilterOn(filter, image);
+    for (int32_t x = 0; x < 3; ++x) {
+        EXPECT_EQ(run.output.at(x, 0)[0], 255) << x;  // A = 7 would land on the next pixel's red
+        EXPECT_EQ(run.output.at(x, 1)[1], image.at(x, 1)[1]) << x;
+    }
+}
+
+TEST(RunDriver, FourPlanesReadAndWriteAlpha) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = a; A = a / 2;");
+    HostRun run = runFilterOn(filter, gradientImage(2, 1, 4));
+    EXPECT_EQ(run.output.at(1, 0)[0], 200);
+    EXPECT_EQ(run.output.at(1, 0)[3], 100);
+}
+
+TEST(RunDriver, SectionsRunInOrderAndCarryValues) {
+    // init sets n; pass1 counts pixels and stores red; init1 sees the count;
+    // main reads the stored values back.
+    FilterState& filter = freshFilter();
+    compileInto(filter,
+                "init { n = 100; } pass1 { put(r, n - 100); n = n + 1; } init1 { t = n; } "
+                "R = get(x + y * X); G = t; B = n;");
+    TestImage image = gradientImage(4, 3, 3);
+    HostRun run = runFilterOn(filter, image);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.output.at(3, 2)[0], image.at(3, 2)[0]);
+    EXPECT_EQ(run.output.at(0, 0)[1], 112);
+    EXPECT_EQ(run.progressTotal, 24);  // pass1 doubles the total
+    EXPECT_EQ(run.lastProgress, 24);
+}
+
+TEST(RunDriver, EmptyPass1RunsMainAfterInit1WithoutDoubling) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "init { n = 5; } init1 { n = n * 2; } R = n;");
+    HostRun run = runFilterOn(filter, gradientImage(3, 3, 3));
+    EXPECT_EQ(run.output.at(2, 2)[0], 10);
+    EXPECT_EQ(run.progressTotal, 9);
+    EXPECT_EQ(run.lastProgress, 9);
+}
+
+TEST(RunDriver, TenRowBandsWarnOnceAndCoverTheImage) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "c = c + 1; R = c / 256; G = c % 256; B = y;");
+    TestImage image = gradientImage(8, 35, 3);
+    HostSetup setup;
+    setup.maxSpace = (2 * 3 + 2) * (8 + 4) * 10 + 5;  // ten rows per band
+    HostRun run = runFilterOn(filter, image, setup);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(runState.bandRows, 10);
+    ASSERT_EQ(run.warnings.size(), 1u);
+    EXPECT_EQ(run.warnings[0], std::string(kBandWarningTitle) + "|" + kBandWarningText);
+    for (int32_t y = 0; y < 35; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            int32_t count = y * 8 + x + 1;
+            ASSERT_EQ(run.output.at(x, y)[0] * 256 + run.output.at(x, y)[1], count) << x << "," << y;
+            ASSERT_EQ(run.output.at(x, y)[2], y);
+        }
+    EXPECT_EQ(variableBlock.slots[kUser0], 280);
+}
+
+TEST(RunDriver, SrcSeesOnlyTheCurrentBand) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = src(0, 0, 1);");  // green of row 0, or of the band's first row
+    TestImage image = gradientImage(2, 4, 3);
+    HostSetup setup;
+    setup.maxSpace = (2 * 3 + 2) * (2 + 4) * 2;  // two rows per band
+    HostRun run = runFilterOn(filter, image, setup);
+    EXPECT_EQ(run.output.at(0, 1)[0], 0);
+    EXPECT_EQ(run.output.at(0, 3)[0], 20);  // the band of rows 2-3 replicates row 2
+}
+
+TEST(RunDriver, TinyBudgetStillRunsOneRowPerBand) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 1;");
+    HostSetup setup;
+    setup.maxSpace = 1;
+    HostRun run = runFilterOn(filter, gradientImage(3, 3, 3), setup);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(runState.bandRows, 1);
+    EXPECT_EQ(run.output.at(2, 2)[0], 1);
+}
+
+TEST(RunDriver, CancelEndsTheRunAtTheEndOfARow) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 1;");
+    HostSetup setup;
+    setup.cancelAfterRows = 1;
+    HostRun run = runFilterOn(filter, gradientImage(3, 4, 3), setup);
+    EXPECT_EQ(run.result, userCanceledErr);
+    EXPECT_EQ(run.lastProgress, 3);  // the first row was reported, the second not
+}
+
+TEST(RunDriver, ALongLoopAsksTheHostToCancel) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 77; k = 0; while (k < 100000) k = k + 1; R = 1;");
+    HostSetup setup;
+    setup.cancelAfterRows = 0;
+    HostRun run = runFilterOn(filter, gradientImage(1, 1, 3), setup);
+    // The loop check stopped the section at its 10 001st call; the pixel is
+    // still written with what the section had computed.
+    EXPECT_EQ(variableBlock.slots[kUser0 + 0], 10000);
+    EXPECT_EQ(run.output.at(0, 0)[0], 77);
+    EXPECT_EQ(run.result, userCanceledErr);
+}
+
+TEST(RunDriver, NonRgbImagesAreRefusedBeforeAnySection) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "init { put(1, 0); } R = 1;");
+    HostSetup setup;
+    setup.imageMode = 1;
+    TestImage image = gradientImage(2, 2, 3);
+    HostRun run = runFilterOn(filter, image, setup);
+    EXPECT_EQ(run.result, filterBadMode);
+    EXPECT_EQ(run.advances, 0);
+    EXPECT_EQ(run.output.pixels, image.pixels);
+}
+
+TEST(RunDriver, PredefinedVariablesFromRunState) {
+    FilterState& filter = freshFilter();
+    filter.customCoordinates[0] = CoordinatePair{3, 1};
+    compileInto(filter, "R = fgr + bgr - 250; G = ccx * 10 + ccy; B = M + Z * 10 + inpreview;");
+    HostRun run = runFilterOn(filter, gradientImage(6, 8, 4));
+    EXPECT_EQ(run.output.at(0, 0)[0], 1);
+    EXPECT_EQ(run.output.at(0, 0)[1], 31);
+    EXPECT_EQ(run.output.at(0, 0)[2], 5 + 40);  // M = sqrt(36 + 64) / 2
+}
+
+TEST(RunDriver, CoordinatePointDefaultsToTheCentre) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = ccx; G = ccy; B = d + m;");
+    HostRun run = runFilterOn(filter, gradientImage(7, 5, 3));
+    EXPECT_EQ(run.output.at(0, 0)[0], 3);
+    EXPECT_EQ(run.output.at(0, 0)[1], 2);
+    EXPECT_EQ(run.output.at(6, 2)[2], 0 + 3);  // straight to the right: direction 0, distance 3
+}
+
+TEST(RunDriver, LuminanceAndColourDifferenceTruncate) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = i; G = u + 128; B = v + 128;");
+    TestImage image = gradientImage(1, 1, 3);
+    uint8_t* p = image.at(0, 0);
+    p[0] = 10;
+    p[1] = 200;
+    p[2] = 255;
+    HostRun run = runFilterOn(filter, image);
+    EXPECT_EQ(run.output.at(0, 0)[0], (76 * 10 + 150 * 200 + 29 * 255) / 256);
+    EXPECT_EQ(run.output.at(0, 0)[1], (-19 * 10 - 37 * 200 + 56 * 255) / 256 + 128);
+    EXPECT_EQ(run.output.at(0, 0)[2], (78 * 10 - 65 * 200 - 13 * 255) / 256 + 128);
+}
+
+}  // namespace
+}  // namespace tessel::test

@@ -1,0 +1,163 @@
+// The call contract between generated code and the routines, and faults
+// raised inside filter code.
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "math_colour.h"
+#include "run_driver.h"
+#include "run_state.h"
+#include "runtime_context.h"
+#include "storage_routines.h"
+#include "test_host.h"
+#include "vocabulary.h"
+
+namespace tessel::test {
+namespace {
+
+// Spare and user slots the probe code writes into.
+constexpr int32_t kProbeResult = 200, kProbeEbx = 204, kProbeEcx = 208, kProbeEdx = 212, kProbeEbp = 216,
+                  kProbeEspAfter = 220, kProbeEspBefore = 224;
+
+void put32(std::vector<uint8_t>& code, int32_t v) {
+    for (int k = 0; k < 4; ++k) code.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+}
+
+void storeRegister(std::vector<uint8_t>& code, uint8_t modrm, int32_t offset) {
+    code.push_back(0x89);  // mov [esi + disp32], reg
+    code.push_back(modrm);
+    put32(code, offset);
+}
+
+// Loads sentinels into EBX, ECX, EDX and EBP, pushes n arguments of 1,
+// calls routine k and stores what came back.
+std::vector<uint8_t> probeCode(int k, int n) {
+    std::vector<uint8_t> code = {0x55};  // push ebp
+    code.push_back(0xBB); put32(code, 0x11111111);  // mov ebx, imm
+    code.push_back(0xB9); put32(code, 0x22222222);  // mov ecx, imm
+    code.push_back(0xBA); put32(code, 0x33333333);  // mov edx, imm
+    code.push_back(0xBD); put32(code, 0x44444444);  // mov ebp, imm
+    storeRegister(code, 0xA6, kProbeEspBefore);     // mov [esi+d], esp
+    for (int i = 0; i < n; ++i) code.insert(code.end(), {0x6A, 0x01});  // push 1
+    code.insert(code.end(), {0xFF, 0x97});  // call [edi + disp32]
+    put32(code, 4 * k);
+    storeRegister(code, 0x86, kProbeResult);    // eax
+    storeRegister(code, 0x9E, kProbeEbx);       // ebx
+    storeRegister(code, 0x8E, kProbeEcx);       // ecx
+    storeRegister(code, 0x96, kProbeEdx);       // edx
+    storeRegister(code, 0xAE, kProbeEbp);       // ebp
+    storeRegister(code, 0xA6, kProbeEspAfter);  // esp
+    code.insert(code.end(), {0x5D, 0xC3});      // pop ebp; ret
+    return code;
+}
+
+int32_t slotAt(int32_t offset) { return variableBlock.slots[offset / 4]; }
+
+// Runs raw code as the main section of a 2 x 2 image.
+void loadCode(FilterState& filter, const std::vector<uint8_t>& code) {
+    CodeWriteAccess w(filter.definition.codeBuffer);
+    std::memcpy(w.data(), code.data(), code.size());
+    w[code.size()] = 0xC3;
+    filter.definition.codeLength = static_cast<int32_t>(code.size() + 1);
+    filter.definition.entryOffsets[kEntryMain] = 0;
+    filter.definition.entryOffsets[kEntryInit] = filter.definition.entryOffsets[kEntryPass1] =
+        filter.definition.entryOffsets[kEntryInit1] = static_cast<int32_t>(code.size());
+    std::memset(filter.definition.variableUse, 0, sizeof filter.definition.variableUse);
+    filter.compiledOk = true;
+}
+
+TEST(SectionCall, EveryRoutineKeepsRegistersAndRemovesItsArguments) {
+    static FilterState filter;
+    TestImage image = gradientImage(2, 2, 4);
+    for (int k = 0; k < kRoutineCount; ++k) {
+        int n = k < kBuiltinCount ? kBuiltins[k].arguments : 0;
+        SCOPED_TRACE(k < kBuiltinCount ? kBuiltins[k].name : "loopCheck");
+        loadCode(filter, probeCode(k, n));
+        HostRun run = runFilterOn(filter, image);
+        ASSERT_EQ(run.result, 0);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEbx)), 0x11111111u);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEcx)), 0x22222222u);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEdx)), 0x33333333u);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEbp)), 0x44444444u);
+        EXPECT_EQ(slotAt(kProbeEspAfter), slotAt(kProbeEspBefore));
+    }
+    resetMathState();  // setAngleBase(1) ran
+    releaseExtendedArray();
+}
+
+TEST(SectionCall, ArgumentsArriveInSourceOrder) {
+    struct Case {
+        const char* source;
+        int expected;
+    };
+    const Case cases[] = {
+        {"R = sub(10, 3, 0);", 7},                       // max(10 - 3, 0)
+        {"R = mix(100, 0, 1, 4);", 25},
+        {"R = scl(5, 0, 10, 0, 100);", 50},
+        {"R = src(1, 0, 1) + 100;", 100},                // green of row 0
+        {"R = src(0, 1, 1);", 10},                       // green of row 1
+        {"R = cnv_r(0, 0, 0, 0, 1, 0, 0, 0, 0, 1);", 10},  // the current pixel's red (x = 1)
+        {"R = put(7, 255) + get(255);", 14},
+        {"R = xsrc(3, 0, 2, 0);", 15},                   // mean of the red of columns 1 and 2
+    };
+    static FilterState filter;
+    TestImage image = gradientImage(3, 2, 3);
+    for (const Case& c : cases) {
+        compileInto(filter, c.source);
+        HostRun run = runFilterOn(filter, image);
+        EXPECT_EQ(run.output.at(1, 0)[0], c.expected) << c.source;
+    }
+}
+
+TEST(SectionCall, WrappingDivisionContinuesWithoutChangingCode) {
+    static FilterState filter;
+    compileInto(filter, "p = -2147483647 - 1; w = -1; q = p / w; s = p % w; w = 0 - w; R = 1;");
+    std::vector<uint8_t> before(filter.definition.codeBuffer.data(),
+                                filter.definition.codeBuffer.data() + filter.definition.codeLength);
+    HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
+    ASSERT_EQ(run.result, 0);
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 2], INT_MIN);  // q
+    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 3], 0);        // s
+    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 1], 1);        // w: the code went on after the division
+    std::vector<uint8_t> after(filter.definition.codeBuffer.data(),
+                               filter.definition.codeBuffer.data() + filter.definition.codeLength);
+    EXPECT_EQ(before, after);
+}
+
+TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
+    struct Case {
+        const char* source;
+        EntrySection entry;
+        int offsetInSection;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"mcx86 { 0xA1, 0, 0, 0, 0 }", kEntryMain, 0, "access violation in the main section"},
+        {"pass1 { mcx86 { 0xCC } } R = 1;", kEntryPass1, 0, "breakpoint in the pass1 section"},
+        {"init { mcx86 { 0x31, 0xDB, 0xF7, 0xFB } }", kEntryInit, 2, "division fault in the init section"},
+        {"init1 { mcx86 { 0x0F, 0x0B } }", kEntryInit1, 0, "illegal instruction in the init1 section"},
+    };
+    static FilterState filter;
+    TestImage image = gradientImage(2, 2, 3);
+    for (const Case& c : cases) {
+        compileInto(filter, c.source);
+        HostRun run = runFilterOn(filter, image);
+        EXPECT_EQ(run.result, kRunFaulted) << c.source;
+        ASSERT_EQ(run.errors.size(), 1u) << c.source;
+        int offset = filter.definition.entryOffsets[c.entry] + c.offsetInSection;
+        std::string expected = std::string(c.message) + " at code offset " + std::to_string(offset) + ".";
+        EXPECT_NE(run.errors[0].find(expected), std::string::npos) << run.errors[0];
+        EXPECT_EQ(run.output.pixels, image.pixels) << c.source;
+    }
+    // The process goes on and a later run works.
+    compileInto(filter, "R = 3;");
+    HostRun after = runFilterOn(filter, image);
+    EXPECT_EQ(after.result, 0);
+    EXPECT_EQ(after.output.at(1, 1)[0], 3);
+}
+
+}  // namespace
+}  // namespace tessel::test

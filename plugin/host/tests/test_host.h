@@ -1,0 +1,54 @@
+// A small in-memory host for the run driver's tests: an image of a few
+// pixels, served band by band through advanceState as a paint program does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filter_definition.h"
+#include "host_interface.h"
+#include "run_messages.h"
+
+namespace tessel::test {
+
+struct TestImage {
+    int32_t width = 0, height = 0, planes = 3;
+    std::vector<uint8_t> pixels;
+    uint8_t* at(int32_t x, int32_t y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(planes); }
+};
+
+// A picture whose pixel (x, y) is (x * 10, y * 10, x + y) and, with four
+// planes, alpha 200.
+TestImage gradientImage(int32_t width, int32_t height, int32_t planes);
+
+class MessageLog : public RunMessageSink {
+public:
+    void showWarning(const char* text, const char* title) override { warnings.push_back(std::string(title) + "|" + text); }
+    void showError(const char* text) override { errors.push_back(text); }
+    std::vector<std::string> warnings, errors;
+};
+
+struct HostRun {
+    int16_t result = 0;
+    TestImage output;
+    int32_t advances = 0;
+    int32_t lastProgress = -1, progressTotal = -1;
+    std::vector<std::string> warnings, errors;
+};
+
+struct HostSetup {
+    Rect selection{};  // empty: the whole image
+    std::vector<uint8_t> mask;  // selection-sized, empty for none
+    int32_t maxSpace = 1 << 26;
+    int16_t imageMode = 3;
+    int32_t cancelAfterRows = -1;  // abortProc asks to cancel after this many calls
+};
+
+// Compiles source into filter (failing the test on errors).
+void compileInto(FilterState& filter, const char* source);
+
+// Runs applyFilter over image with the setup, as the start selector does.
+HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup& setup = {});
+
+}  // namespace tessel::test
