@@ -1,0 +1,71 @@
+#include "interchange_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "atomic_file.h"
+#include "code_check.h"
+#include "definition_file.h"
+
+namespace tessel {
+
+int writeInterchangeFile(const FilterState& state, const char* path, std::string& error) {
+    std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Interchange, state.definition);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        error = std::string("cannot create '") + path + "': " + std::strerror(errno);
+        return 1;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        error = std::string("cannot write '") + path + "': " + std::strerror(errno);
+        return 1;
+    }
+    return 0;
+}
+
+int WriteInterchange(const FilterDefinition& def, const char* path) {
+    auto state = std::make_unique<FilterState>();
+    state->definition = def;
+    std::string error;
+    return writeInterchangeFile(*state, path, error);
+}
+
+void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, bool* codeRefused) {
+    if (codeRefused) *codeRefused = false;
+    FilterDefinition& def = state.definition;
+    DecodedCode code;
+    switch (decodeDefinitionFile(DefinitionFileKind::Interchange, data, size, def, state.customCoordinates, code)) {
+        case kDecodeForeign:
+            return;
+        case kDecodeUnusable:
+            state.definitionReady = false;
+            state.compiledOk = false;
+            return;
+        case kDecodeLoaded:
+            break;
+    }
+    if (!codeMatchesSource(def, code)) {
+        clearCode(def);
+        state.definitionReady = false;
+        state.compiledOk = false;
+        if (codeRefused) *codeRefused = true;
+        return;
+    }
+    commitCode(def, code);
+    state.definitionReady = true;
+    state.compiledOk = true;
+}
+
+int ReadInterchange(FilterState& state, const char* path, bool* codeRefused) {
+    if (codeRefused) *codeRefused = false;
+    std::vector<uint8_t> bytes;
+    if (readFileBytes(path, kMaxDefinitionFileSize, bytes) != 0) return 1;
+    readInterchangeBytes(state, bytes.data(), bytes.size(), codeRefused);
+    return 0;
+}
+
+}  // namespace tessel

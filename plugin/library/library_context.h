@@ -1,0 +1,28 @@
+// The plug-in-wide values of the settings and the library: the store, who is
+// told about failures, and what start-up determined.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings_store.h"
+#include "user_prompts.h"
+
+namespace tessel {
+
+struct LibraryContext {
+    SettingsStore* store = nullptr;
+    UserPrompts* prompts = nullptr;
+    std::string pluginDirectory;  // see pluginDirectory()
+    std::string moduleDirectory;  // where the module files lie
+    std::string helpDirectory;    // working directory for the help files
+    uint32_t moduleCount = 1;     // number of the next new module file
+    bool startedUp = false;
+};
+
+// directory + separator + file name.
+inline std::string joinPath(const std::string& directory, const std::string& name) {
+    return directory + kPathSeparator + name;
+}
+
+}  // namespace tessel

@@ -1,0 +1,23 @@
+// Where settings and the plug-in's files live on Windows: the registry, and
+// the directory of the plug-in module.
+#include <windows.h>
+
+#include "settings_registry_win32.h"
+#include "settings_store.h"
+
+namespace tessel {
+
+std::unique_ptr<SettingsStore> openDefaultSettingsStore() { return std::make_unique<RegistrySettingsStore>(); }
+
+std::string pluginDirectory() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&pluginDirectory), &module);
+    char path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+    std::string s(path, length < MAX_PATH ? length : 0);
+    size_t slash = s.find_last_of('\\');
+    return slash == std::string::npos ? s : s.substr(0, slash);
+}
+
+}  // namespace tessel

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "library.h"
+#include "settings.h"
+#include "test_support.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+
+class SettingsTest : public ::testing::TestWithParam<std::string> {
+protected:
+    SettingsTest() : store(GetParam(), dir) {
+        context.store = &store.store();
+        context.prompts = &prompts;
+        context.pluginDirectory = dir.path();
+    }
+    std::string text(const char* name) { return valueText(valueOf(store.store(), KeyId::Settings, name)); }
+
+    TempDir dir;
+    TestStore store;
+    ScriptedPrompts prompts;
+    LibraryContext context;
+};
+
+TEST_P(SettingsTest, AFreshKeyGetsTheDirectories) {
+    StartUp(context);
+    std::string modules = joinPath(dir.path(), "TSModuls");
+    EXPECT_TRUE(context.startedUp);
+    EXPECT_TRUE(std::filesystem::is_directory(modules));
+    EXPECT_EQ(context.moduleDirectory, modules);
+    EXPECT_EQ(context.helpDirectory, dir.path());
+    EXPECT_EQ(context.moduleCount, 1u);
+    EXPECT_EQ(text("BaseModuleDirectory"), modules);
+    EXPECT_EQ(text("TessalineDirectory"), dir.path());
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_P(SettingsTest, WithoutTSModulsTheModulesLieInThePluginDirectory) {
+    writeText(joinPath(dir.path(), "TSModuls"), "a file in the way");
+    StartUp(context);
+    EXPECT_EQ(context.moduleDirectory, dir.path());
+    EXPECT_EQ(text("BaseModuleDirectory"), dir.path());
+}
+
+TEST_P(SettingsTest, StoredValuesWinAndStartUpRunsOnce) {
+    putDword(store.store(), KeyId::Settings, "ModuleCount", 12);
+    putText(store.store(), KeyId::Settings, "BaseModuleDirectory", "modules-here");
+    putText(store.store(), KeyId::Settings, "TessalineDirectory", "help-here");
+    StartUp(context);
+    EXPECT_EQ(context.moduleCount, 12u);
+    EXPECT_EQ(context.moduleDirectory, "modules-here");
+    EXPECT_EQ(context.helpDirectory, "help-here");
+    putDword(store.store(), KeyId::Settings, "ModuleCount", 40);
+    StartUp(context);
+    EXPECT_EQ(context.moduleCount, 12u);
+}
+
+TEST_P(SettingsTest, AMissingKeyIsReportedAtEveryStart) {
+    store.removeKeys();
+    StartUp(context);
+    StartUp(context);
+    EXPECT_FALSE(context.startedUp);
+    EXPECT_EQ(context.moduleDirectory, dir.path());
+    EXPECT_EQ(prompts.errors, (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
+    char buffer[16];
+    EXPECT_EQ(ReadSetting(context, "FilterFileDir", buffer, sizeof buffer), 1);
+    EXPECT_EQ(WriteSetting(context, "FilterFileDir", "x"), 1);
+}
+
+TEST_P(SettingsTest, ReadAndWriteSetting) {
+    EXPECT_EQ(WriteSetting(context, "FilterFileDir", "/a/b.tss"), 0);
+    char buffer[260];
+    ASSERT_EQ(ReadSetting(context, "FilterFileDir", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "/a/b.tss");
+    char small[4];
+    EXPECT_EQ(ReadSetting(context, "FilterFileDir", small, sizeof small), 1);
+    EXPECT_EQ(ReadSetting(context, "WMFDir", buffer, sizeof buffer), 1);
+}
+
+TEST_P(SettingsTest, LastStateRoundTrip) {
+    FilterSettings settings;
+    for (int k = 0; k < kControlSlotCount; ++k) settings.ControlValues[k] = k * 3 - 5;
+    settings.colours[2] = 0x00FF8000;
+    MainDialogFields dialog{"Blur"};
+    WriteLastState(context, settings, dialog);
+    EXPECT_EQ(valueOf(store.store(), KeyId::Filters, "-sl@id#er-Blur").size(), 96u);
+
+    FilterSettings back;
+    MainDialogFields shown;
+    ReadLastState(context, back, shown);
+    EXPECT_EQ(shown.filterListText, "Blur");
+    EXPECT_EQ(std::memcmp(&back, &settings, sizeof settings), 0);
+}
+
+TEST_P(SettingsTest, MistypedOrMissingLastStateValuesGiveZeros) {
+    putText(store.store(), KeyId::Settings, "SliderSettings", "not binary");
+    FilterSettings settings;
+    settings.ControlValues[3] = 8;
+    settings.colours[1] = 9;
+    MainDialogFields dialog{"kept"};
+    ReadLastState(context, settings, dialog);
+    EXPECT_EQ(settings.ControlValues[3], 0);
+    EXPECT_EQ(settings.colours[1], 0u);
+    EXPECT_EQ(dialog.filterListText, "kept");
+}
+
+TEST_P(SettingsTest, AnEmptyNameWritesThePlainPrefix) {
+    FilterSettings settings;
+    settings.ControlValues[0] = 4;
+    WriteLastState(context, settings, MainDialogFields{});
+    std::vector<uint8_t> value = valueOf(store.store(), KeyId::Filters, "-sl@id#er-");
+    ASSERT_EQ(value.size(), 96u);
+    EXPECT_EQ(value[0], 4);
+    EXPECT_EQ(text("CurrentFilterName"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SettingsTest, ::testing::ValuesIn(backendNames()), backendLabel);
+
+}  // namespace
+}  // namespace tessel
