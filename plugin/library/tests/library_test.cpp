@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -120,7 +121,8 @@ TEST_P(LibraryTest, ListingSkipsSettingsValues) {
 
     std::vector<std::string> names;
     ListFilters(lib.context, names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Blur", "Sharpen", "-sl@id"}));
+    std::sort(names.begin(), names.end());  // the order is the store's own
+    EXPECT_EQ(names, (std::vector<std::string>{"-sl@id", "Blur", "Sharpen"}));
 }
 
 TEST_P(LibraryTest, DeletingKeepsTheSettingsValue) {
