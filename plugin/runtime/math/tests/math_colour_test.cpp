@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "math_colour.h"
 #include "shared_random.h"
@@ -277,6 +278,11 @@ TEST_F(MathRoutines, FunctionFamilyAndItsDomains) {
         {CALL(routineXmf(v, 5, kMax, 1, 1000)), 499, 0},
         {CALL(routineXmf(v, 6, 1, 4, 100)), 50, 0},
         {CALL(routineXmf(v, 6, -1, 4, 100)), 0, 2},
+        {CALL(routineXmf(v, 6, -1, -4, 100)), 50, 0},
+        {CALL(routineXmf(v, 6, 1, 100, 1000)), 100, 0},  // exact although 0.01 is not
+        {CALL(routineXmf(v, 6, 9, 4, 2)), 3, 0},
+        {CALL(routineXmf(v, 7, 4, 5, 100)), 60, 0},
+        {CALL(routineXmf(v, 7, -15, 17, 255)), 120, 0},
         {CALL(routineXmf(v, 7, 0, 1, 100)), 100, 0},
         {CALL(routineXmf(v, 7, 1, 1, 100)), 0, 0},
         {CALL(routineXmf(v, 7, 5, 4, 100)), 0, 2},
