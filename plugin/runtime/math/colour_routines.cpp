@@ -9,6 +9,8 @@
 
 namespace tessel {
 
+using namespace math;
+
 namespace {
 
 struct Triple {
@@ -77,7 +79,7 @@ const Triple& cachedHls(int32_t r, int32_t g, int32_t b) {
 
 }  // namespace
 
-void resetColourCache() { gCache = kEmptyCache; }
+void math::resetColourCache() { gCache = kEmptyCache; }
 
 int32_t routineHue(VariableBlock&, int32_t r, int32_t g, int32_t b) { return cachedHls(r, g, b).a; }
 

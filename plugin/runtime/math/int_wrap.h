@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tessel {
+namespace tessel::math {
 
 inline int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -27,4 +27,4 @@ inline int32_t wrapDiv(int32_t a, int32_t d) {
     return a / d;
 }
 
-}  // namespace tessel
+}  // namespace tessel::math

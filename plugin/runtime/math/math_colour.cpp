@@ -5,6 +5,8 @@
 
 namespace tessel {
 
+using namespace math;
+
 void resetMathState() {
     resetAngleState();
     resetColourCache();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace tessel {
+namespace tessel::math {
 
 // Pi as the routines take it throughout; slightly short of the true value,
 // which is why tan of a quarter turn comes out just below 1.
@@ -16,4 +16,4 @@ constexpr int32_t kCalcerrDomain = 2;  // division by zero or outside a function
 void resetAngleState();
 void resetColourCache();
 
-}  // namespace tessel
+}  // namespace tessel::math

@@ -8,6 +8,8 @@
 
 namespace tessel {
 
+using namespace math;
+
 namespace {
 
 constexpr long double kLn2 = 0.6931471805599453094172321214581766L;
@@ -31,7 +33,7 @@ bool exactRoot(uint32_t v, uint64_t d, uint32_t& root) {
         root = v;
         return true;
     }
-    uint32_t low = 1, high = 65536;  // d >= 2: the root of a 32-bit value is below 2^16
+    uint32_t low = 1, high = 65536;  // d >= 2: the root of a 32-bit value is at most 2^16
     while (low < high) {              // largest r with r^d <= v
         uint32_t mid = low + (high - low + 1) / 2;
         uint64_t power;
@@ -102,18 +104,19 @@ int32_t truncatedScaledPower(int32_t scale, uint32_t num, uint32_t den, int32_t 
     }
 
     ExtendedPrecisionScope precision;
-    long double base = static_cast<long double>(ExtendedPrecisionScope::pin(num)) /
+    long double base = static_cast<long double>(fenced(num)) /
                        static_cast<long double>(den);
     long double power;
     if (root == 1) {
         power = powerByInteger(base, e);
     } else {
-        long double exponent = static_cast<long double>(e) / static_cast<long double>(root);
+        long double exponent = static_cast<long double>(fenced(e)) /
+                               static_cast<long double>(root);
         power = x87::exp2(x87::mulLog2(exponent, base));
     }
     long double magnitude = static_cast<long double>(absScale) * power;
-    if (!(magnitude < 4294967296.0L)) return ExtendedPrecisionScope::pin(INT32_MIN);
-    return ExtendedPrecisionScope::pin(signedResult(scale, static_cast<uint64_t>(magnitude)));
+    if (!(magnitude < 4294967296.0L)) return fenced(INT32_MIN);
+    return fenced(signedResult(scale, static_cast<uint64_t>(magnitude)));
 }
 
 uint32_t magnitudeOf(int32_t v) {
@@ -195,8 +198,8 @@ int32_t routineXmf(VariableBlock& vars, int32_t f, int32_t n, int32_t d, int32_t
     {
         ExtendedPrecisionScope precision;
         long double value = 0.0L;
-        inDomain = ExtendedPrecisionScope::pin(xmfValue(ExtendedPrecisionScope::pin(f), n, d, m, value));
-        result = inDomain ? ExtendedPrecisionScope::pin(truncateToInt32(value)) : 0;
+        inDomain = fenced(xmfValue(fenced(f), fenced(n), fenced(d), fenced(m), value));
+        result = inDomain ? fenced(truncateToInt32(value)) : 0;
     }
     if (!inDomain) vars.slots[kSlotCalcerr] = kCalcerrDomain;
     return result;

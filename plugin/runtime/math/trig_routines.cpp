@@ -10,6 +10,8 @@
 
 namespace tessel {
 
+using namespace math;
+
 namespace {
 
 // Kept while the module is loaded: a filter that sets another base changes
@@ -18,12 +20,12 @@ int32_t gAngleBase = kDefaultAngleBase;
 long double gAngleScale = kPi / kDefaultAngleBase;
 
 long double radians(int32_t angle) {
-    return static_cast<long double>(ExtendedPrecisionScope::pin(angle)) * gAngleScale;
+    return static_cast<long double>(fenced(angle)) * gAngleScale;
 }
 
 }  // namespace
 
-void resetAngleState() {
+void math::resetAngleState() {
     gAngleBase = kDefaultAngleBase;
     gAngleScale = kPi / kDefaultAngleBase;
 }
@@ -36,36 +38,36 @@ int32_t routineSetAngleBase(VariableBlock&, int32_t n) {
     if (n > 0) {
         ExtendedPrecisionScope precision;
         gAngleBase = n;
-        gAngleScale = ExtendedPrecisionScope::pin(kPi / static_cast<long double>(ExtendedPrecisionScope::pin(n)));
+        gAngleScale = fenced(kPi / static_cast<long double>(fenced(n)));
     }
     return gAngleBase;
 }
 
 int32_t routineSin(VariableBlock&, int32_t a) {
     ExtendedPrecisionScope precision;
-    return ExtendedPrecisionScope::pin(truncateToInt32(x87::sine(radians(a)) * 512.0L));
+    return fenced(truncateToInt32(x87::sine(radians(a)) * 512.0L));
 }
 
 int32_t routineCos(VariableBlock&, int32_t a) {
     ExtendedPrecisionScope precision;
-    return ExtendedPrecisionScope::pin(truncateToInt32(x87::cosine(radians(a)) * 512.0L));
+    return fenced(truncateToInt32(x87::cosine(radians(a)) * 512.0L));
 }
 
 int32_t routineTan(VariableBlock&, int32_t a) {
     ExtendedPrecisionScope precision;
-    return ExtendedPrecisionScope::pin(truncateToInt32(x87::tangent(radians(a)) * 512.0L));
+    return fenced(truncateToInt32(x87::tangent(radians(a)) * 512.0L));
 }
 
 int32_t routineR2x(VariableBlock&, int32_t d, int32_t m) {
     ExtendedPrecisionScope precision;
-    long double length = static_cast<long double>(ExtendedPrecisionScope::pin(m));
-    return ExtendedPrecisionScope::pin(truncateToInt32(length * x87::cosine(radians(d))));
+    long double length = static_cast<long double>(fenced(m));
+    return fenced(truncateToInt32(length * x87::cosine(radians(d))));
 }
 
 int32_t routineR2y(VariableBlock&, int32_t d, int32_t m) {
     ExtendedPrecisionScope precision;
-    long double length = static_cast<long double>(ExtendedPrecisionScope::pin(m));
-    return ExtendedPrecisionScope::pin(truncateToInt32(length * x87::sine(radians(d))));
+    long double length = static_cast<long double>(fenced(m));
+    return fenced(truncateToInt32(length * x87::sine(radians(d))));
 }
 
 int32_t routineC2d(VariableBlock&, int32_t x, int32_t y) {
@@ -74,9 +76,9 @@ int32_t routineC2d(VariableBlock&, int32_t x, int32_t y) {
     int32_t t;
     {
         ExtendedPrecisionScope precision;
-        long double slope = static_cast<long double>(ExtendedPrecisionScope::pin(y)) /
-                            static_cast<long double>(ExtendedPrecisionScope::pin(x));
-        t = ExtendedPrecisionScope::pin(truncateToInt32(x87::arcTangent2(slope, 1.0L) / gAngleScale));
+        long double slope = static_cast<long double>(fenced(y)) /
+                            static_cast<long double>(fenced(x));
+        t = fenced(truncateToInt32(x87::arcTangent2(slope, 1.0L) / gAngleScale));
     }
     if (x > 0) return t;
     return y < 0 ? wrapSub(t, n) : wrapAdd(t, n);

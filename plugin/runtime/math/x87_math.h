@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace tessel {
+namespace tessel::math {
 
 #if !(defined(__i386__) || defined(__x86_64__)) || !defined(__GNUC__)
 #error "The math routines need an x87 unit and GCC-style inline assembly"
@@ -34,17 +34,18 @@ public:
     ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
     ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
 
-    // Passing arguments and the result through volatile memory keeps the
-    // compiler from moving the computation outside the scope.
-    template <typename T>
-    static T pin(T value) {
-        volatile T copy = value;
-        return copy;
-    }
-
 private:
     uint16_t saved_ = 0;
 };
+
+// Passes a value through volatile memory. Fencing a routine's arguments and
+// its result this way keeps the compiler from moving the computation in
+// between outside an ExtendedPrecisionScope.
+template <typename T>
+T fenced(T value) {
+    volatile T copy = value;
+    return copy;
+}
 
 namespace x87 {
 
@@ -110,4 +111,4 @@ inline int32_t truncateToInt32(long double v) {
     return static_cast<int32_t>(v);
 }
 
-}  // namespace tessel
+}  // namespace tessel::math
