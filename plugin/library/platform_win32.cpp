@@ -2,14 +2,24 @@
 // the directory of the plug-in module.
 #include <windows.h>
 
+#include <cstdlib>
+
+#include "settings_file_store.h"
 #include "settings_registry_win32.h"
 #include "settings_store.h"
 
 namespace tessel {
 
-std::unique_ptr<SettingsStore> openDefaultSettingsStore() { return std::make_unique<RegistrySettingsStore>(); }
+// TESSALINE_SETTINGS and TESSALINE_HOME point the tools (and their tests)
+// at a settings file and a directory of their own instead of the registry.
+std::unique_ptr<SettingsStore> openDefaultSettingsStore() {
+    if (const char* path = std::getenv("TESSALINE_SETTINGS"); path && *path)
+        return std::make_unique<FileSettingsStore>(path);
+    return std::make_unique<RegistrySettingsStore>();
+}
 
 std::string pluginDirectory() {
+    if (const char* home = std::getenv("TESSALINE_HOME"); home && *home) return home;
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCSTR>(&pluginDirectory), &module);

@@ -52,13 +52,14 @@ public:
     virtual std::string location() const = 0;
 };
 
-// The settings store of this platform: the registry on Windows, elsewhere
-// the file named by TESSALINE_SETTINGS or $XDG_CONFIG_HOME/tessaline/settings.reg
-// (~/.config/tessaline/settings.reg without it).
+// The settings store of this platform: the file named by TESSALINE_SETTINGS;
+// without it the registry on Windows, elsewhere
+// $XDG_CONFIG_HOME/tessaline/settings.reg (~/.config/tessaline/settings.reg).
 std::unique_ptr<SettingsStore> openDefaultSettingsStore();
 
-// The plug-in's directory: on Windows the directory of the plug-in module;
-// elsewhere TESSALINE_HOME, or $XDG_DATA_HOME/tessaline (~/.local/share/tessaline).
+// The plug-in's directory: TESSALINE_HOME; without it the directory of the
+// plug-in module on Windows, elsewhere $XDG_DATA_HOME/tessaline
+// (~/.local/share/tessaline).
 std::string pluginDirectory();
 
 // The separator between a directory and a file name on this platform.
