@@ -6,5 +6,7 @@ namespace tessel {
 
 int compileCommand(int argc, char** argv);
 int runCommand(int argc, char** argv);
+int libraryCommand(int argc, char** argv);
+int convertCommand(int argc, char** argv);
 
 }  // namespace tessel

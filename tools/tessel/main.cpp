@@ -15,6 +15,8 @@ struct Command {
 const Command kCommands[] = {
     {"compile", tessel::compileCommand, "compile a filter source and show its messages and code"},
     {"run", tessel::runCommand, "compile a filter and apply it to an image"},
+    {"library", tessel::libraryCommand, "list, add, remove and export the stored filters"},
+    {"convert", tessel::convertCommand, "convert a Filter Factory file into a filter source"},
 };
 
 void printUsage(std::FILE* out) {

@@ -1,0 +1,201 @@
+// tessel library list|add|remove|export: the filter library from the command
+// line, as the main dialog and the code definition dialog use it.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "commands.h"
+#include "compile_driver.h"
+#include "interchange_file.h"
+#include "library.h"
+#include "library_tool.h"
+#include "source_text_file.h"
+
+namespace tessel {
+namespace {
+
+const char kHelp[] =
+    "usage: tessel library list\n"
+    "       tessel library add NAME FILE [--raw]\n"
+    "       tessel library remove NAME\n"
+    "       tessel library export NAME OUT.tss|OUT.tsi [--overwrite]\n"
+    "\n"
+    "The library of stored filters, as the plug-in's dialogs keep it.\n"
+    "\n"
+    "list     the names of the stored filters, one per line\n"
+    "add      compiles FILE (a source .tss/.c, a Filter Factory .afs or an interchange\n"
+    "         .tsi file) and stores it under NAME; an existing NAME keeps its controls\n"
+    "         and stored settings and gets the new source; a failed compile stores nothing.\n"
+    "         A source that begins with %RGB-1. is read as Filter Factory text unless\n"
+    "         --raw is given.\n"
+    "remove   removes NAME and its module file (its stored settings stay)\n"
+    "export   writes NAME as a source file (.tss: the text and one NUL byte) or an\n"
+    "         interchange file (.tsi); an existing OUT is replaced only with --overwrite\n"
+    "\n"
+    "The settings live in the file named by TESSALINE_SETTINGS, by default\n"
+    "$XDG_CONFIG_HOME/tessaline/settings.reg (the registry on Windows); the module\n"
+    "files in TSModuls below TESSALINE_HOME, by default $XDG_DATA_HOME/tessaline.\n"
+    "Both are created when missing.\n"
+    "\n"
+    "exit status: 0 done, 1 refused or failed (with a message), 2 bad usage\n";
+
+int usage(const char* message, const char* detail = "") {
+    std::fprintf(stderr, "tessel library: %s%s\n\n%s", message, detail, kHelp);
+    return 2;
+}
+
+class CompileMessages : public CompilerMessageSink {
+public:
+    explicit CompileMessages(const char* path) : path_(path) {}
+    void clearList() override {}
+    void addListLine(MessageKind kind, const std::string&, const std::string& text, int sourceLine) override {
+        if (kind == MessageKind::Progress) return;
+        std::fprintf(stderr, "%s:%d: %s: %s\n", path_, sourceLine, kind == MessageKind::Error ? "error" : "warning",
+                     text.c_str());
+    }
+    void showErrorBox(const std::string&, int) override {}
+
+private:
+    const char* path_;
+};
+
+struct Arguments {
+    std::vector<const char*> positional;
+    bool raw = false;
+    bool overwrite = false;
+};
+
+// 0 parsed, -1 help shown, 2 bad usage.
+int parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return -1;
+        }
+        if (std::strcmp(a, "--raw") == 0) {
+            args.raw = true;
+        } else if (std::strcmp(a, "--overwrite") == 0) {
+            args.overwrite = true;
+        } else if (a[0] == '-' && a[1] != '\0') {
+            return usage("unknown option ", a);
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    return 0;
+}
+
+bool endsWith(const char* s, const char* tail) {
+    size_t n = std::strlen(s), m = std::strlen(tail);
+    return n >= m && std::strcmp(s + n - m, tail) == 0;
+}
+
+int listFilters() {
+    ToolLibrary tool("library list");
+    if (!openToolLibrary(tool, true)) return 1;
+    std::vector<std::string> names;
+    ListFilters(tool.context, names);
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+    return 0;
+}
+
+// As Edit.. and OK in the dialogs: load the entry, import the file, compile,
+// apply the defaults and store.
+int addFilter(const char* name, const char* path, bool raw) {
+    if (isBlank(name)) return usage("NAME must not be blank");
+    if (std::strlen(name) > 127) return usage("NAME is longer than 127 characters: ", name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "tessel library add: cannot open '%s'\n", path);
+        return 1;
+    }
+    FilterFileKind kind = filterFileKind(path, raw);
+    if (kind == FilterFileKind::Module) {
+        std::fprintf(stderr, "tessel library add: '%s' is a module file; export it as .tsi or .tss first\n", path);
+        return 1;
+    }
+    ToolLibrary tool("library add");
+    if (!openToolLibrary(tool, true)) return 1;
+    static FilterState state;
+    LoadFilter(tool.context, state, name, true);
+    if (!importFilterFile("library add", path, kind, state)) return 1;
+
+    CompileMessages messages(path);
+    int compiled = CompileFilter(state, messages);
+    if (compiled != 0) {
+        std::fprintf(stderr, "tessel library add: %s; nothing was stored\n",
+                     compiled == 1 ? "the source is empty" : "the compile failed");
+        return 1;
+    }
+    applyDefaults(state.definition, state.settings);
+    state.definitionReady = true;
+    if (StoreFilter(tool.context, state, name) != 0) {
+        std::string why = tool.store->lastError();
+        if (!why.empty()) std::fprintf(stderr, "tessel library add: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int removeFilter(const char* name) {
+    ToolLibrary tool("library remove");
+    if (!openToolLibrary(tool, true)) return 1;
+    if (DeleteFilter(tool.context, name) != 0) {
+        std::fprintf(stderr, "tessel library remove: no filter named '%s'\n", name);
+        return 1;
+    }
+    return 0;
+}
+
+int exportFilter(const char* name, const char* out, bool overwrite) {
+    bool interchange = endsWith(out, ".tsi");
+    if (!interchange && !endsWith(out, ".tss")) return usage("OUT must end in .tss or .tsi: ", out);
+    ToolLibrary tool("library export");
+    if (!openToolLibrary(tool, true)) return 1;
+    static FilterState state;
+    switch (LoadFilter(tool.context, state, name, true)) {
+        case 0:
+            break;
+        case 1:
+            std::fprintf(stderr, "tessel library export: no filter named '%s'\n", name);
+            return 1;
+        default:
+            std::fprintf(stderr, "tessel library export: the module file of '%s' cannot be used\n", name);
+            return 1;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(out, ec) && !overwrite) {
+        std::fprintf(stderr, "tessel library export: File exists! Overwrite? No ('%s'; --overwrite replaces it)\n", out);
+        return 1;
+    }
+    int failed = interchange ? WriteInterchange(state.definition, out) : writeSourceFile(state.definition, out);
+    if (failed) {
+        std::fprintf(stderr, "tessel library export: Cannot export file! ('%s')\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int libraryCommand(int argc, char** argv) {
+    Arguments args;
+    if (int status = parse(argc, argv, args); status != 0) return status < 0 ? 0 : status;
+    const std::vector<const char*>& p = args.positional;
+    if (p.empty()) return usage("a subcommand is needed");
+    std::string sub = p[0];
+    auto want = [&](size_t n) { return p.size() == n + 1; };
+    if (sub == "list" && want(0)) return listFilters();
+    if (sub == "add" && want(2)) return addFilter(p[1], p[2], args.raw);
+    if (sub == "remove" && want(1)) return removeFilter(p[1]);
+    if (sub == "export" && want(2)) return exportFilter(p[1], p[2], args.overwrite);
+    if (sub == "list" || sub == "add" || sub == "remove" || sub == "export")
+        return usage("wrong number of arguments for ", p[0]);
+    return usage("unknown subcommand ", p[0]);
+}
+
+}  // namespace tessel

@@ -1,0 +1,57 @@
+// What the library commands of tessel share: the settings store of this
+// machine, the installer's part (creating the settings key and directories
+// when missing), prompts that print to stderr and take answers from options,
+// and the loading of a filter named on the command line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "filter_definition.h"
+#include "library_context.h"
+
+namespace tessel {
+
+class ConsolePrompts : public UserPrompts {
+public:
+    explicit ConsolePrompts(const char* command) : command_(command) {}
+    void errorBox(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    bool chooseExportFile(const std::string&, int&, std::string&) override { return false; }
+    bool chooseImportFile(int&, std::string&) override { return false; }
+    bool answer = false;  // what askYesNo answers
+
+private:
+    const char* command_;
+};
+
+struct ToolLibrary {
+    explicit ToolLibrary(const char* command) : prompts(command) {}
+    std::unique_ptr<SettingsStore> store;
+    ConsolePrompts prompts;
+    LibraryContext context;
+};
+
+// Opens the settings store and starts up. With create, a missing settings key
+// is created with the plug-in and module directories (said once, on stderr).
+// False (with the reason on stderr) when the library cannot be used.
+bool openToolLibrary(ToolLibrary& tool, bool create);
+
+enum class FilterFileKind { Source, FilterFactory, Interchange, Module };
+
+// The kind of a filter file by its first bytes and its name; raw keeps a
+// text that starts like a Filter Factory file as source.
+FilterFileKind filterFileKind(const char* path, bool raw);
+
+// Reads a source, Filter Factory or interchange file into the state as the
+// import of the code definition dialog does; false with a message on stderr.
+bool importFilterFile(const char* command, const char* path, FilterFileKind kind, FilterState& state);
+
+// The FILTER of tessel run: a file (module, interchange, Filter Factory or
+// source) or else the name of a library entry, loaded with its stored
+// settings. 0 loaded; runnable tells that its code may run as loaded (else
+// it still has to be compiled); 1 refused or failed, 2 not found (messages
+// on stderr).
+int loadFilterForRun(const char* filter, FilterState& state, bool& runnable);
+
+}  // namespace tessel
