@@ -1,0 +1,89 @@
+// run_benchmark: runs a fixed set of filters through the run driver on a
+// generated 4096 x 4096 image and prints, for each, nanoseconds per pixel
+// and the ratio to a C++ version of the same formula over the same bands.
+// Build it without sanitizers and optimised (see CMakeLists.txt).
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compile_driver.h"
+#include "memory_host.h"
+#include "reference_filters.h"
+#include "run_driver.h"
+#include "run_state.h"
+#include "runtime_context.h"
+
+using namespace tessel;
+using namespace tessel::bench;
+
+namespace {
+
+constexpr int32_t kSize = 4096;
+constexpr int kRepeats = 3;
+
+class QuietCompile : public CompilerMessageSink {
+public:
+    void clearList() override {}
+    void addListLine(MessageKind kind, const std::string& line, const std::string&, int) override {
+        if (kind == MessageKind::Error) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    void showErrorBox(const std::string&, int) override {}
+};
+
+class QuietRun : public RunMessageSink {
+public:
+    void showWarning(const char*, const char*) override {}
+    void showError(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+};
+
+// One run over the whole image; returns the seconds it took.
+template <typename Run>
+double timed(const MemoryImage& source, MemoryImage& output, FilterState& filter, Run run) {
+    MemoryHost host(source, output, 64 * 1024 * 1024);
+    hostRecord = &host.record();
+    beginRunState(host.record(), 1);
+    runFilter = &filter;
+    auto start = std::chrono::steady_clock::now();
+    run();
+    auto end = std::chrono::steady_clock::now();
+    host.finish();
+    hostRecord = nullptr;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+}  // namespace
+
+int main() {
+    MemoryImage source = generatedImage(kSize, kSize);
+    static FilterState filter;
+    setBenchSliders(filter.settings);
+    const double pixels = double(kSize) * kSize;
+    std::printf("%-30s %12s %12s %8s  %s\n", "filter", "ns/pixel", "C++ ns/px", "ratio", "outputs");
+    int status = 0;
+    for (int f = 0; f < kBenchFilterCount; ++f) {
+        const BenchFilter& bench = kBenchFilters[f];
+        std::memset(filter.definition.sourceText, 0, sizeof filter.definition.sourceText);
+        std::strncpy(filter.definition.sourceText, bench.source, sizeof filter.definition.sourceText - 1);
+        QuietCompile compileSink;
+        if (CompileFilter(filter, compileSink) != 0) {
+            std::fprintf(stderr, "%s: does not compile\n", bench.name);
+            return 1;
+        }
+        MemoryImage compiled = source, reference = source;
+        double best = 1e9, bestReference = 1e9;
+        for (int k = 0; k < kRepeats; ++k) {
+            QuietRun runSink;
+            double t = timed(source, compiled, filter, [&] { applyFilter(filter, runSink); });
+            if (t < best) best = t;
+            double r = timed(source, reference, filter, [&] { runReference(bench.reference); });
+            if (r < bestReference) bestReference = r;
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < compiled.pixels.size(); ++i) differing += compiled.pixels[i] != reference.pixels[i];
+        if (differing) status = 1;
+        std::printf("%-30s %12.2f %12.2f %8.2f  %s\n", bench.name, best * 1e9 / pixels, bestReference * 1e9 / pixels,
+                    best / bestReference, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
+    }
+    return status;
+}
