@@ -129,6 +129,7 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
             runnable = true;
             return 0;
         }
+        if (kind == FilterFileKind::Source) return -1;
         return importFilterFile("run", filter, kind, state) ? 0 : 1;
     }
     ToolLibrary tool("run");

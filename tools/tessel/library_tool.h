@@ -47,11 +47,11 @@ FilterFileKind filterFileKind(const char* path, bool raw);
 // import of the code definition dialog does; false with a message on stderr.
 bool importFilterFile(const char* command, const char* path, FilterFileKind kind, FilterState& state);
 
-// The FILTER of tessel run: a file (module, interchange, Filter Factory or
-// source) or else the name of a library entry, loaded with its stored
-// settings. 0 loaded; runnable tells that its code may run as loaded (else
-// it still has to be compiled); 1 refused or failed, 2 not found (messages
-// on stderr).
+// The FILTER of tessel run: a module, interchange or Filter Factory file, or
+// else the name of a library entry, loaded with its stored settings. 0
+// loaded (runnable: its code may run as loaded, else it must be compiled);
+// -1 a plain source file, for the caller to read; 1 refused or failed, 2 not
+// found (messages on stderr).
 int loadFilterForRun(const char* filter, FilterState& state, bool& runnable);
 
 }  // namespace tessel

@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "compile_driver.h"
 #include "image_files.h"
+#include "library_tool.h"
 #include "run_driver.h"
 #include "run_state.h"
 #include "source_file.h"
@@ -30,6 +31,10 @@ const char kHelp[] =
     "usage: tessel run FILTER IN OUT [options]\n"
     "\n"
     "Compiles the filter source FILTER and applies it to the image IN, writing OUT.\n"
+    "FILTER may also name a library filter (run with its stored settings, which the\n"
+    "control options override), a module (.tsm), interchange (.tsi) or Filter Factory\n"
+    "(.afs) file; code from a .tsm or .tsi file runs only when it is exactly what its\n"
+    "own source compiles to.\n"
     "IN may be PNG, JPEG, BMP or TGA; OUT is written as BMP, JPEG or TGA when its\n"
     "name ends in .bmp, .jpg/.jpeg or .tga, else as PNG. An image with alpha is run\n"
     "with four planes, others with three.\n"
@@ -275,10 +280,16 @@ int runCommand(int argc, char** argv) {
     if (status != 0) return status < 0 ? 0 : status;
 
     std::string error;
-    if (!readSourceFile(options.filterPath, filter.definition, error)) {
+    // FILTER may also be a library name (with its stored settings), a module,
+    // interchange or Filter Factory file; the options given override stored settings.
+    bool runnable = false;
+    int loaded = loadFilterForRun(options.filterPath, filter, runnable);
+    if (loaded > 0) return loaded;
+    if (loaded < 0 && !readSourceFile(options.filterPath, filter.definition, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }
+    parseArguments(argc, argv, options, filter);
     Image source;
     if (!loadImage(options.inPath, source, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
@@ -309,7 +320,7 @@ int runCommand(int argc, char** argv) {
     }
 
     CompileMessages compileMessages(options.filterPath);
-    int compiled = CompileFilter(filter, compileMessages);
+    int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
     if (compiled != 0) {
         std::fprintf(stderr, "%s: %s\n", options.filterPath,
                      compiled == 1 ? "error: the source is empty; nothing to run" : "compilation failed");
