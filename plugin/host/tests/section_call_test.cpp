@@ -87,6 +87,41 @@ TEST(SectionCall, EveryRoutineKeepsRegistersAndRemovesItsArguments) {
     releaseExtendedArray();
 }
 
+TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
+    static FilterState filter;
+    variableBlock.slots[kProbeResult / 4] = variableBlock.slots[kProbeEbx / 4] = -1;
+    std::vector<uint8_t> code;
+    storeRegister(code, 0x86, kProbeResult);  // eax
+    storeRegister(code, 0x9E, kProbeEbx);     // ebx
+    storeRegister(code, 0x8E, kProbeEcx);     // ecx
+    storeRegister(code, 0x96, kProbeEdx);     // edx
+    loadCode(filter, code);
+    // A non-zero value in every register before the call would show through.
+    HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(slotAt(kProbeResult), 0);
+    EXPECT_EQ(slotAt(kProbeEbx), 0);
+    EXPECT_EQ(slotAt(kProbeEcx), 0);
+    EXPECT_EQ(slotAt(kProbeEdx), 0);
+}
+
+#ifndef _WIN32
+// A fault in the plug-in's own code is not the filter's: it reaches whatever
+// handled faults before (here the default action or the sanitizer) and ends
+// the process.
+TEST(SectionCallDeathTest, FaultsOutsideTheCodeBufferAreNotCaught) {
+    static FilterState filter;
+    EXPECT_DEATH(
+        {
+            CodeExecuteAccess access(filter.definition.codeBuffer);
+            FaultGuard guard(access.entry(0));
+            volatile uintptr_t nowhere = 16;  // volatile: a fault the compiler cannot see coming
+            *reinterpret_cast<volatile int*>(nowhere) = 1;
+        },
+        "");
+}
+#endif
+
 TEST(SectionCall, ArgumentsArriveInSourceOrder) {
     struct Case {
         const char* source;
