@@ -96,7 +96,10 @@ std::vector<uint8_t> encodeDefinitionFile(DefinitionFileKind kind, const FilterD
     std::vector<uint8_t> bytes;
     ByteWriter out(bytes);
     out.put(kind == DefinitionFileKind::Module ? kModuleMagic : kInterchangeMagic, magicSize(kind));
+    // The text ends at 0x1A in the file: a stray one inside would make the file unreadable.
     size_t n = strnlen(def.sourceText, kMaxFileText);
+    if (const void* end = std::memchr(def.sourceText, kEndOfText, n))
+        n = static_cast<size_t>(static_cast<const char*>(end) - def.sourceText);
     out.put(def.sourceText, n);
     out.put(&kEndOfText, 1);
     out.put(kCodeMarker, 2);

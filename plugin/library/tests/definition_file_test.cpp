@@ -52,6 +52,19 @@ TEST(DefinitionFile, AVersion108ModuleIsWrittenBackByteForByte) {
     EXPECT_EQ(d.runOptions, 0x00010100u);
 }
 
+TEST(DefinitionFile, AStrayEndOfTextByteCannotBreakTheFile) {
+    auto state = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*state, "R=r;"));
+    std::strcpy(state->definition.sourceText, "R=r;\x1A junk");
+    std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Module, state->definition);
+    auto back = std::make_unique<FilterState>();
+    DecodedCode code;
+    EXPECT_EQ(decodeDefinitionFile(DefinitionFileKind::Module, bytes.data(), bytes.size(), back->definition,
+                                   back->customCoordinates, code),
+              kDecodeLoaded);
+    EXPECT_STREQ(back->definition.sourceText, "R=r;");
+}
+
 // Files that are not usable: the text read so far stays, nothing else changes.
 TEST(DefinitionFile, FilesOutsideTheLimitsAreUnusable) {
     std::vector<uint8_t> good = fixtureBytes("module_1.08.tsm");

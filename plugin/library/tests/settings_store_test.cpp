@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "atomic_file.h"
 #include "settings_file_store.h"
@@ -153,7 +156,9 @@ TEST(SettingsFile, DefaultPlacesFollowTheEnvironment) {
         {nullptr, "/cfg", nullptr, "/data", "/cfg/tessaline/settings.reg", "/data/tessaline"},
         {"/x/s.reg", "/cfg", "/plug", "/data", "/x/s.reg", "/plug"},
     };
-    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* const names[] = {"HOME", "TESSALINE_SETTINGS", "XDG_CONFIG_HOME", "TESSALINE_HOME", "XDG_DATA_HOME"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* n : names) saved.push_back({n, std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt});
     for (const Case& c : cases) {
         setVariable("HOME", "/h");
         setVariable("TESSALINE_SETTINGS", c.settings);
@@ -163,9 +168,7 @@ TEST(SettingsFile, DefaultPlacesFollowTheEnvironment) {
         EXPECT_EQ(defaultSettingsFilePath(), c.expectedSettings);
         EXPECT_EQ(pluginDirectory(), c.expectedHome);
     }
-    for (const char* v : {"TESSALINE_SETTINGS", "XDG_CONFIG_HOME", "TESSALINE_HOME", "XDG_DATA_HOME"})
-        setVariable(v, nullptr);
-    setVariable("HOME", savedHome.c_str());
+    for (const auto& [n, value] : saved) setVariable(n, value ? value->c_str() : nullptr);
 }
 #endif
 
