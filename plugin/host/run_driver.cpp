@@ -195,6 +195,7 @@ int runBand(bool withHostCallbacks, int kind) {
     const FilterRecord& rec = *hostRecord;
     const Rect out = rec.outRect;
     const int32_t planes = runState.planes;
+    if (out.bottom <= out.top || out.right <= out.left) return 0;  // a band outside the selection
     uint8_t* inRow = static_cast<uint8_t*>(rec.inData) + (out.top - rec.inRect.top) * rec.inRowBytes +
                      (out.left - rec.inRect.left) * planes;
     uint8_t* outRow = static_cast<uint8_t*>(rec.outData);

@@ -161,6 +161,23 @@ TEST(RunDriver, TenRowBandsWarnOnceAndCoverTheImage) {
     EXPECT_EQ(variableBlock.slots[kUser0], 280);
 }
 
+TEST(RunDriver, BandsAboveTheSelectionComputeNothing) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "c = c + 1; R = c;");
+    TestImage image = gradientImage(4, 30, 3);
+    HostSetup setup;
+    setup.selection = Rect{12, 1, 25, 3};  // rows 12-24, columns 1-2
+    setup.maxSpace = (2 * 3 + 2) * (4 + 4) * 10;  // ten rows per band, the first one outside
+    HostRun run = runFilterOn(filter, image, setup);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(variableBlock.slots[kUser0], 13 * 2);
+    EXPECT_EQ(run.output.at(1, 12)[0], 1);
+    EXPECT_EQ(run.output.at(2, 24)[0], 26);
+    EXPECT_EQ(run.output.at(0, 12)[0], image.at(0, 12)[0]);
+    EXPECT_EQ(run.output.at(1, 11)[0], image.at(1, 11)[0]);
+    EXPECT_EQ(run.lastProgress, 26);
+}
+
 TEST(RunDriver, SrcSeesOnlyTheCurrentBand) {
     FilterState& filter = freshFilter();
     compileInto(filter, "R = src(0, 0, 1);");  // green of row 0, or of the band's first row
