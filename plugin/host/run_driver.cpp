@@ -52,7 +52,7 @@ void preparePlan(FilterState& filter, const uint8_t* code, RunMessageSink& messa
 void reportFault(int kind) {
     char text[200];
     std::snprintf(text, sizeof text,
-                  "The filter stopped: %s in the %s section at code offset %d. The image was not changed.",
+                  "The filter stopped: %s in the %s section at code offset %d.",
                   sectionFault.what, kSectionNames[kind], sectionFault.codeOffset);
     plan.messages->showError(text);
 }
