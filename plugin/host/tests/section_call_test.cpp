@@ -146,6 +146,86 @@ TEST(SectionCall, ArgumentsArriveInSourceOrder) {
     }
 }
 
+// One call of every built-in function through compiled code: a wrong table
+// entry, stub or argument order shows as a wrong value. The last pixel
+// processed is (2, 1) of a 3 x 2 gradient: red 20, green 10, blue 3.
+TEST(SectionCall, EveryBuiltinReachesItsRoutine) {
+    struct Case {
+        const char* source;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"q = abs(-3);", 3},
+        {"q = add(1, 2, 2);", 2},
+        {"q = c2d(1, 1);", 128},
+        {"q = c2m(3, 4);", 5},
+        {"q = cnv_r(0, 0, 0, 0, 1, 0, 0, 0, 0, 1);", 20},
+        {"q = cnv_g(0, 0, 0, 0, 1, 0, 0, 0, 0, 1);", 10},
+        {"q = cnv_b(0, 0, 0, 0, 2, 0, 0, 0, 0, 1);", 6},
+        {"q = ctl(0);", 42},
+        {"q = cos(512);", -512},
+        {"q = dif(3, 10);", 7},
+        {"put(9, 5); q = get(5);", 9},
+        {"q = map(1, 75);", 128},
+        {"q = max(3, 9);", 9},
+        {"q = min(3, 9);", 3},
+        {"q = mix(100, 0, 1, 4);", 25},
+        {"q = put(7, 3);", 7},
+        {"q = rad(0, 0, 1);", 10},
+        {"rst(1); q = rnd(0, 99);", 51},
+        {"q = r2x(0, 100);", 100},
+        {"q = r2y(0, 100);", 0},
+        {"q = scl(5, 0, 10, 0, 100);", 50},
+        {"q = sin(256);", 512},
+        {"q = sqr(16);", 4},
+        {"q = src(2, 0, 0);", 20},
+        {"q = sub(10, 3, 0);", 7},
+        {"q = tan(128);", 511},
+        {"q = val(0, 0, 100);", 16},
+        {"setHLS(0, 127, 255); q = R;", 254},
+        {"q = hue(0, 255, 0);", 341},
+        {"q = lgt(255, 0, 0);", 127},
+        {"q = sat(255, 0, 0);", 255},
+        {"q = dr(-1, 0);", 10},
+        {"q = dg(0, -1);", 0},
+        {"q = db(0, 0);", 3},
+        {"q = da(0, 0);", 255},
+        {"q = ds(0, 0, 1);", 10},
+        {"q = chv(2);", 3},
+        {"q = setCHV(0, 77);", 77},
+        {"q = calcGamma(100, 0, 2);", 1},
+        {"put(3, 0); put(1, 1); q = sort(0, 2) * 100 + get(0) * 10 + get(1);", 13},
+        {"q = xsrc(3, 0, 2, 0);", 15},
+        {"q = rst(5);", 0},
+        {"q = clr(-2, 0);", 250},
+        {"q = chk(0);", 1},
+        {"q = pow(2, 3, 1);", 8},
+        {"q = setAngleBase(-1);", 512},
+        {"q = xmf(6, 1, 4, 100);", 50},
+        {"q = sel(0);", 4},
+        {"q = cdp(0, 1);", 6},
+        {"q = gamma(5, 0, 1, 1);", -1},
+        {"xarray(12, 1, 1, 1, 0); q = xarray(2, 0, 0, 0, 1234); xarray(1, 0, 0, 0, 0);", 1234},
+        {"q = debug(1, 2);", 0},
+    };
+    static_assert(sizeof cases / sizeof cases[0] == kBuiltinCount);
+    static FilterState filter;
+    resetDefinition(filter.definition, filter.customCoordinates);  // sliders 0..255
+    filter.settings.ControlValues[0] = 42;
+    filter.settings.ControlValues[2] = 50;
+    filter.settings.ControlValues[3] = 100;
+    filter.settings.ControlValues[kSelectorSlot] = 4;
+    filter.settings.ControlValues[checkBoxSlot(1)] = 1;
+    filter.customCoordinates[0] = CoordinatePair{5, 6};
+    TestImage image = gradientImage(3, 2, 3);
+    for (const Case& c : cases) {
+        compileInto(filter, c.source);
+        HostRun run = runFilterOn(filter, image);
+        ASSERT_EQ(run.result, 0) << c.source;
+        EXPECT_EQ(variableBlock.slots[kFirstUserSlot], c.expected) << c.source;
+    }
+}
+
 TEST(SectionCall, WrappingDivisionContinuesWithoutChangingCode) {
     static FilterState filter;
     compileInto(filter, "p = -2147483647 - 1; w = -1; q = p / w; s = p % w; w = 0 - w; R = 1;");
