@@ -1,5 +1,7 @@
 // tessel run FILTER IN OUT [options]: compiles a filter source and applies it
 // to an image through the run driver, with this program as the host.
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
