@@ -6,13 +6,14 @@
 
 #include "commands.h"
 #include "compile_driver.h"
+#include "interchange_file.h"
 #include "source_file.h"
 
 namespace tessel {
 namespace {
 
 const char kHelp[] =
-    "usage: tessel compile FILE [--dump]\n"
+    "usage: tessel compile FILE [--dump] [-o OUT.tsi]\n"
     "\n"
     "Compiles the filter source FILE (at most 16383 bytes) to 32-bit x86 code.\n"
     "\n"
@@ -25,8 +26,12 @@ const char kHelp[] =
     "          options 0xXXXXXXXX              run options (storage size, fonlysel, outsidesel)\n"
     "          use init|pass1|main|init1 FLAGS the 35 predefined-variable flags of each section\n"
     "          code HH HH ...                  every code byte in hexadecimal\n"
+    "-o OUT  after a successful compile, write the filter with its code to the\n"
+    "        interchange file OUT (new-filter control settings); nothing is\n"
+    "        written when the compile fails\n"
     "\n"
-    "exit status: 0 compiled, 1 the compile failed or the source is empty,\n"
+    "exit status: 0 compiled, 1 the compile failed, the source is empty or OUT\n"
+    "             cannot be written,\n"
     "             2 bad usage or a file that cannot be read (or is longer than 16383 bytes)\n";
 
 // Shows compile messages: the list on stdout, diagnostics on stderr.
@@ -67,6 +72,7 @@ void dump(const FilterDefinition& def) {
 
 int compileCommand(int argc, char** argv) {
     const char* path = nullptr;
+    const char* outPath = nullptr;
     bool wantDump = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -75,6 +81,12 @@ int compileCommand(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--dump") == 0) {
             wantDump = true;
+        } else if (std::strcmp(argv[i], "-o") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tessel compile: -o needs a file name\n\n%s", kHelp);
+                return 2;
+            }
+            outPath = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::fprintf(stderr, "tessel compile: unknown option '%s'\n\n%s", argv[i], kHelp);
             return 2;
@@ -91,6 +103,7 @@ int compileCommand(int argc, char** argv) {
     }
 
     static FilterState state;
+    resetDefinition(state.definition, state.customCoordinates);
     std::string error;
     if (!readSourceFile(path, state.definition, error)) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
@@ -107,6 +120,10 @@ int compileCommand(int argc, char** argv) {
         return 1;
     }
     if (wantDump) dump(state.definition);
+    if (outPath && writeInterchangeFile(state, outPath, error) != 0) {
+        std::fprintf(stderr, "tessel compile: cannot write '%s': %s\n", outPath, error.c_str());
+        return 1;
+    }
     return 0;
 }
 
