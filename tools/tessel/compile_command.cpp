@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "compile_driver.h"
+#include "console_messages.h"
 #include "interchange_file.h"
 #include "source_file.h"
 
@@ -33,24 +34,6 @@ const char kHelp[] =
     "exit status: 0 compiled, 1 the compile failed, the source is empty or OUT\n"
     "             cannot be written,\n"
     "             2 bad usage or a file that cannot be read (or is longer than 16383 bytes)\n";
-
-// Shows compile messages: the list on stdout, diagnostics on stderr.
-class ConsoleSink : public CompilerMessageSink {
-public:
-    explicit ConsoleSink(const char* path) : path_(path) {}
-    void clearList() override {}
-    void addListLine(MessageKind kind, const std::string& listLine, const std::string& text,
-                     int sourceLine) override {
-        std::printf("%s\n", listLine.c_str());
-        if (kind == MessageKind::Progress) return;
-        std::fprintf(stderr, "%s:%d: %s: %s\n", path_, sourceLine,
-                     kind == MessageKind::Error ? "error" : "warning", text.c_str());
-    }
-    void showErrorBox(const std::string&, int) override {}
-
-private:
-    const char* path_;
-};
 
 void dump(const FilterDefinition& def) {
     static const char* const kEntryNames[] = {"main", "init", "pass1", "init1"};
@@ -109,7 +92,7 @@ int compileCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 2;
     }
-    ConsoleSink sink(path);
+    ConsoleMessages sink(path, true);
     int result = CompileFilter(state, sink);
     if (result == 1) {
         std::fprintf(stderr, "%s: error: the source is empty; nothing to compile\n", path);

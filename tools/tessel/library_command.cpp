@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "compile_driver.h"
+#include "console_messages.h"
 #include "interchange_file.h"
 #include "library.h"
 #include "library_tool.h"
@@ -46,21 +47,6 @@ int usage(const char* message, const char* detail = "") {
     std::fprintf(stderr, "tessel library: %s%s\n\n%s", message, detail, kHelp);
     return 2;
 }
-
-class CompileMessages : public CompilerMessageSink {
-public:
-    explicit CompileMessages(const char* path) : path_(path) {}
-    void clearList() override {}
-    void addListLine(MessageKind kind, const std::string&, const std::string& text, int sourceLine) override {
-        if (kind == MessageKind::Progress) return;
-        std::fprintf(stderr, "%s:%d: %s: %s\n", path_, sourceLine, kind == MessageKind::Error ? "error" : "warning",
-                     text.c_str());
-    }
-    void showErrorBox(const std::string&, int) override {}
-
-private:
-    const char* path_;
-};
 
 struct Arguments {
     std::vector<const char*> positional;
@@ -124,7 +110,7 @@ int addFilter(const char* name, const char* path, bool raw) {
     LoadFilter(tool.context, state, name, true);
     if (!importFilterFile("library add", path, kind, state)) return 1;
 
-    CompileMessages messages(path);
+    ConsoleMessages messages(path, false);
     int compiled = CompileFilter(state, messages);
     if (compiled != 0) {
         std::fprintf(stderr, "tessel library add: %s; nothing was stored\n",

@@ -20,6 +20,7 @@
 #include "command_line_host.h"
 #include "commands.h"
 #include "compile_driver.h"
+#include "console_messages.h"
 #include "image_files.h"
 #include "library_tool.h"
 #include "run_driver.h"
@@ -100,21 +101,6 @@ void endProgress() {
     if (showProgress && progressShown >= 0) std::fputs("\r\033[K", stderr);
     progressShown = -1;
 }
-
-class CompileMessages : public CompilerMessageSink {
-public:
-    explicit CompileMessages(const char* path) : path_(path) {}
-    void clearList() override {}
-    void addListLine(MessageKind kind, const std::string&, const std::string& text, int sourceLine) override {
-        if (kind == MessageKind::Progress) return;
-        std::fprintf(stderr, "%s:%d: %s: %s\n", path_, sourceLine, kind == MessageKind::Error ? "error" : "warning",
-                     text.c_str());
-    }
-    void showErrorBox(const std::string&, int) override {}
-
-private:
-    const char* path_;
-};
 
 class RunMessages : public RunMessageSink {
 public:
@@ -321,7 +307,7 @@ int runCommand(int argc, char** argv) {
         }
     }
 
-    CompileMessages compileMessages(options.filterPath);
+    ConsoleMessages compileMessages(options.filterPath, false);
     int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
     if (compiled != 0) {
         std::fprintf(stderr, "%s: %s\n", options.filterPath,
