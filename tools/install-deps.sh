@@ -9,6 +9,7 @@ packages=(
   googletest libstb-dev
   clang libclang-rt-14-dev
   wine wine32:i386 xvfb
+  python3
 )
 
 if [ "$(id -u)" -ne 0 ]; then
