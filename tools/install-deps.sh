@@ -12,22 +12,29 @@ packages=(
   python3
 )
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: run as root (apt-get installs the toolchain)" >&2
-  exit 1
-fi
-
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  need_update=1
-fi
+need_i386=
+dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
+# Root is needed only when there is something to install: a developer who has
+# every package can run the build and the tests as any user.
+if [ ${#missing[@]} -eq 0 ] && [ -z "$need_i386" ]; then
+  exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: missing ${missing[*]:-the i386 architecture}; run as root (apt-get installs them)" >&2
+  exit 1
+fi
+
+if [ -n "$need_i386" ]; then
+  dpkg --add-architecture i386
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ]; then
   echo "install-deps: installing ${missing[*]:-(package lists only)}"
   apt-get update -qq
   if [ ${#missing[@]} -gt 0 ]; then
