@@ -106,6 +106,11 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
             return 1;
         }
         sink.clearList();
+        if (!code.granted()) {
+            ReportError(cs, "Cannot prepare the code buffer (internal error)!");
+            cs.code = nullptr;
+            return -1;
+        }
         if ((def.runOptions & kStorageSizeMask) < kMinStorageSize)
             def.runOptions = (def.runOptions & ~kStorageSizeMask) | kMinStorageSize;
         def.runOptions &= ~(kOptionFonlysel | kOptionOutsidesel);

@@ -1,6 +1,6 @@
 #include "emitter.h"
 
-#include <cstdlib>
+#include <cassert>
 
 namespace tessel {
 namespace {
@@ -58,6 +58,14 @@ const AluCodes* aluCodes(Op op) {
 
 unsigned r8(const Operand& o) { return static_cast<unsigned>(o.value); }
 
+// The generator asked for an operand form the vocabulary has no encoding for.
+// That cannot happen with a correct generator; should it, the compile fails
+// with an error instead of writing a wrong instruction.
+void noEncoding(CompilerState& cs) {
+    assert(!"no encoding for this instruction form");
+    ReportError(cs, "Internal compiler error: an instruction has no encoding!");
+}
+
 }  // namespace
 
 void EmitByte(CompilerState& cs, uint8_t b) { byte(cs, b); }
@@ -80,7 +88,7 @@ void EmitInstruction(CompilerState& cs, Op op, Operand dst, Operand src) {
         } else if (dst.kind == K::Slot && src.kind == K::Reg) {
             byte(cs, a->p1); memoryOperand(cs, 0x46 + 8 * r8(src), 0x86 + 8 * r8(src), dst.value);  // op [esi+d], s
         } else {
-            std::abort();  // no such form in the vocabulary
+            noEncoding(cs);
         }
         return;
     }
@@ -121,7 +129,7 @@ void EmitInstruction(CompilerState& cs, Op op, Operand dst, Operand src) {
     case Op::CALL: byte(cs, 0xFF); memoryOperand(cs, 0x57, 0x97, 4 * dst.value); break;  // call [edi+4k]
     case Op::RET: byte(cs, 0xC3); break;                                // ret
     case Op::CDQ: byte(cs, 0x99); break;                                // cdq
-    default: std::abort();
+    default: noEncoding(cs);
     }
 }
 

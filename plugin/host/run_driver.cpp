@@ -248,6 +248,11 @@ void startInit() {
 int16_t applyFilter(FilterState& filter, RunMessageSink& messages) {
     RunSession session(filter, messages);
     FilterRecord& rec = *hostRecord;
+    if (!session.ready()) {
+        messages.showError(kCodeNotRunnableText);
+        clearRects();
+        return kRunFaulted;
+    }
     previewScale = 1;
     const int32_t width = rec.imageSize.h;
     const int32_t height = rec.imageSize.v;

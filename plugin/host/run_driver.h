@@ -18,6 +18,7 @@ constexpr int kRunFaulted = 1;
 
 constexpr char kBandWarningText[] = "The picture is too big to be processed in one pass!\n";
 constexpr char kBandWarningTitle[] = "The functions src and dr,dg,db could possibly not work as desired!";
+constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executable (internal error)!";
 
 // Everything one run holds while it lasts: the code made executable, the
 // fault handlers, and the filter and message sink that the routines and
@@ -28,6 +29,8 @@ public:
     ~RunSession();
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
+    // False when the system refused to make the code executable: run nothing.
+    bool ready() const { return access_.granted(); }
 
 private:
     CodeExecuteAccess access_;

@@ -1,8 +1,7 @@
 #include "code_buffer.h"
 
-#include <cstdlib>
+#include <cassert>
 #include <cstring>
-#include <new>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,15 +12,21 @@
 namespace tessel {
 namespace {
 
+// What an unmapped buffer reads as: one near return, every section empty.
+// Constant data, so nothing can write or run it by mistake.
+const uint8_t kUnmappedCode[kCodeBufferSize] = {0xC3};
+
+// Where the writes of a refused write access go; never read.
+uint8_t discardArea[kCodeBufferSize];
+
+// New read-only pages, or null when the system has none to give.
 uint8_t* mapPages() {
 #ifdef _WIN32
     void* p = VirtualAlloc(nullptr, kCodeBufferSize, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
-    if (!p) throw std::bad_alloc();
     return static_cast<uint8_t*>(p);
 #else
     void* p = mmap(nullptr, kCodeBufferSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<uint8_t*>(p);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 #endif
 }
 
@@ -35,15 +40,21 @@ void unmapPages(uint8_t* p) {
 
 }  // namespace
 
-CodeBuffer::CodeBuffer() : bytes_(mapPages()) {
+CodeBuffer::CodeBuffer() : bytes_(mapPages()), mapped_(bytes_ != nullptr) {
+    if (!mapped_) {
+        bytes_ = const_cast<uint8_t*>(kUnmappedCode);  // read through data() only
+        return;
+    }
     // A new buffer holds one near return: every section of it is empty.
     CodeWriteAccess w(*this);
     w[0] = 0xC3;
 }
 
-CodeBuffer::~CodeBuffer() { unmapPages(bytes_); }
+CodeBuffer::~CodeBuffer() {
+    if (mapped_) unmapPages(bytes_);
+}
 
-CodeBuffer::CodeBuffer(const CodeBuffer& other) : bytes_(mapPages()) {
+CodeBuffer::CodeBuffer(const CodeBuffer& other) : CodeBuffer() {
     CodeWriteAccess w(*this);
     std::memcpy(w.data(), other.bytes_, kCodeBufferSize);
 }
@@ -56,38 +67,45 @@ CodeBuffer& CodeBuffer::operator=(const CodeBuffer& other) {
     return *this;
 }
 
-void CodeBuffer::protect(Access access) {
+bool CodeBuffer::protect(Access access) {
+    if (!mapped_) return false;
 #ifdef _WIN32
     DWORD mode = access == Access::Write     ? PAGE_READWRITE
                  : access == Access::Execute ? PAGE_EXECUTE_READ
                                              : PAGE_READONLY;
     DWORD old = 0;
-    if (!VirtualProtect(bytes_, kCodeBufferSize, mode, &old)) std::abort();
+    if (!VirtualProtect(bytes_, kCodeBufferSize, mode, &old)) return false;
     if (access == Access::Execute) FlushInstructionCache(GetCurrentProcess(), bytes_, kCodeBufferSize);
+    return true;
 #else
     int mode = access == Access::Write     ? PROT_READ | PROT_WRITE
                : access == Access::Execute ? PROT_READ | PROT_EXEC
                                            : PROT_READ;
-    if (mprotect(bytes_, kCodeBufferSize, mode) != 0) std::abort();
+    return mprotect(bytes_, kCodeBufferSize, mode) == 0;
 #endif
 }
 
 CodeWriteAccess::CodeWriteAccess(CodeBuffer& buffer) : buffer_(buffer) {
-    if (buffer_.runners_ > 0) std::abort();  // never write into running code
-    if (buffer_.writers_++ == 0) buffer_.protect(CodeBuffer::Access::Write);
+    assert(buffer_.runners_ == 0 && "code is never written while it runs");
+    granted_ = buffer_.runners_ == 0 &&
+               (buffer_.writers_ > 0 || buffer_.protect(CodeBuffer::Access::Write));
+    if (granted_) ++buffer_.writers_;
+    target_ = granted_ ? buffer_.bytes_ : discardArea;
 }
 
 CodeWriteAccess::~CodeWriteAccess() {
-    if (--buffer_.writers_ == 0) buffer_.protect(CodeBuffer::Access::Read);
+    if (granted_ && --buffer_.writers_ == 0) buffer_.protect(CodeBuffer::Access::Read);
 }
 
 CodeExecuteAccess::CodeExecuteAccess(CodeBuffer& buffer) : buffer_(buffer) {
-    if (buffer_.writers_ > 0) std::abort();  // never run code that is being written
-    if (buffer_.runners_++ == 0) buffer_.protect(CodeBuffer::Access::Execute);
+    assert(buffer_.writers_ == 0 && "code is never run while it is written");
+    granted_ = buffer_.writers_ == 0 &&
+               (buffer_.runners_ > 0 || buffer_.protect(CodeBuffer::Access::Execute));
+    if (granted_) ++buffer_.runners_;
 }
 
 CodeExecuteAccess::~CodeExecuteAccess() {
-    if (--buffer_.runners_ == 0) buffer_.protect(CodeBuffer::Access::Read);
+    if (granted_ && --buffer_.runners_ == 0) buffer_.protect(CodeBuffer::Access::Read);
 }
 
 }  // namespace tessel

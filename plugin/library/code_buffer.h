@@ -2,6 +2,11 @@
 // machine code. Its pages are read-only by default, writable only inside a
 // CodeWriteAccess scope and executable only inside a CodeExecuteAccess scope,
 // so code is never writable and executable at the same time.
+//
+// Nothing here throws or aborts: a buffer whose pages cannot be mapped reads
+// as one near return, and an access the system refuses is not granted.
+// Writes through a refused write access are discarded; a refused execute
+// access must not be run (callers check granted()).
 #pragma once
 
 #include <cstddef>
@@ -21,14 +26,17 @@ public:
     const uint8_t* data() const { return bytes_; }
     uint8_t operator[](size_t i) const { return bytes_[i]; }
     static constexpr size_t size() { return kCodeBufferSize; }
+    // False when the system gave no pages: the buffer can be read, not written or run.
+    bool mapped() const { return mapped_; }
 
 private:
     friend class CodeWriteAccess;
     friend class CodeExecuteAccess;
     enum class Access { Read, Write, Execute };
-    void protect(Access access);
+    bool protect(Access access);
 
     uint8_t* bytes_;
+    bool mapped_;
     int writers_ = 0;
     int runners_ = 0;
 };
@@ -40,11 +48,14 @@ public:
     ~CodeWriteAccess();
     CodeWriteAccess(const CodeWriteAccess&) = delete;
     CodeWriteAccess& operator=(const CodeWriteAccess&) = delete;
-    uint8_t* data() { return buffer_.bytes_; }
-    uint8_t& operator[](size_t i) { return buffer_.bytes_[i]; }
+    bool granted() const { return granted_; }
+    uint8_t* data() { return target_; }
+    uint8_t& operator[](size_t i) { return target_[i]; }
 
 private:
     CodeBuffer& buffer_;
+    bool granted_;
+    uint8_t* target_;  // the buffer's pages, or a discard area when refused
 };
 
 // While alive, the buffer's pages are readable and executable (not writable).
@@ -54,10 +65,12 @@ public:
     ~CodeExecuteAccess();
     CodeExecuteAccess(const CodeExecuteAccess&) = delete;
     CodeExecuteAccess& operator=(const CodeExecuteAccess&) = delete;
+    bool granted() const { return granted_; }
     const uint8_t* entry(int32_t offset) const { return buffer_.bytes_ + offset; }
 
 private:
     CodeBuffer& buffer_;
+    bool granted_;
 };
 
 }  // namespace tessel

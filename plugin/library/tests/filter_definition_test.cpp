@@ -38,6 +38,22 @@ TEST(FilterDefinition, CodePagesAreReadOnlyOutsideAWriteScope) {
     EXPECT_DEATH({ raw[0] = 0x90; }, "");
 }
 
+#ifdef NDEBUG
+// Writing into running code is refused (a debug build asserts instead): the
+// writes go nowhere and the code that runs stays as it was.
+TEST(FilterDefinition, WriteAccessIsRefusedWhileCodeRuns) {
+    FilterDefinition def;
+    CodeExecuteAccess run(def.codeBuffer);
+    ASSERT_TRUE(run.granted());
+    CodeWriteAccess w(def.codeBuffer);
+    EXPECT_FALSE(w.granted());
+    w[0] = 0x90;
+    EXPECT_EQ(def.codeBuffer[0], 0xC3);
+    CodeExecuteAccess again(def.codeBuffer);
+    EXPECT_TRUE(again.granted());
+}
+#endif
+
 TEST(FilterDefinition, ResetDefinitionKeepsTextsAndResetsControls) {
     FilterDefinition def;
     CoordinatePair coords[kCoordinateCount];
