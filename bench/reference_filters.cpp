@@ -1,68 +1,64 @@
 #include "reference_filters.h"
 
+#include "int_wrap.h"
 #include "math_colour.h"
 #include "run_driver.h"
-#include "run_state.h"
-#include "runtime_context.h"
 
 namespace tessel::bench {
 namespace {
 
-uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-
 // The band's input pixel at image position (column, row), edges replicated.
-const uint8_t* pixelAt(int32_t column, int32_t row) {
-    const FilterRecord& rec = *hostRecord;
-    column = column < rec.inRect.left ? rec.inRect.left : column >= rec.inRect.right ? rec.inRect.right - 1 : column;
-    row = row < rec.inRect.top ? rec.inRect.top : row >= rec.inRect.bottom ? rec.inRect.bottom - 1 : row;
-    return static_cast<const uint8_t*>(rec.inData) + (row - rec.inRect.top) * rec.inRowBytes +
-           (column - rec.inRect.left) * 3;
+const uint8_t* pixelAt(const RunContext& c, int32_t column, int32_t row) {
+    const BandBuffer& in = c.run.input;
+    column = column < in.rect.left ? in.rect.left : column >= in.rect.right ? in.rect.right - 1 : column;
+    row = row < in.rect.top ? in.rect.top : row >= in.rect.bottom ? in.rect.bottom - 1 : row;
+    return in.data + (row - in.rect.top) * in.rowBytes + (column - in.rect.left) * 3;
 }
 
-void copyPixel(int32_t x, int32_t y, uint8_t* out) {
-    const uint8_t* p = pixelAt(x, y);
+void copyPixel(RunContext& c, int32_t x, int32_t y, uint8_t* out) {
+    const uint8_t* p = pixelAt(c, x, y);
     out[0] = p[0];
     out[1] = p[1];
     out[2] = p[2];
 }
 
-void arithmetic(int32_t x, int32_t y, uint8_t* out) {
-    const uint8_t* p = pixelAt(x, y);
-    const int32_t* ctl = runFilter->settings.ControlValues;
+void arithmetic(RunContext& c, int32_t x, int32_t y, uint8_t* out) {
+    const uint8_t* p = pixelAt(c, x, y);
+    const int32_t* ctl = c.filter->settings.ControlValues;
     out[0] = clampByte((p[0] * ctl[0] + p[1] * ctl[1]) / 256);
     out[1] = clampByte((p[1] + ctl[2]) ^ (x & 255));
     out[2] = clampByte(p[2] * 3 / 4 + y % 64);
 }
 
 // rad(d, m, z) as the filter reads it: around the image centre.
-int32_t radial(int32_t d, int32_t m, int z) {
-    int32_t column = runState.X / 2 + routineR2x(variableBlock, d, m);
-    int32_t row = runState.Y / 2 + routineR2y(variableBlock, d, m);
-    return pixelAt(column, row)[z];
+int32_t radial(RunContext& c, int32_t d, int32_t m, int z) {
+    int32_t column = c.run.X / 2 + routineR2x(c.vars, d, m);
+    int32_t row = c.run.Y / 2 + routineR2y(c.vars, d, m);
+    return pixelAt(c, column, row)[z];
 }
 
-void distortion(int32_t x, int32_t y, uint8_t* out) {
-    int32_t dx = x - runState.X / 2, dy = y - runState.Y / 2;
-    int32_t d = routineC2d(variableBlock, dx, dy);
-    int32_t m = routineSqr(variableBlock, dx * dx + dy * dy);
-    out[0] = clampByte(radial(d + 16, m, 0));
-    out[1] = pixelAt(x + (y % 16) - 8, y + (x % 16) - 8)[1];
-    out[2] = clampByte(radial(d - 16, m, 2));
+void distortion(RunContext& c, int32_t x, int32_t y, uint8_t* out) {
+    int32_t dx = x - c.run.X / 2, dy = y - c.run.Y / 2;
+    int32_t d = routineC2d(c.vars, dx, dy);
+    int32_t m = routineSqr(c.vars, dx * dx + dy * dy);
+    out[0] = clampByte(radial(c, d + 16, m, 0));
+    out[1] = pixelAt(c, x + (y % 16) - 8, y + (x % 16) - 8)[1];
+    out[2] = clampByte(radial(c, d - 16, m, 2));
 }
 
-void blur(int32_t x, int32_t y, uint8_t* out) {
+void blur(RunContext& c, int32_t x, int32_t y, uint8_t* out) {
     static const int32_t kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
     int32_t sum[3] = {};
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i) {
-            const uint8_t* p = pixelAt(x + i, y + j);
+            const uint8_t* p = pixelAt(c, x + i, y + j);
             for (int z = 0; z < 3; ++z) sum[z] += kWeights[j + 1][i + 1] * p[z];
         }
     for (int z = 0; z < 3; ++z) out[z] = clampByte(sum[z] / 16);
 }
 
-void loop(int32_t x, int32_t y, uint8_t* out) {
-    const uint8_t* p = pixelAt(x, y);
+void loop(RunContext& c, int32_t x, int32_t y, uint8_t* out) {
+    const uint8_t* p = pixelAt(c, x, y);
     int32_t s = 0;
     for (int32_t k = 0; k < 20; ++k) s += (p[0] ^ k) * (k + 1);
     out[0] = clampByte(s / 210);
@@ -92,22 +88,22 @@ void setBenchSliders(FilterSettings& settings) {
     settings.ControlValues[2] = 30;
 }
 
-void runReference(void (*reference)(int32_t x, int32_t y, uint8_t* out)) {
-    FilterRecord& rec = *hostRecord;
+void runReference(RunSession& session, const HostLink& host, RunContext& c, ReferenceFilter reference) {
+    FilterRecord& rec = *host.record;
     const int32_t width = rec.imageSize.h, height = rec.imageSize.v;
-    runState.X = width;
-    runState.Y = height;
-    runState.bandWidth = width;
+    c.run.X = width;
+    c.run.Y = height;
+    c.run.bandWidth = width;
     int32_t rows = rec.maxSpace / ((2 * 3 + 2) * (width + 4));
-    runState.bandRows = rows < 1 ? 1 : rows > height ? height : rows;
-    for (int32_t top = 0; top < height; top += runState.bandRows) {
-        setBandRects(0, top);
-        advance();
+    c.run.bandRows = rows < 1 ? 1 : rows > height ? height : rows;
+    for (int32_t top = 0; top < height; top += c.run.bandRows) {
+        session.setBandRects(0, top);
+        advance(host, c);
         const Rect out = rec.outRect;
         uint8_t* outRow = static_cast<uint8_t*>(rec.outData);
         for (int32_t y = out.top; y < out.bottom; ++y, outRow += rec.outRowBytes) {
             uint8_t* o = outRow;
-            for (int32_t x = out.left; x < out.right; ++x, o += 3) reference(x, y, o);
+            for (int32_t x = out.left; x < out.right; ++x, o += 3) reference(c, x, y, o);
         }
     }
     rec.inRect = rec.outRect = rec.maskRect = Rect{};

@@ -5,15 +5,18 @@
 #include <cstdint>
 
 #include "filter_definition.h"
+#include "run_driver.h"
 
 namespace tessel::bench {
+
+// Computes one output pixel (R, G, B) from the current band at image
+// position (x, y); the band's input is the context's run.input.
+using ReferenceFilter = void (*)(RunContext& context, int32_t x, int32_t y, uint8_t* out);
 
 struct BenchFilter {
     const char* name;
     const char* source;
-    // Computes one output pixel (R, G, B) from the current band at image
-    // position (x, y); the band's input is hostRecord's inData/inRect.
-    void (*reference)(int32_t x, int32_t y, uint8_t* out);
+    ReferenceFilter reference;
 };
 
 extern const BenchFilter kBenchFilters[];
@@ -24,6 +27,6 @@ void setBenchSliders(FilterSettings& settings);
 
 // Runs reference over every band the run driver would use; returns nothing,
 // writes the host's output buffers.
-void runReference(void (*reference)(int32_t x, int32_t y, uint8_t* out));
+void runReference(RunSession& session, const HostLink& host, RunContext& context, ReferenceFilter reference);
 
 }  // namespace tessel::bench

@@ -11,8 +11,6 @@
 #include "memory_host.h"
 #include "reference_filters.h"
 #include "run_driver.h"
-#include "run_state.h"
-#include "runtime_context.h"
 
 using namespace tessel;
 using namespace tessel::bench;
@@ -37,25 +35,47 @@ public:
     void showError(const char* text) override { std::fprintf(stderr, "%s\n", text); }
 };
 
-// One run over the whole image; returns the seconds it took.
+// A busy RGB picture: ramps, tiles and a wave pattern.
+Image generatedImage(int32_t w, int32_t h) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.planes = 3;
+    image.pixels.resize(size_t(w) * size_t(h) * 3);
+    uint8_t* p = image.pixels.data();
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            *p++ = static_cast<uint8_t>(x * 255 / (w - 1));
+            *p++ = static_cast<uint8_t>(((x / 64 + y / 64) % 2) * 128 + (y & 127));
+            *p++ = static_cast<uint8_t>((x * x + y * 3) >> 5);
+        }
+    return image;
+}
+
+// One run over the whole image in a fresh session; returns the seconds it took.
 template <typename Run>
-double timed(const MemoryImage& source, MemoryImage& output, FilterState& filter, Run run) {
-    MemoryHost host(source, output, 64 * 1024 * 1024);
-    hostRecord = &host.record();
-    beginRunState(host.record(), 1);
-    runFilter = &filter;
+double timed(const Image& source, Image& output, FilterState& filter, Run run) {
+    MemoryHostSetup setup;
+    setup.maxSpace = 64 * 1024 * 1024;
+    MemoryHost host(source, output, setup);
+    static RunContext context;
+    HostLink link{&host.record(), kHostNone};
+    beginRunState(context, host.record(), 1);
+    QuietRun runSink;
     auto start = std::chrono::steady_clock::now();
-    run();
+    {
+        RunSession session(link, context, filter, runSink);
+        run(session, link, context);
+    }
     auto end = std::chrono::steady_clock::now();
     host.finish();
-    hostRecord = nullptr;
     return std::chrono::duration<double>(end - start).count();
 }
 
 }  // namespace
 
 int main() {
-    MemoryImage source = generatedImage(kSize, kSize);
+    Image source = generatedImage(kSize, kSize);
     static FilterState filter;
     setBenchSliders(filter.settings);
     const double pixels = double(kSize) * kSize;
@@ -70,13 +90,15 @@ int main() {
             std::fprintf(stderr, "%s: does not compile\n", bench.name);
             return 1;
         }
-        MemoryImage compiled = source, reference = source;
+        Image compiled = source, reference = source;
         double best = 1e9, bestReference = 1e9;
         for (int k = 0; k < kRepeats; ++k) {
-            QuietRun runSink;
-            double t = timed(source, compiled, filter, [&] { applyFilter(filter, runSink); });
+            double t = timed(source, compiled, filter,
+                             [](RunSession& session, const HostLink&, RunContext&) { session.apply(); });
             if (t < best) best = t;
-            double r = timed(source, reference, filter, [&] { runReference(bench.reference); });
+            double r = timed(source, reference, filter, [&](RunSession& session, const HostLink& link, RunContext& c) {
+                runReference(session, link, c, bench.reference);
+            });
             if (r < bestReference) bestReference = r;
         }
         size_t differing = 0;

@@ -4,24 +4,12 @@
 #include <cstring>
 
 #include "control_routines.h"
+#include "int_wrap.h"
 #include "math_colour.h"
 #include "pixel_routines.h"
-#include "run_state.h"
-#include "runtime_context.h"
 
 namespace tessel {
 namespace {
-
-// The session's view of the filter, prepared once per run so that the
-// per-pixel path only tests bits.
-struct SessionPlan {
-    RunMessageSink* messages;
-    const uint8_t* code;        // start of the executable code buffer
-    const uint8_t* entries[4];  // per SectionKind; null when the section is empty
-    uint64_t uses[4];           // per SectionKind: bit k = variableUse flag of slot k
-};
-
-SessionPlan plan = {};
 
 constexpr int kEntryOfKind[4] = {kEntryInit, kEntryPass1, kEntryMain, kEntryInit1};
 constexpr const char* kSectionNames[4] = {"init", "pass1", "main", "init1"};
@@ -32,74 +20,71 @@ int16_t clip(int32_t v, int32_t lo, int32_t hi) {
     return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v);
 }
 
-uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+}  // namespace
 
-void preparePlan(FilterState& filter, const uint8_t* code, RunMessageSink& messages) {
-    const FilterDefinition& def = filter.definition;
-    plan.messages = &messages;
-    plan.code = code;
+void RunSession::preparePlan(const uint8_t* code) {
+    const FilterDefinition& def = filter_.definition;
     for (int kind = 0; kind < 4; ++kind) {
         int32_t offset = def.entryOffsets[kEntryOfKind[kind]];
         bool present = offset >= 0 && offset < def.codeLength && code[offset] != 0xC3;
-        plan.entries[kind] = present ? code + offset : nullptr;
+        plan_.entries[kind] = present ? code + offset : nullptr;
         uint64_t uses = 0;
         for (int slot = 0; slot < kPredefinedSlots; ++slot)
             if (def.variableUse[kind][slot]) uses |= bit(slot);
-        plan.uses[kind] = uses;
+        plan_.uses[kind] = uses;
     }
 }
 
-void reportFault(int kind) {
+void RunSession::reportFault(int kind) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "The filter stopped: %s in the %s section at code offset %d.",
                   sectionFault.what, kSectionNames[kind], sectionFault.codeOffset);
-    plan.messages->showError(text);
+    messages_.showError(text);
 }
 
-void setPlanes() {
-    FilterRecord& rec = *hostRecord;
+void RunSession::setPlanes() {
+    FilterRecord& rec = *host_.record;
     rec.inLoPlane = rec.outLoPlane = 0;
-    rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(runState.planes - 1);
+    rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(run_.planes - 1);
 }
 
 // After the final run, or when it stops early: nothing more is asked for.
-void clearRects() {
-    hostRecord->inRect = Rect{};
-    hostRecord->outRect = Rect{};
-    hostRecord->maskRect = Rect{};
+void RunSession::clearRects() {
+    host_.record->inRect = Rect{};
+    host_.record->outRect = Rect{};
+    host_.record->maskRect = Rect{};
 }
 
-// One band loop of applyFilter; 0 when the area is done.
-int runBands(int kind) {
+// One band loop of apply; 0 when the area is done.
+int RunSession::runBands(int kind) {
     for (;;) {
         int result = runBand(true, kind);
         if (result != 0) return result;
-        runState.bandTop += runState.bandRows;
-        if (runState.bandTop >= runState.areaBottom) {
-            runState.bandTop = runState.originY;
+        run_.bandTop += run_.bandRows;
+        if (run_.bandTop >= run_.areaBottom) {
+            run_.bandTop = run_.originY;
             return 0;
         }
-        setBandRects(runState.bandLeft, runState.bandTop);
-        advance();
+        setBandRects(run_.bandLeft, run_.bandTop);
+        advance(host_, context_);
     }
 }
 
-}  // namespace
-
-RunSession::RunSession(FilterState& filter, RunMessageSink& messages)
-    : access_(filter.definition.codeBuffer), guard_(access_.entry(0)), previousFilter_(runFilter) {
-    runFilter = &filter;
+RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages)
+    : host_(host), context_(context), run_(context.run), filter_(filter), messages_(messages),
+      access_(filter.definition.codeBuffer), guard_(access_.entry(0)), previousFilter_(context.filter) {
+    context_.filter = &filter;
     sectionFault = SectionFault{};
-    preparePlan(filter, access_.entry(0), messages);
+    preparePlan(access_.entry(0));
 }
 
-RunSession::~RunSession() { runFilter = previousFilter_; }
+RunSession::~RunSession() { context_.filter = previousFilter_; }
 
-void setBandRects(int32_t left, int32_t top) {
-    FilterRecord& rec = *hostRecord;
-    int32_t right = left + runState.bandWidth;
-    int32_t bottom = top + runState.bandRows;
+void RunSession::setBandRects(int32_t left, int32_t top) {
+    FilterRecord& rec = *host_.record;
+    int32_t right = left + run_.bandWidth;
+    int32_t bottom = top + run_.bandRows;
     const Rect& sel = rec.filterRect;
     Rect out{clip(top, sel.top, sel.bottom), clip(left, sel.left, sel.right), clip(bottom, sel.top, sel.bottom),
              clip(right, sel.left, sel.right)};
@@ -107,18 +92,19 @@ void setBandRects(int32_t left, int32_t top) {
     rec.maskRect = out;
     rec.inRect = Rect{clip(top, 0, rec.imageSize.v), clip(left, 0, rec.imageSize.h), clip(bottom, 0, rec.imageSize.v),
                       clip(right, 0, rec.imageSize.h)};
-    runState.bandLeft = left;
-    runState.bandTop = top;
+    run_.bandLeft = left;
+    run_.bandTop = top;
 }
 
-void fillVariables(int kind) {
-    int32_t* v = variableBlock.slots;
-    uint64_t uses = plan.uses[kind];
+void RunSession::fillVariables(int kind) {
+    VariableBlock& vars = context_.vars;
+    int32_t* v = vars.slots;
+    uint64_t uses = plan_.uses[kind];
     bool readsPixel = kind == kKindPass1 || kind == kKindMain;
     if (readsPixel) {
-        const uint8_t* p = runState.inPixel;
+        const uint8_t* p = run_.inPixel;
         int32_t r = p[0], g = p[1], b = p[2];
-        int32_t a = runState.planes >= 4 ? p[3] : 255;
+        int32_t a = run_.planes >= 4 ? p[3] : 255;
         v[kSlotr] = v[kSlotR] = r;
         v[kSlotg] = v[kSlotG] = g;
         v[kSlotb] = v[kSlotB] = b;
@@ -127,62 +113,63 @@ void fillVariables(int kind) {
         if (uses & bit(kSlotu)) v[kSlotu] = (-19 * r - 37 * g + 56 * b) / 256;
         if (uses & bit(kSlotv)) v[kSlotv] = (78 * r - 65 * g - 13 * b) / 256;
     }
-    int32_t x = scaledCoordinate(runState.cx);
-    int32_t y = scaledCoordinate(runState.cy);
+    int32_t x = scaledCoordinate(context_, run_.cx);
+    int32_t y = scaledCoordinate(context_, run_.cy);
     v[kSlotx] = x;
     v[kSloty] = y;
     if (uses & (bit(kSlotd) | bit(kSlotm))) {
-        int32_t dx = x - runState.X / 2;
-        int32_t dy = y - runState.Y / 2;
-        if (uses & bit(kSlotd)) v[kSlotd] = routineC2d(variableBlock, dx, dy);
+        int32_t dx = x - run_.X / 2;
+        int32_t dy = y - run_.Y / 2;
+        if (uses & bit(kSlotd)) v[kSlotd] = routineC2d(vars, dx, dy);
         if (uses & bit(kSlotm)) {
             uint32_t sum = static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
                            static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
-            v[kSlotm] = routineSqr(variableBlock, static_cast<int32_t>(sum));
+            v[kSlotm] = routineSqr(vars, static_cast<int32_t>(sum));
         }
     }
     constexpr uint64_t kRunStateSlots = bit(kSlotX) | bit(kSlotY) | bit(kSlotZ) | bit(kSlotM) | bit(kSlotBgr) |
                                         bit(kSlotBgg) | bit(kSlotBgb) | bit(kSlotFgr) | bit(kSlotFgg) |
                                         bit(kSlotFgb) | bit(kSlotCcx) | bit(kSlotCcy);
     if (uses & kRunStateSlots) {
-        if (uses & bit(kSlotX)) v[kSlotX] = runState.X;
-        if (uses & bit(kSlotY)) v[kSlotY] = runState.Y;
-        if (uses & bit(kSlotZ)) v[kSlotZ] = runState.Z;
-        if (uses & bit(kSlotM)) v[kSlotM] = runState.M;
+        if (uses & bit(kSlotX)) v[kSlotX] = run_.X;
+        if (uses & bit(kSlotY)) v[kSlotY] = run_.Y;
+        if (uses & bit(kSlotZ)) v[kSlotZ] = run_.Z;
+        if (uses & bit(kSlotM)) v[kSlotM] = run_.M;
         for (int k = 0; k < 3; ++k) {
-            if (uses & bit(kSlotBgr + k)) v[kSlotBgr + k] = runState.background[k];
-            if (uses & bit(kSlotFgr + k)) v[kSlotFgr + k] = runState.foreground[k];
+            if (uses & bit(kSlotBgr + k)) v[kSlotBgr + k] = run_.background[k];
+            if (uses & bit(kSlotFgr + k)) v[kSlotFgr + k] = run_.foreground[k];
         }
-        if (uses & bit(kSlotCcx)) v[kSlotCcx] = runState.ccx;
-        if (uses & bit(kSlotCcy)) v[kSlotCcy] = runState.ccy;
+        if (uses & bit(kSlotCcx)) v[kSlotCcx] = run_.ccx;
+        if (uses & bit(kSlotCcy)) v[kSlotCcy] = run_.ccy;
     }
-    if (readsPixel && (uses & bit(kSlotMsk))) v[kSlotMsk] = runState.maskPixel ? *runState.maskPixel : 255;
+    if (readsPixel && (uses & bit(kSlotMsk))) v[kSlotMsk] = run_.maskPixel ? *run_.maskPixel : 255;
     if (uses & bit(kSlotInpreview)) {
-        int s = previewScale;
-        v[kSlotInpreview] = runState.clock == 0 ? 0 : s >= 1 ? s : s - 1;
+        int s = context_.previewScale;
+        v[kSlotInpreview] = run_.clock == 0 ? 0 : s >= 1 ? s : s - 1;
     }
     if (uses & bit(kSlotCalcerr)) v[kSlotCalcerr] = 0;
 }
 
-void writePixel() {
-    const int32_t* v = variableBlock.slots;
-    uint8_t* out = runState.outPixel;
+void RunSession::writePixel() {
+    const int32_t* v = context_.vars.slots;
+    uint8_t* out = run_.outPixel;
     out[0] = clampByte(v[kSlotR]);
     out[1] = clampByte(v[kSlotG]);
     out[2] = clampByte(v[kSlotB]);
-    if (runState.planes >= 4) out[3] = clampByte(v[kSlotA]);
+    if (run_.planes >= 4) out[3] = clampByte(v[kSlotA]);
 }
 
-int32_t runProgram(int kind) {
-    runState.kind = kind;
+int32_t RunSession::runProgram(int kind) {
+    run_.kind = kind;
     if (kind == kKindInit) {
-        std::memset(&variableBlock, 0, sizeof variableBlock);
-        createStorageArea(storageSize(runFilter->definition.runOptions), *plan.messages);
+        std::memset(&context_.vars, 0, sizeof context_.vars);
+        if (!createStorageArea(context_.storage, storageSize(filter_.definition.runOptions)))
+            messages_.showError(kStorageFailedText);
     }
-    const uint8_t* entry = plan.entries[kind];
+    const uint8_t* entry = plan_.entries[kind];
     if (!entry) return 0;
     fillVariables(kind);
-    int32_t result = callSection(entry);
+    int32_t result = callSection(entry, context_.vars);
     if (sectionFault.happened) {
         reportFault(kind);
         return 0;
@@ -191,10 +178,10 @@ int32_t runProgram(int kind) {
     return result;
 }
 
-int runBand(bool withHostCallbacks, int kind) {
-    const FilterRecord& rec = *hostRecord;
+int RunSession::runBand(bool withHostCallbacks, int kind) {
+    const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
-    const int32_t planes = runState.planes;
+    const int32_t planes = run_.planes;
     if (out.bottom <= out.top || out.right <= out.left) return 0;  // a band outside the selection
     uint8_t* inRow = static_cast<uint8_t*>(rec.inData) + (out.top - rec.inRect.top) * rec.inRowBytes +
                      (out.left - rec.inRect.left) * planes;
@@ -207,16 +194,16 @@ int runBand(bool withHostCallbacks, int kind) {
         uint8_t* outPixel = outRow;
         uint8_t* mask = maskRow;
         for (int32_t column = out.left; column < out.right; ++column) {
-            ++runState.pixelCount;
+            ++run_.pixelCount;
             if (!mask || *mask != 0) {
-                runState.inPixel = in;
-                runState.outPixel = outPixel;
-                runState.maskPixel = mask;
-                runState.cx = column - runState.originX;
-                runState.cy = row - runState.originY;
+                run_.inPixel = in;
+                run_.outPixel = outPixel;
+                run_.maskPixel = mask;
+                run_.cx = column - run_.originX;
+                run_.cy = row - run_.originY;
                 runProgram(kind);
                 if (sectionFault.happened) return kRunFaulted;
-                if (runState.clock == -1) return 0;
+                if (run_.clock == -1) return 0;
             }
             in += planes;
             outPixel += planes;
@@ -227,87 +214,93 @@ int runBand(bool withHostCallbacks, int kind) {
         if (maskRow) maskRow += rec.maskRowBytes;
         if (withHostCallbacks) {
             if (rec.abortProc && (rec.abortProc() & 0xFF) != 0) return userCanceledErr;
-            if (rec.progressProc) rec.progressProc(runState.pixelCount, runState.pixelTotal);
+            if (rec.progressProc) rec.progressProc(run_.pixelCount, run_.pixelTotal);
         }
     }
     return 0;
 }
 
-void startInit() {
-    const CoordinatePair& point = runFilter->customCoordinates[runFilter->currentCoordinate];
+void RunSession::startInit() {
+    const CoordinatePair& point = filter_.customCoordinates[filter_.currentCoordinate];
     if (point.x >= 0 && point.y >= 0) {
-        runState.ccx = point.x;
-        runState.ccy = point.y;
+        run_.ccx = point.x;
+        run_.ccy = point.y;
     } else {
-        runState.ccx = runState.X / 2;
-        runState.ccy = runState.Y / 2;
+        run_.ccx = run_.X / 2;
+        run_.ccy = run_.Y / 2;
     }
     runProgram(kKindInit);
 }
 
-int16_t applyFilter(FilterState& filter, RunMessageSink& messages) {
-    RunSession session(filter, messages);
-    FilterRecord& rec = *hostRecord;
-    if (!session.ready()) {
+int16_t RunSession::apply() {
+    FilterRecord& rec = *host_.record;
+    const FilterState& filter = filter_;
+    RunMessageSink& messages = messages_;
+    if (!ready()) {
         messages.showError(kCodeNotRunnableText);
         clearRects();
         return kRunFaulted;
     }
-    previewScale = 1;
+    context_.previewScale = 1;
     const int32_t width = rec.imageSize.h;
     const int32_t height = rec.imageSize.v;
     if (filter.definition.runOptions & kOptionFonlysel) {
-        runState.originX = rec.filterRect.left;
-        runState.originY = rec.filterRect.top;
-        runState.areaRight = rec.filterRect.right;
-        runState.areaBottom = rec.filterRect.bottom;
+        run_.originX = rec.filterRect.left;
+        run_.originY = rec.filterRect.top;
+        run_.areaRight = rec.filterRect.right;
+        run_.areaBottom = rec.filterRect.bottom;
     } else {
-        runState.originX = 0;
-        runState.originY = 0;
-        runState.areaRight = width;
-        runState.areaBottom = height;
+        run_.originX = 0;
+        run_.originY = 0;
+        run_.areaRight = width;
+        run_.areaBottom = height;
     }
-    runState.X = runState.areaRight - runState.originX;
-    runState.Y = runState.areaBottom - runState.originY;
-    runState.M = halfDiagonal(runState.X, runState.Y);
+    run_.X = run_.areaRight - run_.originX;
+    run_.Y = run_.areaBottom - run_.originY;
+    run_.M = halfDiagonal(run_.X, run_.Y);
 
-    const bool hasPass1 = plan.entries[kKindPass1] != nullptr;
-    runState.pixelCount = 0;
-    runState.pixelTotal = width * height * (hasPass1 ? 2 : 1);
+    const bool hasPass1 = plan_.entries[kKindPass1] != nullptr;
+    run_.pixelCount = 0;
+    run_.pixelTotal = width * height * (hasPass1 ? 2 : 1);
 
-    runState.bandWidth = width;
+    run_.bandWidth = width;
     // A budget too small for one row still gets one row per band, so the
     // loop always advances.
-    int32_t perRow = (2 * runState.planes + 2) * (width + 4);
+    int32_t perRow = (2 * run_.planes + 2) * (width + 4);
     int32_t rows = perRow > 0 ? rec.maxSpace / perRow : height;
     if (rows > height) rows = height;
     if (rows < 1) rows = 1;
-    runState.bandRows = rows;
+    run_.bandRows = rows;
     if (rows < height) messages.showWarning(kBandWarningText, kBandWarningTitle);
 
     if (rec.imageMode != plugInModeRGBColor) return filterBadMode;
 
     int result = 0;
-    setBandRects(runState.originX, runState.originY);
+    setBandRects(run_.originX, run_.originY);
     setPlanes();
-    advance();
+    advance(host_, context_);
     startInit();
     if (sectionFault.happened) result = kRunFaulted;
 
     if (result == 0 && hasPass1) {
         result = runBands(kKindPass1);
-        if (result == 0) endRequests();
+        if (result == 0) endRequests(host_, context_);
     }
     if (result == 0) {
-        setBandRects(runState.originX, runState.originY);
+        setBandRects(run_.originX, run_.originY);
         setPlanes();
-        advance();
+        advance(host_, context_);
         runProgram(kKindInit1);
         if (sectionFault.happened) result = kRunFaulted;
     }
     if (result == 0) result = runBands(kKindMain);
     clearRects();
     return static_cast<int16_t>(result);
+}
+
+int16_t applyFilter(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages) {
+    RunSession session(host, context, filter, messages);
+    return session.apply();
 }
 
 }  // namespace tessel

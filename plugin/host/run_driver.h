@@ -1,13 +1,15 @@
 // The run driver: applies the compiled filter to the host's image band by
 // band, running init once, pass1 over every pixel, init1 once and the main
 // section over every pixel, and writing each main result as an output pixel.
-// The host is reached only through hostRecord and its callbacks.
+// The host is reached only through the HostLink and its callbacks.
 #pragma once
 
 #include <cstdint>
 
 #include "code_buffer.h"
 #include "filter_definition.h"
+#include "host_link.h"
+#include "run_context.h"
 #include "run_messages.h"
 #include "section_fault.h"
 
@@ -18,40 +20,64 @@ constexpr int kRunFaulted = 1;
 
 constexpr char kBandWarningText[] = "The picture is too big to be processed in one pass!\n";
 constexpr char kBandWarningTitle[] = "The functions src and dr,dg,db could possibly not work as desired!";
+constexpr char kStorageFailedText[] = "Cannot initialize put array (internal error)!";
 constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executable (internal error)!";
 
 // Everything one run holds while it lasts: the code made executable, the
-// fault handlers, and the filter and message sink that the routines and
-// the driver use. The final run and the preview each open one.
+// fault handlers, the plan of the filter's sections, and the host, context,
+// filter and message sink it works with. The final run and the preview each
+// open one; its operations are the steps both are built from.
 class RunSession {
 public:
-    RunSession(FilterState& filter, RunMessageSink& messages);
+    RunSession(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages);
     ~RunSession();
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
     // False when the system refused to make the code executable: run nothing.
     bool ready() const { return access_.granted(); }
 
+    // The final run over the host's record: 0, userCanceledErr, filterBadMode,
+    // or kRunFaulted after a fault in the filter's code.
+    int16_t apply();
+
+    // Asks for the band at image position (left, top).
+    void setBandRects(int32_t left, int32_t top);
+    // Runs section kind (1 pass1, 2 main) over outRect: 0, -128 when the user
+    // cancelled, kRunFaulted.
+    int runBand(bool withHostCallbacks, int kind);
+    // Runs one section once for the current pixel: its result, or 0.
+    int32_t runProgram(int kind);
+    void fillVariables(int kind);
+    void writePixel();
+    // Picks the coordinate point and runs init.
+    void startInit();
+
 private:
+    // The filter's sections as this run sees them, prepared once so that the
+    // per-pixel path only tests bits.
+    struct Plan {
+        const uint8_t* entries[4] = {};  // per SectionKind; null when the section is empty
+        uint64_t uses[4] = {};           // per SectionKind: bit k = variableUse flag of slot k
+    };
+
+    void preparePlan(const uint8_t* code);
+    void reportFault(int kind);
+    void setPlanes();
+    void clearRects();
+    int runBands(int kind);
+
+    HostLink host_;
+    RunContext& context_;
+    RunState& run_;
+    FilterState& filter_;
+    RunMessageSink& messages_;
     CodeExecuteAccess access_;
     FaultGuard guard_;
     FilterState* previousFilter_;
+    Plan plan_;
 };
 
-// The final run over hostRecord: 0, userCanceledErr, filterBadMode, or
-// kRunFaulted after a fault in the filter's code.
-int16_t applyFilter(FilterState& filter, RunMessageSink& messages);
-
-// Asks for the band at image position (left, top).
-void setBandRects(int32_t left, int32_t top);
-// Runs section kind (1 pass1, 2 main) over outRect: 0, -128 when the user
-// cancelled, kRunFaulted.
-int runBand(bool withHostCallbacks, int kind);
-// Runs one section once for the current pixel: its result, or 0.
-int32_t runProgram(int kind);
-void fillVariables(int kind);
-void writePixel();
-// Picks the coordinate point and runs init.
-void startInit();
+// One final run in a session of its own.
+int16_t applyFilter(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages);
 
 }  // namespace tessel

@@ -1,7 +1,7 @@
 #include "section_fault.h"
 
+#include "code_buffer.h"
 #include "routine_table.h"
-#include "runtime_context.h"
 
 namespace tessel {
 
@@ -31,8 +31,8 @@ void recordFault(uintptr_t eip, const char* what) {
 
 }  // namespace fault_detail
 
-int32_t callSection(const uint8_t* entry) {
-    return tessel_call_section(entry, &variableBlock, routineTable(), &fault_detail::guard.savedEsp);
+int32_t callSection(const uint8_t* entry, VariableBlock& vars) {
+    return tessel_call_section(entry, &vars, routineTable(), &fault_detail::guard.savedEsp);
 }
 
 }  // namespace tessel

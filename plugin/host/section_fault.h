@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "variable_block.h"
+
 namespace tessel {
 
 struct SectionFault {
@@ -16,6 +18,8 @@ struct SectionFault {
     const char* what;    // "access violation", "breakpoint", ...
 };
 
+// A global, because the fault handler (a signal handler or exception filter)
+// records into it and has no other way to reach a run.
 extern SectionFault sectionFault;
 
 class FaultGuard {
@@ -31,7 +35,7 @@ private:
 
 // Runs the section at entry with the VariableBlock and the RoutineTable.
 // After a fault it returns 0 with sectionFault.happened set.
-int32_t callSection(const uint8_t* entry);
+int32_t callSection(const uint8_t* entry, VariableBlock& vars);
 
 // What the handlers of both platforms share.
 namespace fault_detail {
@@ -40,6 +44,7 @@ struct GuardState {
     const uint8_t* codeStart;  // null when no guard is active
     uint32_t savedEsp;         // written by every section call
 };
+// A global for the same reason as sectionFault: the handler resumes from it.
 extern GuardState guard;
 
 bool insideCode(uintptr_t address, uintptr_t length = 1);

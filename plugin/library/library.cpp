@@ -122,7 +122,8 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
             std::memcpy(state.settings.colours, data.data() + sizeof state.settings.ControlValues,
                         sizeof state.settings.colours);
         } else {
-            applyDefaults(def, state.settings);
+            SharedRandom unseeded;
+            applyDefaults(def, state.settings, context.random ? *context.random : unseeded);
         }
     }
     return result;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings_store.h"
+#include "shared_random.h"
 #include "user_prompts.h"
 
 namespace tessel {
@@ -18,6 +19,10 @@ struct LibraryContext {
     std::string helpDirectory;    // working directory for the help files
     uint32_t moduleCount = 1;     // number of the next new module file
     bool startedUp = false;
+    // The generator slider defaults draw from: the run context's, so that
+    // defaults and the filter's rnd share one sequence. Without one the
+    // defaults come from a generator in its initial state.
+    SharedRandom* random = nullptr;
 };
 
 // directory + separator + file name.

@@ -17,6 +17,6 @@ int32_t routineCdp(VariableBlock& vars, int32_t p, int32_t c);
 int32_t routineClr(VariableBlock& vars, int32_t i, int32_t c);
 
 // 0 to go on; non-zero makes the section return at once.
-int32_t loopCheck();
+int32_t loopCheck(VariableBlock& vars);
 
 }  // namespace tessel

@@ -8,6 +8,8 @@
 
 namespace tessel {
 
+struct RunContext;
+
 int32_t routineSrc(VariableBlock& vars, int32_t x, int32_t y, int32_t z);
 int32_t routineRad(VariableBlock& vars, int32_t d, int32_t m, int32_t z);
 int32_t routineXsrc(VariableBlock& vars, int32_t x, int32_t y, int32_t s, int32_t z);
@@ -27,6 +29,6 @@ int32_t routineSetCHV(VariableBlock& vars, int32_t c, int32_t v);
 
 // The current pixel's image coordinates relative to the area origin, as
 // fillVariables gives them to x and y.
-int32_t scaledCoordinate(int32_t c);
+int32_t scaledCoordinate(const RunContext& context, int32_t c);
 
 }  // namespace tessel

@@ -66,7 +66,7 @@ TESSEL_ADAPTER(cdp, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineC
 TESSEL_ADAPTER(gamma, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4), tessel::routineGamma(*v, a1, a2, a3, a4))
 TESSEL_ADAPTER(xarray, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5), tessel::routineXarray(*v, a1, a2, a3, a4, a5))
 TESSEL_ADAPTER(debug, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDebug(*v, a1, a2))
-TESSEL_ADAPTER(loopCheck, (VariableBlock*), tessel::loopCheck())
+TESSEL_ADAPTER(loopCheck, (VariableBlock* v), tessel::loopCheck(*v))
 
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 

@@ -5,22 +5,11 @@
 #include <cstddef>
 #include <new>
 
-#include "run_state.h"
-#include "runtime_context.h"
-#include "wrapping.h"
+#include "int_wrap.h"
+#include "run_context.h"
 
 namespace tessel {
 namespace {
-
-void setCalcerr(VariableBlock& vars, int32_t code) { vars.slots[kSlotCalcerr] = code; }
-
-struct ExtendedArray {
-    uint8_t* data = nullptr;
-    int32_t dims[3] = {};
-    int32_t elementSize = 0;
-};
-
-ExtendedArray extendedArray;
 
 enum XarrayOp {
     kXarrayRelease = 1, kXarrayStore = 2, kXarrayRead = 3, kXarrayAdd = 4,
@@ -31,7 +20,8 @@ enum XarrayOp {
 // Allocates a x b x c elements; the size is checked in 64 bits so that no
 // product wraps into a short block.
 int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t a, int32_t b, int32_t c) {
-    releaseExtendedArray();
+    ExtendedArray& extendedArray = contextOf(vars).extended;
+    releaseExtendedArray(extendedArray);
     // Each step stays below 2^62 because the running product is capped first.
     constexpr uint64_t kCap = uint64_t{1} << 31;
     uint64_t bytes = 0;
@@ -50,7 +40,7 @@ int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t 
     }
     uint8_t* data = fits ? new (std::nothrow) uint8_t[static_cast<size_t>(bytes) + 1]() : nullptr;
     if (!data) {
-        setCalcerr(vars, 1);
+        setCalcerr(vars, kCalcerrRange);
         return 1;
     }
     extendedArray.data = data;
@@ -61,7 +51,7 @@ int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t 
     return 0;
 }
 
-int32_t readElement(size_t index) {
+int32_t readElement(const ExtendedArray& extendedArray, size_t index) {
     const uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
         case 1: return *p;
@@ -71,7 +61,7 @@ int32_t readElement(size_t index) {
 }
 
 // Stores v saturated to the element type.
-void writeElement(size_t index, int32_t v) {
+void writeElement(ExtendedArray& extendedArray, size_t index, int32_t v) {
     uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
         case 1: p[0] = static_cast<uint8_t>(clampInt(v, 0, 255)); break;
@@ -90,22 +80,19 @@ void writeElement(size_t index, int32_t v) {
 
 }  // namespace
 
-void releaseExtendedArray() {
-    delete[] extendedArray.data;
-    extendedArray = ExtendedArray{};
-}
-
 int32_t routineGet(VariableBlock& vars, int32_t i) {
+    StorageArea& storageArea = contextOf(vars).storage;
     if (i < 0 || i >= storageArea.size) {
-        setCalcerr(vars, 1);
+        setCalcerr(vars, kCalcerrRange);
         return 0;
     }
     return storageArea.data[i];
 }
 
 int32_t routinePut(VariableBlock& vars, int32_t v, int32_t i) {
+    StorageArea& storageArea = contextOf(vars).storage;
     if (i < 0 || i >= storageArea.size) {
-        setCalcerr(vars, 1);
+        setCalcerr(vars, kCalcerrRange);
         return 0;
     }
     storageArea.data[i] = v;
@@ -113,8 +100,9 @@ int32_t routinePut(VariableBlock& vars, int32_t v, int32_t i) {
 }
 
 int32_t routineSort(VariableBlock& vars, int32_t start, int32_t n) {
+    StorageArea& storageArea = contextOf(vars).storage;
     if (start < 0 || n <= 0 || int64_t{start} + n > storageArea.size) {
-        setCalcerr(vars, 1);
+        setCalcerr(vars, kCalcerrRange);
         return 1;
     }
     std::sort(storageArea.data + start, storageArea.data + start + n);
@@ -122,12 +110,14 @@ int32_t routineSort(VariableBlock& vars, int32_t start, int32_t n) {
 }
 
 int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t n) {
-    if (runState.kind != kKindInit && runState.kind != kKindInit1) {
-        setCalcerr(vars, 1);
+    const RunContext& context = contextOf(vars);
+    const StorageArea& storageArea = context.storage;
+    if (context.run.kind != kKindInit && context.run.kind != kKindInit1) {
+        setCalcerr(vars, kCalcerrRange);
         return 1;
     }
     if (n <= 1 || g <= 0) {
-        setCalcerr(vars, 2);
+        setCalcerr(vars, kCalcerrDomain);
         return 1;
     }
     double exponent = 100.0 / g;
@@ -143,26 +133,27 @@ int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t 
 }
 
 int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int32_t c, int32_t v) {
+    ExtendedArray& extendedArray = contextOf(vars).extended;
     switch (op) {
         case kXarrayBytes: return allocateExtendedArray(vars, 1, a, b, c);
         case kXarrayShorts: return allocateExtendedArray(vars, 2, a, b, c);
         case kXarrayWords: return allocateExtendedArray(vars, 4, a, b, c);
-        case kXarrayRelease: releaseExtendedArray(); return 0;
+        case kXarrayRelease: releaseExtendedArray(extendedArray); return 0;
         case kXarrayStore: case kXarrayRead: case kXarrayAdd:
         case kXarrayMultiply: case kXarrayMax: case kXarrayMin: break;
         default: return 0;
     }
     if (!extendedArray.data) {
-        setCalcerr(vars, 2);
+        setCalcerr(vars, kCalcerrDomain);
         return 0;
     }
     const int32_t* dims = extendedArray.dims;
     if (a < 0 || a >= dims[0] || b < 0 || b >= dims[1] || c < 0 || c >= dims[2]) {
-        setCalcerr(vars, 1);
+        setCalcerr(vars, kCalcerrRange);
         return 0;
     }
     size_t index = (size_t(a) * size_t(dims[1]) + size_t(b)) * size_t(dims[2]) + size_t(c);
-    int32_t element = readElement(index);
+    int32_t element = readElement(extendedArray, index);
     int32_t result = 0;
     switch (op) {
         case kXarrayRead: return element;
@@ -172,7 +163,7 @@ int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int
         case kXarrayMax: result = std::max(v, element); break;
         case kXarrayMin: result = std::min(v, element); break;
     }
-    writeElement(index, result);
+    writeElement(extendedArray, index, result);
     return result;
 }
 

@@ -15,7 +15,4 @@ int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t 
 int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int32_t c, int32_t v);
 int32_t routineDebug(VariableBlock& vars, int32_t a, int32_t b);
 
-// Releases the extended array (module unload, tests).
-void releaseExtendedArray();
-
 }  // namespace tessel

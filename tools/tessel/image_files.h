@@ -4,16 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "image.h"
 
 namespace tessel {
-
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t planes = 0;  // 3 RGB, 4 RGBA; 1 for a mask
-    std::vector<uint8_t> pixels;  // rows top to bottom, width * planes bytes each
-};
 
 // Loads RGB, or RGBA when the file carries alpha.
 bool loadImage(const char* path, Image& image, std::string& error);

@@ -117,7 +117,8 @@ int addFilter(const char* name, const char* path, bool raw) {
                      compiled == 1 ? "the source is empty" : "the compile failed");
         return 1;
     }
-    applyDefaults(state.definition, state.settings);
+    SharedRandom random;  // a fresh process: the generator's initial state
+    applyDefaults(state.definition, state.settings, random);
     state.definitionReady = true;
     if (StoreFilter(tool.context, state, name) != 0) {
         std::string why = tool.store->lastError();

@@ -17,14 +17,13 @@
 #include <unistd.h>
 #endif
 
-#include "command_line_host.h"
 #include "commands.h"
 #include "compile_driver.h"
 #include "console_messages.h"
 #include "image_files.h"
 #include "library_tool.h"
+#include "memory_host.h"
 #include "run_driver.h"
-#include "run_state.h"
 #include "source_file.h"
 
 namespace tessel {
@@ -316,21 +315,24 @@ int runCommand(int argc, char** argv) {
     }
 
     Image output = source;
-    CommandLineHost host(source, output, options.maskPath ? &mask : nullptr, selection,
-                         static_cast<int32_t>(options.maxSpace), options.colours);
+    MemoryHostSetup setup;
+    setup.selection = selection;
+    setup.mask = options.maskPath ? &mask : nullptr;
+    setup.maxSpace = static_cast<int32_t>(options.maxSpace);
+    setup.colours = options.colours;
+    MemoryHost host(source, output, setup);
     FilterRecord& record = host.record();
     record.abortProc = abortRequested;
     showProgress = isatty(fileno(stderr)) != 0;
     record.progressProc = drawProgress;
     std::signal(SIGINT, onInterrupt);
 
-    hostRecord = &record;
-    hostKind = 0;
-    beginRunState(record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
+    static RunContext context;
+    HostLink link{&record, kHostNone};
+    beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
     RunMessages runMessages;
-    int16_t result = applyFilter(filter, runMessages);
+    int16_t result = applyFilter(link, context, filter, runMessages);
     host.finish();
-    hostRecord = nullptr;
     endProgress();
     std::signal(SIGINT, SIG_DFL);
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "run_driver.h"
-#include "run_state.h"
-#include "runtime_context.h"
 #include "test_host.h"
 
 namespace tessel::test {
@@ -149,7 +147,7 @@ TEST(RunDriver, TenRowBandsWarnOnceAndCoverTheImage) {
     setup.maxSpace = (2 * 3 + 2) * (8 + 4) * 10 + 5;  // ten rows per band
     HostRun run = runFilterOn(filter, image, setup);
     ASSERT_EQ(run.result, 0);
-    EXPECT_EQ(runState.bandRows, 10);
+    EXPECT_EQ(testContext().run.bandRows, 10);
     ASSERT_EQ(run.warnings.size(), 1u);
     EXPECT_EQ(run.warnings[0], std::string(kBandWarningTitle) + "|" + kBandWarningText);
     for (int32_t y = 0; y < 35; ++y)
@@ -158,7 +156,7 @@ TEST(RunDriver, TenRowBandsWarnOnceAndCoverTheImage) {
             ASSERT_EQ(run.output.at(x, y)[0] * 256 + run.output.at(x, y)[1], count) << x << "," << y;
             ASSERT_EQ(run.output.at(x, y)[2], y);
         }
-    EXPECT_EQ(variableBlock.slots[kUser0], 280);
+    EXPECT_EQ(testContext().vars.slots[kUser0], 280);
 }
 
 TEST(RunDriver, BandsAboveTheSelectionComputeNothing) {
@@ -170,7 +168,7 @@ TEST(RunDriver, BandsAboveTheSelectionComputeNothing) {
     setup.maxSpace = (2 * 3 + 2) * (4 + 4) * 10;  // ten rows per band, the first one outside
     HostRun run = runFilterOn(filter, image, setup);
     ASSERT_EQ(run.result, 0);
-    EXPECT_EQ(variableBlock.slots[kUser0], 13 * 2);
+    EXPECT_EQ(testContext().vars.slots[kUser0], 13 * 2);
     EXPECT_EQ(run.output.at(1, 12)[0], 1);
     EXPECT_EQ(run.output.at(2, 24)[0], 26);
     EXPECT_EQ(run.output.at(0, 12)[0], image.at(0, 12)[0]);
@@ -196,7 +194,7 @@ TEST(RunDriver, TinyBudgetStillRunsOneRowPerBand) {
     setup.maxSpace = 1;
     HostRun run = runFilterOn(filter, gradientImage(3, 3, 3), setup);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(runState.bandRows, 1);
+    EXPECT_EQ(testContext().run.bandRows, 1);
     EXPECT_EQ(run.output.at(2, 2)[0], 1);
 }
 
@@ -218,7 +216,7 @@ TEST(RunDriver, ALongLoopAsksTheHostToCancel) {
     HostRun run = runFilterOn(filter, gradientImage(1, 1, 3), setup);
     // The loop check stopped the section at its 10 001st call; the pixel is
     // still written with what the section had computed.
-    EXPECT_EQ(variableBlock.slots[kUser0 + 0], 10000);
+    EXPECT_EQ(testContext().vars.slots[kUser0 + 0], 10000);
     EXPECT_EQ(run.output.at(0, 0)[0], 77);
     EXPECT_EQ(run.result, userCanceledErr);
 }

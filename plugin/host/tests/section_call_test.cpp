@@ -8,8 +8,6 @@
 
 #include "math_colour.h"
 #include "run_driver.h"
-#include "run_state.h"
-#include "runtime_context.h"
 #include "storage_routines.h"
 #include "test_host.h"
 #include "vocabulary.h"
@@ -53,7 +51,7 @@ std::vector<uint8_t> probeCode(int k, int n) {
     return code;
 }
 
-int32_t slotAt(int32_t offset) { return variableBlock.slots[offset / 4]; }
+int32_t slotAt(int32_t offset) { return testContext().vars.slots[offset / 4]; }
 
 // Runs raw code as the main section of a 2 x 2 image.
 void loadCode(FilterState& filter, const std::vector<uint8_t>& code) {
@@ -83,13 +81,13 @@ TEST(SectionCall, EveryRoutineKeepsRegistersAndRemovesItsArguments) {
         EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEbp)), 0x44444444u);
         EXPECT_EQ(slotAt(kProbeEspAfter), slotAt(kProbeEspBefore));
     }
-    resetMathState();  // setAngleBase(1) ran
-    releaseExtendedArray();
+    resetMathState(testContext().math);  // setAngleBase(1) ran
+    releaseExtendedArray(testContext().extended);
 }
 
 TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
     static FilterState filter;
-    variableBlock.slots[kProbeResult / 4] = variableBlock.slots[kProbeEbx / 4] = -1;
+    testContext().vars.slots[kProbeResult / 4] = testContext().vars.slots[kProbeEbx / 4] = -1;
     std::vector<uint8_t> code;
     storeRegister(code, 0x86, kProbeResult);  // eax
     storeRegister(code, 0x9E, kProbeEbx);     // ebx
@@ -222,7 +220,7 @@ TEST(SectionCall, EveryBuiltinReachesItsRoutine) {
         compileInto(filter, c.source);
         HostRun run = runFilterOn(filter, image);
         ASSERT_EQ(run.result, 0) << c.source;
-        EXPECT_EQ(variableBlock.slots[kFirstUserSlot], c.expected) << c.source;
+        EXPECT_EQ(testContext().vars.slots[kFirstUserSlot], c.expected) << c.source;
     }
 }
 
@@ -234,9 +232,9 @@ TEST(SectionCall, WrappingDivisionContinuesWithoutChangingCode) {
     HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
     ASSERT_EQ(run.result, 0);
     EXPECT_TRUE(run.errors.empty());
-    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 2], INT_MIN);  // q
-    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 3], 0);        // s
-    EXPECT_EQ(variableBlock.slots[kFirstUserSlot + 1], 1);        // w: the code went on after the division
+    EXPECT_EQ(testContext().vars.slots[kFirstUserSlot + 2], INT_MIN);  // q
+    EXPECT_EQ(testContext().vars.slots[kFirstUserSlot + 3], 0);        // s
+    EXPECT_EQ(testContext().vars.slots[kFirstUserSlot + 1], 1);        // w: the code went on after the division
     std::vector<uint8_t> after(filter.definition.codeBuffer.data(),
                                filter.definition.codeBuffer.data() + filter.definition.codeLength);
     EXPECT_EQ(before, after);

@@ -1,82 +1,30 @@
 #include "test_host.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "compile_driver.h"
+#include "memory_host.h"
 #include "run_driver.h"
-#include "run_state.h"
 
 namespace tessel::test {
 namespace {
 
-struct ActiveHost {
-    const TestImage* source;
-    TestImage* output;
-    const HostSetup* setup;
-    FilterRecord record;
-    std::vector<uint8_t> in, out, mask;
-    Rect servedOut;
-    HostRun* run;
-    int32_t aborts;
-};
-
-ActiveHost host;
-
-int32_t width(const Rect& r) { return std::max(0, r.right - r.left); }
-int32_t height(const Rect& r) { return std::max(0, r.bottom - r.top); }
-
-void commit() {
-    const Rect& r = host.servedOut;
-    size_t rowBytes = size_t(width(r)) * size_t(host.output->planes);
-    for (int32_t row = 0; row < height(r); ++row)
-        std::memcpy(host.output->at(r.left, r.top + row), host.out.data() + row * rowBytes, rowBytes);
-    host.servedOut = Rect{};
-}
-
-void copyRect(const TestImage& image, const Rect& r, std::vector<uint8_t>& buffer) {
-    size_t rowBytes = size_t(width(r)) * size_t(image.planes);
-    buffer.assign(rowBytes * size_t(height(r)) + 1, 0);
-    for (int32_t row = 0; row < height(r); ++row)
-        std::memcpy(buffer.data() + row * rowBytes, const_cast<TestImage&>(image).at(r.left, r.top + row), rowBytes);
-}
-
-OSErr advanceState() {
-    ++host.run->advances;
-    commit();
-    FilterRecord& rec = host.record;
-    copyRect(*host.source, rec.inRect, host.in);
-    copyRect(*host.output, rec.outRect, host.out);
-    rec.inData = host.in.data();
-    rec.inRowBytes = width(rec.inRect) * host.source->planes;
-    rec.outData = host.out.data();
-    rec.outRowBytes = width(rec.outRect) * host.output->planes;
-    host.servedOut = rec.outRect;
-    rec.maskData = nullptr;
-    if (!host.setup->mask.empty()) {
-        const Rect& sel = rec.filterRect;
-        const Rect& m = rec.maskRect;
-        host.mask.assign(size_t(width(m)) * size_t(height(m)) + 1, 0);
-        for (int32_t row = 0; row < height(m); ++row)
-            for (int32_t col = 0; col < width(m); ++col)
-                host.mask[size_t(row * width(m) + col)] =
-                    host.setup->mask[size_t((m.top + row - sel.top) * width(sel) + (m.left + col - sel.left))];
-        rec.maskData = host.mask.data();
-        rec.maskRowBytes = width(m);
-    }
-    return 0;
-}
+// What the callbacks count; they take no arguments, so the run in progress
+// is reached through these.
+HostRun* currentRun = nullptr;
+const HostSetup* currentSetup = nullptr;
+int32_t aborts = 0;
 
 Boolean abortProc() {
-    ++host.aborts;
-    return host.setup->cancelAfterRows >= 0 && host.aborts > host.setup->cancelAfterRows ? 1 : 0;
+    ++aborts;
+    return currentSetup->cancelAfterRows >= 0 && aborts > currentSetup->cancelAfterRows ? 1 : 0;
 }
 
 void progressProc(int32_t done, int32_t total) {
-    host.run->lastProgress = done;
-    host.run->progressTotal = total;
+    currentRun->lastProgress = done;
+    currentRun->progressTotal = total;
 }
 
 class SilentCompile : public CompilerMessageSink {
@@ -115,38 +63,45 @@ void compileInto(FilterState& filter, const char* source) {
     ASSERT_EQ(CompileFilter(filter, sink), 0) << source;
 }
 
+RunContext& testContext() {
+    static RunContext context;
+    return context;
+}
+
 HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup& setup) {
     HostRun run;
     run.output = image;
-    host = ActiveHost{};
-    host.source = &image;
-    host.output = &run.output;
-    host.setup = &setup;
-    host.run = &run;
-    FilterRecord& rec = host.record;
-    rec.imageSize = Point{static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)};
-    rec.planes = static_cast<int16_t>(image.planes);
-    rec.filterRect = setup.selection.right > setup.selection.left
-                         ? setup.selection
-                         : Rect{0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)};
-    rec.maxSpace = setup.maxSpace;
-    rec.imageMode = setup.imageMode;
-    rec.advanceState = advanceState;
+    Image mask;
+    MemoryHostSetup hostSetup;
+    hostSetup.selection = setup.selection;
+    hostSetup.maxSpace = setup.maxSpace;
+    hostSetup.imageMode = setup.imageMode;
+    hostSetup.colours = HostColours{{1, 2, 3}, {250, 251, 252}};
+    if (!setup.mask.empty()) {
+        const Rect& s = setup.selection;
+        bool whole = s.right <= s.left;
+        mask.width = whole ? image.width : s.right - s.left;
+        mask.height = whole ? image.height : s.bottom - s.top;
+        mask.planes = 1;
+        mask.pixels = setup.mask;
+        hostSetup.mask = &mask;
+    }
+    MemoryHost host(image, run.output, hostSetup);
+    FilterRecord& rec = host.record();
     rec.abortProc = abortProc;
     rec.progressProc = progressProc;
-    rec.haveMask = setup.mask.empty() ? 0 : 1;
-    rec.foreColor[0] = 1;
-    rec.foreColor[1] = 2;
-    rec.foreColor[2] = 3;
-    rec.backColor[0] = 250;
-    rec.backColor[1] = 251;
-    rec.backColor[2] = 252;
-    hostRecord = &rec;
-    beginRunState(rec, 1);
+    currentRun = &run;
+    currentSetup = &setup;
+    aborts = 0;
+
+    RunContext& context = testContext();
+    beginRunState(context, rec, 1);
     MessageLog log;
-    run.result = applyFilter(filter, log);
-    commit();
-    hostRecord = nullptr;
+    run.result = applyFilter(HostLink{&rec, kHostNone}, context, filter, log);
+    host.finish();
+    run.advances = host.advances();
+    currentRun = nullptr;
+    currentSetup = nullptr;
     run.warnings = log.warnings;
     run.errors = log.errors;
     return run;

@@ -1,5 +1,6 @@
-// A small in-memory host for the run driver's tests: an image of a few
-// pixels, served band by band through advanceState as a paint program does.
+// The run driver's tests on the shared in-memory host: an image of a few
+// pixels, served band by band through advanceState as a paint program does,
+// with counters for the host's callbacks.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,13 @@
 
 #include "filter_definition.h"
 #include "host_interface.h"
+#include "image.h"
+#include "run_context.h"
 #include "run_messages.h"
 
 namespace tessel::test {
 
-struct TestImage {
-    int32_t width = 0, height = 0, planes = 3;
-    std::vector<uint8_t> pixels;
-    uint8_t* at(int32_t x, int32_t y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(planes); }
-};
+using TestImage = Image;
 
 // A picture whose pixel (x, y) is (x * 10, y * 10, x + y) and, with four
 // planes, alpha 200.
@@ -47,6 +46,10 @@ struct HostSetup {
 
 // Compiles source into filter (failing the test on errors).
 void compileInto(FilterState& filter, const char* source);
+
+// The run context the tests share; like the plug-in's, it keeps what one run
+// leaves (storage, extended array, angle base) for the next.
+RunContext& testContext();
 
 // Runs applyFilter over image with the setup, as the start selector does.
 HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup& setup = {});

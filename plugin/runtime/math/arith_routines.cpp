@@ -57,7 +57,7 @@ int32_t routineMin(VariableBlock&, int32_t a, int32_t b) { return a < b ? a : b;
 
 int32_t routineMix(VariableBlock& vars, int32_t a, int32_t b, int32_t n, int32_t d) {
     if (d == 0) {
-        vars.slots[kSlotCalcerr] = kCalcerrDomain;
+        setCalcerr(vars, kCalcerrDomain);
         return 0;
     }
     int32_t weighted = wrapAdd(wrapMul(a, n), wrapMul(b, wrapSub(d, n)));
@@ -90,7 +90,7 @@ int32_t integerSquareRoot(int32_t a) {
 
 int32_t routineSqr(VariableBlock& vars, int32_t a) {
     if (a < 1) {
-        vars.slots[kSlotCalcerr] = kCalcerrDomain;
+        setCalcerr(vars, kCalcerrDomain);
         return 0;
     }
     return integerSquareRoot(a);

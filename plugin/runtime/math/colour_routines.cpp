@@ -4,8 +4,10 @@
 // setHLS just produced gives back the hue that was set.
 #include <cstdint>
 
+#include "int_wrap.h"
 #include "math_colour.h"
 #include "math_internal.h"
+#include "run_context.h"
 
 namespace tessel {
 
@@ -17,16 +19,6 @@ struct Triple {
     int32_t a, b, c;
     bool operator==(const Triple&) const = default;
 };
-
-struct ColourCache {
-    Triple rgb;
-    Triple hls;
-};
-
-constexpr ColourCache kEmptyCache = {{-1, -1, -1}, {-1, -1, -1}};
-ColourCache gCache = kEmptyCache;
-
-int32_t clampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // Hue (0..1023), lightness and saturation (0..255) of an RGB triple in 0..255.
 Triple hlsOf(const Triple& rgb) {
@@ -71,28 +63,40 @@ Triple rgbOf(const Triple& hls) {
     return {channelValue(m1, m2, h + 341), channelValue(m1, m2, h), channelValue(m1, m2, h - 341)};
 }
 
-const Triple& cachedHls(int32_t r, int32_t g, int32_t b) {
+// The cache entry lives in the run context: a hue, lgt, sat sequence on one
+// pixel converts once.
+Triple cachedTriple(const int32_t (&t)[3]) { return {t[0], t[1], t[2]}; }
+
+void storeCache(MathState& math, const Triple& rgb, const Triple& hls) {
+    const int32_t r[3] = {rgb.a, rgb.b, rgb.c}, h[3] = {hls.a, hls.b, hls.c};
+    for (int k = 0; k < 3; ++k) {
+        math.cachedRgb[k] = r[k];
+        math.cachedHls[k] = h[k];
+    }
+}
+
+Triple cachedHls(VariableBlock& vars, int32_t r, int32_t g, int32_t b) {
+    MathState& math = contextOf(vars).math;
     Triple rgb = {clampByte(r), clampByte(g), clampByte(b)};
-    if (!(rgb == gCache.rgb)) gCache = {rgb, hlsOf(rgb)};
-    return gCache.hls;
+    if (!(rgb == cachedTriple(math.cachedRgb))) storeCache(math, rgb, hlsOf(rgb));
+    return cachedTriple(math.cachedHls);
 }
 
 }  // namespace
 
-void math::resetColourCache() { gCache = kEmptyCache; }
+int32_t routineHue(VariableBlock& vars, int32_t r, int32_t g, int32_t b) { return cachedHls(vars, r, g, b).a; }
 
-int32_t routineHue(VariableBlock&, int32_t r, int32_t g, int32_t b) { return cachedHls(r, g, b).a; }
+int32_t routineLgt(VariableBlock& vars, int32_t r, int32_t g, int32_t b) { return cachedHls(vars, r, g, b).b; }
 
-int32_t routineLgt(VariableBlock&, int32_t r, int32_t g, int32_t b) { return cachedHls(r, g, b).b; }
-
-int32_t routineSat(VariableBlock&, int32_t r, int32_t g, int32_t b) { return cachedHls(r, g, b).c; }
+int32_t routineSat(VariableBlock& vars, int32_t r, int32_t g, int32_t b) { return cachedHls(vars, r, g, b).c; }
 
 int32_t routineSetHLS(VariableBlock& vars, int32_t h, int32_t l, int32_t s) {
+    MathState& math = contextOf(vars).math;
     Triple hls = {h & 1023, clampByte(l), clampByte(s)};
-    if (!(hls == gCache.hls)) gCache = {rgbOf(hls), hls};
-    vars.slots[kSlotR] = gCache.rgb.a;
-    vars.slots[kSlotG] = gCache.rgb.b;
-    vars.slots[kSlotB] = gCache.rgb.c;
+    if (!(hls == cachedTriple(math.cachedHls))) storeCache(math, rgbOf(hls), hls);
+    vars.slots[kSlotR] = math.cachedRgb[0];
+    vars.slots[kSlotG] = math.cachedRgb[1];
+    vars.slots[kSlotB] = math.cachedRgb[2];
     return 0;
 }
 

@@ -48,14 +48,7 @@ int32_t routineHue(VariableBlock& vars, int32_t r, int32_t g, int32_t b);
 int32_t routineLgt(VariableBlock& vars, int32_t r, int32_t g, int32_t b);
 int32_t routineSat(VariableBlock& vars, int32_t r, int32_t g, int32_t b);
 
-// Helpers for the run driver and the pixel routines, free of side effects.
+// Helper for the run driver, free of side effects.
 int32_t integerSquareRoot(int32_t a);   // trunc(sqrt(a)); 0 for a < 1, no calcerr
-int32_t angleBase();                    // units per half turn now in force
-long double angleScale();               // radians per angle unit (pi / angle base)
-
-// Restores the module-wide state of these routines (angle base and scale,
-// colour cache) to its initial values. The random generator is seeded by its
-// owner, not here.
-void resetMathState();
 
 }  // namespace tessel

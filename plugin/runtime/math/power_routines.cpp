@@ -171,7 +171,7 @@ bool xmfValue(int32_t f, int32_t n, int32_t d, int32_t m, long double& value) {
 
 int32_t routinePow(VariableBlock& vars, int32_t x, int32_t n, int32_t d) {
     if (x < 0 || d == 0) {
-        vars.slots[kSlotCalcerr] = kCalcerrDomain;
+        setCalcerr(vars, kCalcerrDomain);
         return 0;
     }
     return truncatedScaledPower(1, static_cast<uint32_t>(x), 1, n, d);
@@ -186,11 +186,11 @@ int32_t routineGamma(VariableBlock&, int32_t v, int32_t max, int32_t n, int32_t 
 
 int32_t routineXmf(VariableBlock& vars, int32_t f, int32_t n, int32_t d, int32_t m) {
     if (d == 0) {
-        vars.slots[kSlotCalcerr] = kCalcerrDomain;
+        setCalcerr(vars, kCalcerrDomain);
         return 0;
     }
     if (f < 0 || f > 9) {
-        vars.slots[kSlotCalcerr] = kCalcerrRange;
+        setCalcerr(vars, kCalcerrRange);
         return 0;
     }
     int32_t result;
@@ -201,7 +201,7 @@ int32_t routineXmf(VariableBlock& vars, int32_t f, int32_t n, int32_t d, int32_t
         inDomain = fenced(xmfValue(fenced(f), fenced(n), fenced(d), fenced(m), value));
         result = inDomain ? fenced(truncateToInt32(value)) : 0;
     }
-    if (!inDomain) vars.slots[kSlotCalcerr] = kCalcerrDomain;
+    if (!inDomain) setCalcerr(vars, kCalcerrDomain);
     return result;
 }
 

@@ -8,9 +8,7 @@
 
 #include "control_routines.h"
 #include "pixel_routines.h"
-#include "run_messages.h"
-#include "run_state.h"
-#include "runtime_context.h"
+#include "run_context.h"
 #include "storage_routines.h"
 
 namespace tessel {
@@ -23,14 +21,8 @@ struct Case {
     int32_t calcerr;  // what calcerr holds afterwards; it starts at 0
 };
 
-class NoMessages : public RunMessageSink {
-public:
-    void showWarning(const char*, const char*) override {}
-    void showError(const char*) override {}
-};
-
 int aborts = 0;
-Boolean countingAbort() {
+uint8_t countingAbort() {
     ++aborts;
     return 1;
 }
@@ -49,22 +41,23 @@ protected:
                 p[2] = static_cast<uint8_t>(x + y * 4);
                 if (planes == 4) p[3] = static_cast<uint8_t>(100 + x);
             }
-        record_ = FilterRecord{};
-        record_.imageSize = Point{3, 4};
-        record_.planes = static_cast<int16_t>(planes);
-        record_.inRect = Rect{0, 0, 3, 4};
-        record_.outRect = record_.maskRect = record_.filterRect = Rect{0, 0, 3, 4};
-        record_.inData = pixels_.data();
-        record_.inRowBytes = 4 * planes;
-        hostRecord = &record_;
-        previewScale = 1;
-        beginRunState(record_, 1);
-        runState.cx = runState.cy = 1;
-        runState.inPixel = &pixels_[size_t((4 + 1) * planes)];
-        runState.kind = kKindMain;
-        runFilter = &filter_;
-        NoMessages messages;
-        createStorageArea(256, messages);
+        // The band is the whole image; the selection mask is all 255.
+        RunState& run = context_.run;
+        run = RunState{};
+        run.X = 4;
+        run.Y = 3;
+        run.Z = planes;
+        run.M = halfDiagonal(4, 3);
+        run.planes = planes;
+        run.input = BandBuffer{pixels_.data(), 4 * planes, BandRect{0, 0, 4, 3}};
+        run.mask = BandBuffer{nullptr, 0, BandRect{0, 0, 4, 3}};
+        run.cx = run.cy = 1;
+        run.inPixel = &pixels_[size_t((4 + 1) * planes)];
+        run.kind = kKindMain;
+        context_.random.seed(1);
+        context_.previewScale = 1;
+        context_.filter = &filter_;
+        createStorageArea(context_.storage, 256);
     }
 
     void SetUp() override {
@@ -73,11 +66,7 @@ protected:
         setUpImage(3);
     }
 
-    void TearDown() override {
-        hostRecord = nullptr;
-        runFilter = nullptr;
-        releaseExtendedArray();
-    }
+    void TearDown() override { context_.filter = nullptr; }
 
     void check(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
@@ -88,9 +77,9 @@ protected:
     }
 
     std::vector<uint8_t> pixels_;
-    FilterRecord record_{};
     FilterState filter_;
-    VariableBlock vars_{};
+    RunContext context_;
+    VariableBlock& vars_ = context_.vars;
 };
 
 TEST_F(RoutineTest, PixelReadsOnThreePlanes) {
@@ -139,8 +128,8 @@ TEST_F(RoutineTest, PixelReadsOnThreePlanes) {
 
 TEST_F(RoutineTest, ConvolutionReplicatesTheEdges) {
     // First column, middle row: the left neighbours are the current column.
-    runState.cx = 0;
-    runState.inPixel = &pixels_[size_t(4 * 3)];
+    context_.run.cx = 0;
+    context_.run.inPixel = &pixels_[size_t(4 * 3)];
     check({
         {"cnv_g(left column, 1)", [](VariableBlock& v) { return routineCnv_g(v, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1); },
          2 + 12 + 22, 0},
@@ -164,16 +153,16 @@ TEST_F(RoutineTest, PixelReadsOnFourPlanes) {
 TEST_F(RoutineTest, ScaledPreviewReadsAndTheMask) {
     uint8_t mask[12] = {};
     mask[1 * 4 + 2] = 77;
-    record_.maskData = mask;
-    record_.maskRowBytes = 4;
-    previewScale = 2;  // one preview pixel stands for two image pixels
+    context_.run.mask.data = mask;
+    context_.run.mask.rowBytes = 4;
+    context_.previewScale = 2;  // one preview pixel stands for two image pixels
     check({
         {"src(4, 2, 0) at scale 2", [](VariableBlock& v) { return routineSrc(v, 4, 2, 0); }, 21, 0},
         {"dr(0, 0) at scale 2", [](VariableBlock& v) { return routineDr(v, 0, 0); }, 11, 0},
         {"src(2, 1, 4) mask unscaled", [](VariableBlock& v) { return routineSrc(v, 2, 1, 4); }, 77, 0},
         {"src(0, 0, 4)", [](VariableBlock& v) { return routineSrc(v, 0, 0, 4); }, 0, 0},
     });
-    previewScale = 1;
+    context_.previewScale = 1;
 }
 
 TEST_F(RoutineTest, Controls) {
@@ -225,8 +214,8 @@ TEST_F(RoutineTest, Controls) {
         {"clr(0, 3)", [](VariableBlock& v) { return routineClr(v, 0, 3); }, 0, 1},
         {"clr(-3, 0)", [](VariableBlock& v) { return routineClr(v, -3, 0); }, 0, 1},
     });
-    runState.foreground[0] = 9;
-    runState.background[2] = 8;
+    context_.run.foreground[0] = 9;
+    context_.run.background[2] = 8;
     check({
         {"clr(-1, 0) foreground red", [](VariableBlock& v) { return routineClr(v, -1, 0); }, 9, 0},
         {"clr(-2, 2) background blue", [](VariableBlock& v) { return routineClr(v, -2, 2); }, 8, 0},
@@ -255,7 +244,7 @@ TEST_F(RoutineTest, StorageArea) {
         {"calcGamma(100, 10, 2) in main", [](VariableBlock& v) { return routineCalcGamma(v, 100, 10, 2); }, 1, 1},
         {"debug(1, 2)", [](VariableBlock& v) { return routineDebug(v, 1, 2); }, 0, 0},
     });
-    runState.kind = kKindInit;
+    context_.run.kind = kKindInit;
     check({
         {"calcGamma(100, 10, 2)", [](VariableBlock& v) { return routineCalcGamma(v, 100, 10, 2); }, 0, 0},
         {"get(10), get(11)", [](VariableBlock& v) { return routineGet(v, 10) * 1000 + routineGet(v, 11); }, 255, 0},
@@ -271,15 +260,8 @@ TEST_F(RoutineTest, StorageArea) {
 }
 
 TEST_F(RoutineTest, StorageCreationFailureEmptiesTheArea) {
-    class Recorder : public RunMessageSink {
-    public:
-        void showWarning(const char*, const char*) override {}
-        void showError(const char* text) override { errors.push_back(text); }
-        std::vector<std::string> errors;
-    } recorder;
-    createStorageArea(100, recorder);
-    EXPECT_EQ(storageArea.size, 100);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(createStorageArea(context_.storage, 100));
+    EXPECT_EQ(context_.storage.size, 100);
     check({{"get(99)", [](VariableBlock& v) { return routineGet(v, 99); }, 0, 0}});
 }
 
@@ -321,28 +303,28 @@ TEST_F(RoutineTest, ExtendedArray) {
 }
 
 TEST_F(RoutineTest, LoopCheckAsksTheHostOnceEvery10001Calls) {
-    record_.abortProc = countingAbort;
+    context_.hostAbort = countingAbort;
     aborts = 0;
-    runState.loopCounter = 0;
-    for (int k = 0; k < 10000; ++k) ASSERT_EQ(loopCheck(), 0) << k;
+    context_.run.loopCounter = 0;
+    for (int k = 0; k < 10000; ++k) ASSERT_EQ(loopCheck(vars_), 0) << k;
     EXPECT_EQ(aborts, 0);
-    EXPECT_EQ(loopCheck(), 1);
+    EXPECT_EQ(loopCheck(vars_), 1);
     EXPECT_EQ(aborts, 1);
-    EXPECT_EQ(loopCheck(), 0);
-    record_.abortProc = nullptr;
-    runState.loopCounter = 10000;
-    EXPECT_EQ(loopCheck(), 0);  // no abortProc: go on
+    EXPECT_EQ(loopCheck(vars_), 0);
+    context_.hostAbort = nullptr;
+    context_.run.loopCounter = 10000;
+    EXPECT_EQ(loopCheck(vars_), 0);  // no abortProc: go on
 }
 
 TEST_F(RoutineTest, LoopCheckStopsALongPreview) {
-    runState.loopCounter = 10000;
-    runState.clock = millisecondsSinceMidnight() - 16000;
-    if (runState.clock < 0) runState.clock += 86400000;
-    EXPECT_EQ(loopCheck(), 1);
-    EXPECT_EQ(runState.clock, -1);
-    runState.loopCounter = 10000;
-    runState.clock = millisecondsSinceMidnight();
-    EXPECT_EQ(loopCheck(), 0);
+    context_.run.loopCounter = 10000;
+    context_.run.clock = millisecondsSinceMidnight() - 16000;
+    if (context_.run.clock < 0) context_.run.clock += 86400000;
+    EXPECT_EQ(loopCheck(vars_), 1);
+    EXPECT_EQ(context_.run.clock, -1);
+    context_.run.loopCounter = 10000;
+    context_.run.clock = millisecondsSinceMidnight();
+    EXPECT_EQ(loopCheck(vars_), 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "math_colour.h"
-#include "shared_random.h"
+#include "run_context.h"
 
 namespace tessel {
 namespace {
@@ -27,10 +27,9 @@ struct Case {
 class MathRoutines : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMathState();
+        resetMathState(context.math);
         std::memset(&vars, 0, sizeof vars);
     }
-    void TearDown() override { resetMathState(); }
 
     void check(const Case* cases, size_t count) {
         for (size_t k = 0; k < count; ++k) {
@@ -43,7 +42,8 @@ protected:
     template <size_t N>
     void check(const Case (&cases)[N]) { check(cases, N); }
 
-    VariableBlock vars;
+    RunContext context;
+    VariableBlock& vars = context.vars;
 };
 
 TEST_F(MathRoutines, IntegerArithmeticWrapsAndGuardsDivision) {
@@ -157,9 +157,9 @@ TEST_F(MathRoutines, TrigonometryWithTheDefaultBase) {
 }
 
 TEST_F(MathRoutines, AngleBaseChangesEveryLaterCall) {
-    EXPECT_EQ(angleBase(), 512);
+    EXPECT_EQ(context.math.angleBase, 512);
     EXPECT_EQ(routineSetAngleBase(vars, 180), 180);
-    EXPECT_EQ(angleScale(), 3.1415926535L / 180);
+    EXPECT_EQ(context.math.angleScale, 3.1415926535L / 180);
     const Case cases[] = {
         {CALL(routineSin(v, 90)), 512, 0},
         {CALL(routineC2d(v, 0, 1)), 90, 0},
@@ -179,8 +179,8 @@ TEST_F(MathRoutines, AngleBaseChangesEveryLaterCall) {
         {CALL(routineSin(v, kMax)), 0, 0},
     };
     check(cases);
-    resetMathState();
-    EXPECT_EQ(angleBase(), 512);
+    resetMathState(context.math);
+    EXPECT_EQ(context.math.angleBase, 512);
     EXPECT_EQ(routineSin(vars, 256), 512);
 }
 
@@ -312,9 +312,9 @@ uint32_t seedDrawingTop() {
 
 TEST_F(MathRoutines, RandomNumbersUseTheSharedGenerator) {
     EXPECT_EQ(routineRst(vars, 1), 0);
-    EXPECT_EQ(sharedRandom().state(), 1u);
+    EXPECT_EQ(context.random.state(), 1u);
     EXPECT_EQ(routineRnd(vars, 0, 99), 51);  // q = 16838
-    EXPECT_EQ(sharedRandom().state(), 1103527590u);
+    EXPECT_EQ(context.random.state(), 1103527590u);
 
     const int32_t top = static_cast<int32_t>(seedDrawingTop());
     struct Draw {
@@ -332,7 +332,7 @@ TEST_F(MathRoutines, RandomNumbersUseTheSharedGenerator) {
     }
 
     routineRst(vars, -7);
-    EXPECT_EQ(sharedRandom().state(), static_cast<uint32_t>(-7));
+    EXPECT_EQ(context.random.state(), static_cast<uint32_t>(-7));
     for (int k = 0; k < 10000; ++k) {
         int32_t r = routineRnd(vars, -3, 3);
         ASSERT_TRUE(r >= -3 && r <= 4) << r;
@@ -360,7 +360,7 @@ TEST_F(MathRoutines, HueLightnessSaturationOfRgb) {
         {1, 254, 0, 340, 127, 255},
     };
     for (const HlsCase& c : cases) {
-        resetMathState();  // each row converts afresh
+        resetMathState(context.math);  // each row converts afresh
         EXPECT_EQ(routineHue(vars, c.r, c.g, c.b), c.hue) << c.r << "," << c.g << "," << c.b;
         EXPECT_EQ(routineLgt(vars, c.r, c.g, c.b), c.lightness) << c.r << "," << c.g << "," << c.b;
         EXPECT_EQ(routineSat(vars, c.r, c.g, c.b), c.saturation) << c.r << "," << c.g << "," << c.b;
@@ -381,7 +381,7 @@ TEST_F(MathRoutines, SetHlsWritesTheOutputChannels) {
         {0, 300, -4, 255, 255, 255},   // clamped
     };
     for (const HlsCase& c : cases) {
-        resetMathState();
+        resetMathState(context.math);
         std::memset(&vars, 0x55, sizeof vars);
         EXPECT_EQ(routineSetHLS(vars, c.r, c.g, c.b), 0);
         EXPECT_EQ(vars.slots[kSlotR], c.hue) << c.r << "," << c.g << "," << c.b;
@@ -397,7 +397,7 @@ TEST_F(MathRoutines, ColourCacheLinksBothDirections) {
     // although converting (1, 254, 0) afresh gives 340.
     routineSetHLS(vars, 341, 127, 255);
     EXPECT_EQ(routineHue(vars, 1, 254, 0), 341);
-    resetMathState();
+    resetMathState(context.math);
     EXPECT_EQ(routineHue(vars, 1, 254, 0), 340);
 
     // setHLS of the HLS triple just computed answers the cached RGB triple.

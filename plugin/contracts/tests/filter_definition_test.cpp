@@ -92,10 +92,11 @@ TEST(FilterDefinition, ApplyDefaultsFixedSpannedAndNone) {
     def.defaultValues[2] = kNoDefault;
     settings.ControlValues[2] = 77;
 
+    SharedRandom random;
     bool sawTop = false;
     for (uint32_t seed = 0; seed < 2000; ++seed) {
-        sharedRandom().seed(seed);
-        applyDefaults(def, settings);
+        random.seed(seed);
+        applyDefaults(def, settings, random);
         EXPECT_EQ(settings.ControlValues[0], 10);
         EXPECT_GE(settings.ControlValues[1], 10);
         EXPECT_LE(settings.ControlValues[1], 15);
@@ -107,8 +108,8 @@ TEST(FilterDefinition, ApplyDefaultsFixedSpannedAndNone) {
         SharedRandom probe;
         probe.seed(seed);
         if (probe.next() == 32767) {
-            sharedRandom().seed(seed);
-            applyDefaults(def, settings);
+            random.seed(seed);
+            applyDefaults(def, settings, random);
             EXPECT_EQ(settings.ControlValues[1], 15);
             sawTop = true;
         }

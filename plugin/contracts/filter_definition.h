@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "code_buffer.h"
+#include "shared_random.h"
 
 namespace tessel {
 
@@ -96,7 +97,7 @@ inline uint32_t storageSize(uint32_t runOptions) {
 void resetDefinition(FilterDefinition& def, CoordinatePair (&coordinates)[kCoordinateCount]);
 
 // Sets slider values from defaultValues and defaultSpans, drawing from the
-// shared random generator where a span is given.
-void applyDefaults(const FilterDefinition& def, FilterSettings& settings);
+// module's random generator (the run context's) where a span is given.
+void applyDefaults(const FilterDefinition& def, FilterSettings& settings, SharedRandom& random);
 
 }  // namespace tessel

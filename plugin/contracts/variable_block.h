@@ -32,4 +32,12 @@ static_assert(sizeof(VariableBlock) == 268);
 
 constexpr int32_t slotOffset(int slot) { return slot * 4; }
 
+// What a routine writes into "calcerr" when it cannot give a true result.
+enum CalcerrCode : int32_t {
+    kCalcerrRange = 1,   // selector or index out of range
+    kCalcerrDomain = 2,  // division by zero, or outside a function's domain
+};
+
+inline void setCalcerr(VariableBlock& vars, CalcerrCode code) { vars.slots[kSlotCalcerr] = code; }
+
 }  // namespace tessel

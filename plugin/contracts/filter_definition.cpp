@@ -7,11 +7,6 @@
 
 namespace tessel {
 
-SharedRandom& sharedRandom() {
-    static SharedRandom generator;
-    return generator;
-}
-
 void resetDefinition(FilterDefinition& def, CoordinatePair (&coordinates)[kCoordinateCount]) {
     for (int k = 0; k < kSliderCount; ++k) {
         ControlSlot& slot = def.controls[k];
@@ -34,12 +29,12 @@ void resetDefinition(FilterDefinition& def, CoordinatePair (&coordinates)[kCoord
     for (CoordinatePair& c : coordinates) c = CoordinatePair{};
 }
 
-void applyDefaults(const FilterDefinition& def, FilterSettings& settings) {
+void applyDefaults(const FilterDefinition& def, FilterSettings& settings, SharedRandom& random) {
     for (int k = 0; k < kSliderCount; ++k) {
         if (def.defaultValues[k] == kNoDefault) continue;
         int32_t value = def.defaultValues[k];
         if (def.defaultSpans[k] > 0) {
-            uint32_t r = static_cast<uint32_t>(sharedRandom().next());
+            uint32_t r = static_cast<uint32_t>(random.next());
             value = static_cast<int32_t>(static_cast<uint32_t>(value) +
                                          r * static_cast<uint32_t>(def.defaultSpans[k]) / 32767u);
         }

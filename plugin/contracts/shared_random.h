@@ -1,5 +1,6 @@
-// The plug-in's single pseudo-random generator, shared by slider defaults and
-// the filter routines: s = s * 1103515245 + 12345, result (s >> 16) & 0x7FFF.
+// The plug-in's pseudo-random generator, s = s * 1103515245 + 12345 with the
+// result (s >> 16) & 0x7FFF. The run context holds the one that the slider
+// defaults and the filter routines share.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,5 @@ public:
 private:
     uint32_t state_ = 1;
 };
-
-// The one instance of the module.
-SharedRandom& sharedRandom();
 
 }  // namespace tessel

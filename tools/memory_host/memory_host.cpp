@@ -1,4 +1,4 @@
-#include "command_line_host.h"
+#include "memory_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,69 +6,68 @@
 namespace tessel {
 namespace {
 
-CommandLineHost* activeHost = nullptr;  // advanceState takes no arguments
+MemoryHost* activeHost = nullptr;  // advanceState takes no arguments
 
 int32_t width(const Rect& r) { return r.right > r.left ? r.right - r.left : 0; }
 int32_t height(const Rect& r) { return r.bottom > r.top ? r.bottom - r.top : 0; }
 
-// Copies rectangle r of an image (planes bytes per pixel, origin at the
-// image's corner shifted by (dx, dy)) into a buffer of exactly r's size.
+// Copies rectangle r of an image (its origin shifted by (dx, dy)) into a
+// buffer of exactly r's size.
 void copyOut(const Image& image, const Rect& r, int32_t dx, int32_t dy, std::vector<uint8_t>& buffer) {
     size_t rowBytes = size_t(width(r)) * size_t(image.planes);
     buffer.assign(rowBytes * size_t(height(r)), 0);
-    for (int32_t row = 0; row < height(r); ++row) {
-        const uint8_t* from = image.pixels.data() +
-                              (size_t(row + r.top - dy) * size_t(image.width) + size_t(r.left - dx)) * size_t(image.planes);
-        std::memcpy(buffer.data() + size_t(row) * rowBytes, from, rowBytes);
-    }
+    for (int32_t row = 0; row < height(r); ++row)
+        std::memcpy(buffer.data() + size_t(row) * rowBytes, image.at(r.left - dx, row + r.top - dy), rowBytes);
+}
+
+RGBColor sixteenBit(const uint8_t (&c)[3]) {
+    return RGBColor{uint16_t(c[0] * 257), uint16_t(c[1] * 257), uint16_t(c[2] * 257)};
 }
 
 }  // namespace
 
-CommandLineHost::CommandLineHost(const Image& source, Image& output, const Image* mask, Rect selection,
-                                 int32_t maxSpace, const HostColours& colours)
-    : source_(source), output_(output), mask_(mask), selection_(selection) {
+MemoryHost::MemoryHost(const Image& source, Image& output, const MemoryHostSetup& setup)
+    : source_(source), output_(output), mask_(setup.mask), selection_(setup.selection) {
+    if (width(selection_) == 0 || height(selection_) == 0)
+        selection_ = Rect{0, 0, static_cast<int16_t>(source.height), static_cast<int16_t>(source.width)};
     record_.imageSize = Point{static_cast<int16_t>(source.height), static_cast<int16_t>(source.width)};
     record_.planes = static_cast<int16_t>(source.planes);
-    record_.filterRect = selection;
-    record_.maxSpace = maxSpace;
-    record_.haveMask = mask ? 1 : 0;
+    record_.filterRect = selection_;
+    record_.maxSpace = setup.maxSpace;
+    record_.haveMask = mask_ ? 1 : 0;
     for (int k = 0; k < 3; ++k) {
-        record_.foreColor[k] = colours.foreground[k];
-        record_.backColor[k] = colours.background[k];
+        record_.foreColor[k] = setup.colours.foreground[k];
+        record_.backColor[k] = setup.colours.background[k];
     }
-    record_.foreground = RGBColor{uint16_t(colours.foreground[0] * 257), uint16_t(colours.foreground[1] * 257),
-                                  uint16_t(colours.foreground[2] * 257)};
-    record_.background = RGBColor{uint16_t(colours.background[0] * 257), uint16_t(colours.background[1] * 257),
-                                  uint16_t(colours.background[2] * 257)};
-    record_.imageMode = plugInModeRGBColor;
+    record_.foreground = sixteenBit(setup.colours.foreground);
+    record_.background = sixteenBit(setup.colours.background);
+    record_.imageMode = setup.imageMode;
     record_.platformData = &platform_;
-    record_.advanceState = &CommandLineHost::advanceState;
+    record_.advanceState = &MemoryHost::advanceState;
     record_.samplingSupport = 1;
     record_.inLayerPlanes = 0;
     record_.inTransparencyMask = source.planes == 4 ? 1 : 0;
     activeHost = this;
 }
 
-CommandLineHost::~CommandLineHost() {
+MemoryHost::~MemoryHost() {
     if (activeHost == this) activeHost = nullptr;
 }
 
-OSErr CommandLineHost::advanceState() { return activeHost ? activeHost->serve() : -1; }
+OSErr MemoryHost::advanceState() { return activeHost ? activeHost->serve() : -1; }
 
-void CommandLineHost::commitOutput() {
+void MemoryHost::commitOutput() {
     const Rect& r = servedOut_;
     size_t rowBytes = size_t(width(r)) * size_t(output_.planes);
-    for (int32_t row = 0; row < height(r); ++row) {
-        uint8_t* to = output_.pixels.data() +
-                      (size_t(row + r.top) * size_t(output_.width) + size_t(r.left)) * size_t(output_.planes);
-        std::memcpy(to, out_.data() + size_t(row) * rowBytes, rowBytes);
-    }
+    for (int32_t row = 0; row < height(r); ++row)
+        std::memcpy(output_.at(r.left, r.top + row), out_.data() + size_t(row) * rowBytes, rowBytes);
     servedOut_ = Rect{};
 }
 
-// A host clips what it is asked for to the image; rectangles outside give empty buffers.
-OSErr CommandLineHost::serve() {
+// A host clips what it is asked for to the image; rectangles outside give
+// empty buffers.
+OSErr MemoryHost::serve() {
+    ++advances_;
     commitOutput();
     auto inside = [this](Rect r) {
         r.left = std::max<int16_t>(r.left, 0);
@@ -106,6 +105,6 @@ OSErr CommandLineHost::serve() {
     return noErr;
 }
 
-void CommandLineHost::finish() { commitOutput(); }
+void MemoryHost::finish() { commitOutput(); }
 
 }  // namespace tessel

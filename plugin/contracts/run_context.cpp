@@ -1,0 +1,32 @@
+#include "run_context.h"
+
+#include <new>
+
+namespace tessel {
+
+RunContext::RunContext() : vars{}, run{} { resetMathState(math); }
+
+RunContext::~RunContext() {
+    delete[] storage.data;
+    releaseExtendedArray(extended);
+}
+
+void resetMathState(MathState& math) {
+    math.angleBase = kDefaultAngleBase;
+    math.angleScale = kPi / kDefaultAngleBase;
+    for (int k = 0; k < 3; ++k) math.cachedRgb[k] = math.cachedHls[k] = -1;
+}
+
+void releaseExtendedArray(ExtendedArray& array) {
+    delete[] array.data;
+    array = ExtendedArray{};
+}
+
+bool createStorageArea(StorageArea& storage, uint32_t size) {
+    delete[] storage.data;
+    storage.data = new (std::nothrow) int32_t[size]();
+    storage.size = storage.data ? static_cast<int32_t>(size) : 0;
+    return storage.data != nullptr;
+}
+
+}  // namespace tessel

@@ -1,0 +1,84 @@
+// RunContext: everything filter code and the routines read and write while a
+// filter runs, in one record. Generated code addresses its VariableBlock
+// through ESI and every routine receives that block; because the block is
+// the record's first member, a routine reaches the rest of the record from
+// it (contextOf), and nothing a run touches is a global.
+//
+// The plug-in keeps one RunContext for as long as the host keeps the module
+// loaded, so one application of a filter sees what the previous one left in
+// the storage area, the extended array, the angle base and the random
+// generator.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "filter_definition.h"
+#include "run_state.h"
+#include "shared_random.h"
+#include "variable_block.h"
+
+namespace tessel {
+
+// The words of put and get, made anew by every init.
+struct StorageArea {
+    int32_t* data = nullptr;
+    int32_t size = 0;
+};
+
+// The extended array of xarray, kept between runs until released.
+struct ExtendedArray {
+    uint8_t* data = nullptr;
+    int32_t dims[3] = {};
+    int32_t elementSize = 0;
+};
+
+// Pi as the routines take it throughout; slightly short of the true value,
+// which is why tan of a quarter turn comes out just below 1.
+constexpr long double kPi = 3.1415926535L;
+constexpr int32_t kDefaultAngleBase = 512;
+
+// The angle units of the trigonometry and the one-entry cache of the HLS
+// conversions; resetMathState gives them their initial values.
+struct MathState {
+    int32_t angleBase;
+    long double angleScale;  // radians per angle unit
+    int32_t cachedRgb[3];
+    int32_t cachedHls[3];
+};
+
+struct RunContext {
+    VariableBlock vars;  // first member: contextOf depends on it
+    RunState run;
+    FilterState* filter = nullptr;  // the filter being run: controls, colours, coordinates
+    StorageArea storage;
+    ExtendedArray extended;
+    MathState math;
+    SharedRandom random;  // also draws the slider defaults
+    int32_t previewScale = 1;  // s >= 1 shows 1:s, s <= 0 shows (2 - s):1; 1 outside the preview
+    // The preview sets this to ask whether a command or slider message waits
+    // in the main dialog's queue; null elsewhere.
+    bool (*inputPending)() = nullptr;
+    uint8_t (*hostAbort)() = nullptr;  // the host's abortProc for the loop check; may be null
+
+    RunContext();
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+};
+static_assert(std::is_standard_layout_v<RunContext>, "contextOf needs a standard-layout record");
+
+// The record whose VariableBlock generated code is running with.
+inline RunContext& contextOf(VariableBlock& vars) { return *reinterpret_cast<RunContext*>(&vars); }
+
+// Angle base 512 and an empty colour cache.
+void resetMathState(MathState& math);
+
+// Releases the extended array (module unload, tests).
+void releaseExtendedArray(ExtendedArray& array);
+
+// Releases the old storage area and makes a zero-filled one of `size` words;
+// false when there is no memory for it (the area is then empty).
+bool createStorageArea(StorageArea& storage, uint32_t size);
+
+}  // namespace tessel

@@ -1,0 +1,60 @@
+// A paint program's side of the filter interface, in memory: it fills a
+// FilterRecord for an image and serves advanceState as a host does, copying
+// each requested rectangle into a buffer of exactly that size and taking the
+// output rectangle back when the next request (or the end) comes. The
+// command line, the run driver's tests and the benchmark all run filters
+// through it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host_interface.h"
+#include "image.h"
+
+namespace tessel {
+
+struct HostColours {
+    uint8_t foreground[3] = {0, 0, 0};
+    uint8_t background[3] = {255, 255, 255};
+};
+
+struct MemoryHostSetup {
+    Rect selection{};             // empty: the whole image
+    const Image* mask = nullptr;  // one plane covering the selection; null for none
+    int32_t maxSpace = 1 << 26;
+    int16_t imageMode = plugInModeRGBColor;
+    HostColours colours;
+};
+
+class MemoryHost {
+public:
+    // output starts as the caller's copy of source and receives the result.
+    MemoryHost(const Image& source, Image& output, const MemoryHostSetup& setup);
+    ~MemoryHost();
+    MemoryHost(const MemoryHost&) = delete;
+    MemoryHost& operator=(const MemoryHost&) = delete;
+
+    FilterRecord& record() { return record_; }
+    // Takes back the last output rectangle (the host's continue step).
+    void finish();
+    // How many times advanceState was called.
+    int32_t advances() const { return advances_; }
+
+private:
+    static OSErr advanceState();
+    OSErr serve();
+    void commitOutput();
+
+    const Image& source_;
+    Image& output_;
+    const Image* mask_;
+    Rect selection_;
+    FilterRecord record_{};
+    PlatformData platform_{};
+    std::vector<uint8_t> in_, out_, maskBuffer_;
+    Rect servedOut_{};
+    int32_t advances_ = 0;
+};
+
+}  // namespace tessel
