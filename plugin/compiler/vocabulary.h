@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "routine_ids.h"
+
 namespace tessel {
 
 struct NamedConstant {
@@ -16,10 +18,6 @@ struct BuiltinFunction {
     const char* name;
     int arguments;
 };
-
-constexpr int kBuiltinCount = 52;
-constexpr int kLoopCheckRoutine = 52;  // RoutineTable entry after the 52 built-ins
-constexpr int kRoutineCount = 53;
 
 extern const NamedConstant kNamedConstants[23];
 extern const char* const kPredefinedNames[30];        // slots 0-29
