@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "variable_block.h"
-#include "vocabulary.h"
+#include "routine_ids.h"
 
 namespace tessel {
 
