@@ -16,17 +16,9 @@ const char* const kPredefinedNames[30] = {
 };
 
 const BuiltinFunction kBuiltins[kBuiltinCount] = {
-    {"abs", 1},    {"add", 3},     {"c2d", 2},    {"c2m", 2},     {"cnv_r", 10},
-    {"cnv_g", 10}, {"cnv_b", 10},  {"ctl", 1},    {"cos", 1},     {"dif", 2},
-    {"get", 1},    {"map", 2},     {"max", 2},    {"min", 2},     {"mix", 4},
-    {"put", 2},    {"rad", 3},     {"rnd", 2},    {"r2x", 2},     {"r2y", 2},
-    {"scl", 5},    {"sin", 1},     {"sqr", 1},    {"src", 3},     {"sub", 3},
-    {"tan", 1},    {"val", 3},     {"setHLS", 3}, {"hue", 3},     {"lgt", 3},
-    {"sat", 3},    {"dr", 2},      {"dg", 2},     {"db", 2},      {"da", 2},
-    {"ds", 3},     {"chv", 1},     {"setCHV", 2}, {"calcGamma", 3}, {"sort", 2},
-    {"xsrc", 4},   {"rst", 1},     {"clr", 2},    {"chk", 1},     {"pow", 3},
-    {"setAngleBase", 1}, {"xmf", 4}, {"sel", 1},  {"cdp", 2},     {"gamma", 4},
-    {"xarray", 5}, {"debug", 2},
+#define TESSEL_BUILTIN(name, arguments, routine) {#name, arguments},
+#include "builtins.def"
+#undef TESSEL_BUILTIN
 };
 
 int findBuiltin(std::string_view name) {

@@ -1,12 +1,25 @@
-// The numbering of the RoutineTable that compiled code calls through
-// [EDI + 4k]: the 52 built-in functions in their table order, then the loop
-// check. Stored filters carry these indices, so the order never changes.
+// The RoutineTable's layout shared by the compiler, which emits calls through
+// [EDI + 4k], and the runtime, which fills the table: the built-ins of
+// builtins.def in their order, then the loop check.
 #pragma once
 
 namespace tessel {
 
+// Fixed by the compiled code already stored in files, not by the list:
+// the check below stops the list from growing or shrinking on its own.
 constexpr int kBuiltinCount = 52;
 constexpr int kLoopCheckRoutine = 52;  // RoutineTable entry after the 52 built-ins
 constexpr int kRoutineCount = 53;
+
+namespace detail {
+constexpr int kListedBuiltins = 0
+#define TESSEL_BUILTIN(name, arguments, routine) +1
+#include "builtins.def"
+#undef TESSEL_BUILTIN
+    ;
+}  // namespace detail
+
+static_assert(detail::kListedBuiltins == kBuiltinCount, "builtins.def must hold exactly the 52 RoutineTable built-ins");
+static_assert(kLoopCheckRoutine == kBuiltinCount && kRoutineCount == kBuiltinCount + 1);
 
 }  // namespace tessel

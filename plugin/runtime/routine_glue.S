@@ -36,59 +36,11 @@ tessel_stub_\name:
     ret $(4 * \nargs)
 .endm
 
+// One stub per built-in in the list's order, then the loop check's.
     .text
-    ROUTINE abs, 1
-    ROUTINE add, 3
-    ROUTINE c2d, 2
-    ROUTINE c2m, 2
-    ROUTINE cnv_r, 10
-    ROUTINE cnv_g, 10
-    ROUTINE cnv_b, 10
-    ROUTINE ctl, 1
-    ROUTINE cos, 1
-    ROUTINE dif, 2
-    ROUTINE get, 1
-    ROUTINE map, 2
-    ROUTINE max, 2
-    ROUTINE min, 2
-    ROUTINE mix, 4
-    ROUTINE put, 2
-    ROUTINE rad, 3
-    ROUTINE rnd, 2
-    ROUTINE r2x, 2
-    ROUTINE r2y, 2
-    ROUTINE scl, 5
-    ROUTINE sin, 1
-    ROUTINE sqr, 1
-    ROUTINE src, 3
-    ROUTINE sub, 3
-    ROUTINE tan, 1
-    ROUTINE val, 3
-    ROUTINE setHLS, 3
-    ROUTINE hue, 3
-    ROUTINE lgt, 3
-    ROUTINE sat, 3
-    ROUTINE dr, 2
-    ROUTINE dg, 2
-    ROUTINE db, 2
-    ROUTINE da, 2
-    ROUTINE ds, 3
-    ROUTINE chv, 1
-    ROUTINE setCHV, 2
-    ROUTINE calcGamma, 3
-    ROUTINE sort, 2
-    ROUTINE xsrc, 4
-    ROUTINE rst, 1
-    ROUTINE clr, 2
-    ROUTINE chk, 1
-    ROUTINE pow, 3
-    ROUTINE setAngleBase, 1
-    ROUTINE xmf, 4
-    ROUTINE sel, 1
-    ROUTINE cdp, 2
-    ROUTINE gamma, 4
-    ROUTINE xarray, 5
-    ROUTINE debug, 2
+#define TESSEL_BUILTIN(name, arguments, routine) ROUTINE name, arguments
+#include "builtins.def"
+#undef TESSEL_BUILTIN
     ROUTINE loopCheck, 0
 
 // int32_t tessel_call_section(entry, vars, table, savedEsp): runs one section
@@ -126,58 +78,9 @@ tessel_section_resume:
     .p2align 2
     .globl tessel_routine_table
 tessel_routine_table:
-    .long tessel_stub_abs
-    .long tessel_stub_add
-    .long tessel_stub_c2d
-    .long tessel_stub_c2m
-    .long tessel_stub_cnv_r
-    .long tessel_stub_cnv_g
-    .long tessel_stub_cnv_b
-    .long tessel_stub_ctl
-    .long tessel_stub_cos
-    .long tessel_stub_dif
-    .long tessel_stub_get
-    .long tessel_stub_map
-    .long tessel_stub_max
-    .long tessel_stub_min
-    .long tessel_stub_mix
-    .long tessel_stub_put
-    .long tessel_stub_rad
-    .long tessel_stub_rnd
-    .long tessel_stub_r2x
-    .long tessel_stub_r2y
-    .long tessel_stub_scl
-    .long tessel_stub_sin
-    .long tessel_stub_sqr
-    .long tessel_stub_src
-    .long tessel_stub_sub
-    .long tessel_stub_tan
-    .long tessel_stub_val
-    .long tessel_stub_setHLS
-    .long tessel_stub_hue
-    .long tessel_stub_lgt
-    .long tessel_stub_sat
-    .long tessel_stub_dr
-    .long tessel_stub_dg
-    .long tessel_stub_db
-    .long tessel_stub_da
-    .long tessel_stub_ds
-    .long tessel_stub_chv
-    .long tessel_stub_setCHV
-    .long tessel_stub_calcGamma
-    .long tessel_stub_sort
-    .long tessel_stub_xsrc
-    .long tessel_stub_rst
-    .long tessel_stub_clr
-    .long tessel_stub_chk
-    .long tessel_stub_pow
-    .long tessel_stub_setAngleBase
-    .long tessel_stub_xmf
-    .long tessel_stub_sel
-    .long tessel_stub_cdp
-    .long tessel_stub_gamma
-    .long tessel_stub_xarray
-    .long tessel_stub_debug
+#define TESSEL_BUILTIN(name, arguments, routine) .long tessel_stub_##name
+#include "builtins.def"
+#undef TESSEL_BUILTIN
     .long tessel_stub_loopCheck
 
 #if defined(__linux__) && defined(__ELF__)

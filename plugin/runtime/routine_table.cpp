@@ -7,66 +7,46 @@
 #include "pixel_routines.h"
 #include "storage_routines.h"
 
+// Parameter and argument lists by count: a built-in whose listed count
+// differs from its routine's declaration does not compile.
+#define TESSEL_PARAMS_0 VariableBlock* v
+#define TESSEL_PARAMS_1 TESSEL_PARAMS_0, int32_t a1
+#define TESSEL_PARAMS_2 TESSEL_PARAMS_1, int32_t a2
+#define TESSEL_PARAMS_3 TESSEL_PARAMS_2, int32_t a3
+#define TESSEL_PARAMS_4 TESSEL_PARAMS_3, int32_t a4
+#define TESSEL_PARAMS_5 TESSEL_PARAMS_4, int32_t a5
+#define TESSEL_PARAMS_6 TESSEL_PARAMS_5, int32_t a6
+#define TESSEL_PARAMS_7 TESSEL_PARAMS_6, int32_t a7
+#define TESSEL_PARAMS_8 TESSEL_PARAMS_7, int32_t a8
+#define TESSEL_PARAMS_9 TESSEL_PARAMS_8, int32_t a9
+#define TESSEL_PARAMS_10 TESSEL_PARAMS_9, int32_t a10
+#define TESSEL_ARGS_0 *v
+#define TESSEL_ARGS_1 TESSEL_ARGS_0, a1
+#define TESSEL_ARGS_2 TESSEL_ARGS_1, a2
+#define TESSEL_ARGS_3 TESSEL_ARGS_2, a3
+#define TESSEL_ARGS_4 TESSEL_ARGS_3, a4
+#define TESSEL_ARGS_5 TESSEL_ARGS_4, a5
+#define TESSEL_ARGS_6 TESSEL_ARGS_5, a6
+#define TESSEL_ARGS_7 TESSEL_ARGS_6, a7
+#define TESSEL_ARGS_8 TESSEL_ARGS_7, a8
+#define TESSEL_ARGS_9 TESSEL_ARGS_8, a9
+#define TESSEL_ARGS_10 TESSEL_ARGS_9, a10
+
 // The asm labels give these functions the same symbol on every platform.
-#define TESSEL_ADAPTER(name, params, call) \
-    extern "C" int32_t tessel_routine_##name params asm("tessel_routine_" #name); \
-    extern "C" int32_t tessel_routine_##name params { return call; }
+#define TESSEL_BUILTIN(name, arguments, routine)                                                      \
+    extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) asm("tessel_routine_" #name); \
+    extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) {                              \
+        return tessel::routine(TESSEL_ARGS_##arguments);                                               \
+    }
 
 using tessel::VariableBlock;
 
-TESSEL_ADAPTER(abs, (VariableBlock* v, int32_t a1), tessel::routineAbs(*v, a1))
-TESSEL_ADAPTER(add, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineAdd(*v, a1, a2, a3))
-TESSEL_ADAPTER(c2d, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineC2d(*v, a1, a2))
-TESSEL_ADAPTER(c2m, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineC2m(*v, a1, a2))
-TESSEL_ADAPTER(cnv_r, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10), tessel::routineCnv_r(*v, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))
-TESSEL_ADAPTER(cnv_g, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10), tessel::routineCnv_g(*v, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))
-TESSEL_ADAPTER(cnv_b, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10), tessel::routineCnv_b(*v, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))
-TESSEL_ADAPTER(ctl, (VariableBlock* v, int32_t a1), tessel::routineCtl(*v, a1))
-TESSEL_ADAPTER(cos, (VariableBlock* v, int32_t a1), tessel::routineCos(*v, a1))
-TESSEL_ADAPTER(dif, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDif(*v, a1, a2))
-TESSEL_ADAPTER(get, (VariableBlock* v, int32_t a1), tessel::routineGet(*v, a1))
-TESSEL_ADAPTER(map, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineMap(*v, a1, a2))
-TESSEL_ADAPTER(max, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineMax(*v, a1, a2))
-TESSEL_ADAPTER(min, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineMin(*v, a1, a2))
-TESSEL_ADAPTER(mix, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4), tessel::routineMix(*v, a1, a2, a3, a4))
-TESSEL_ADAPTER(put, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routinePut(*v, a1, a2))
-TESSEL_ADAPTER(rad, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineRad(*v, a1, a2, a3))
-TESSEL_ADAPTER(rnd, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineRnd(*v, a1, a2))
-TESSEL_ADAPTER(r2x, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineR2x(*v, a1, a2))
-TESSEL_ADAPTER(r2y, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineR2y(*v, a1, a2))
-TESSEL_ADAPTER(scl, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5), tessel::routineScl(*v, a1, a2, a3, a4, a5))
-TESSEL_ADAPTER(sin, (VariableBlock* v, int32_t a1), tessel::routineSin(*v, a1))
-TESSEL_ADAPTER(sqr, (VariableBlock* v, int32_t a1), tessel::routineSqr(*v, a1))
-TESSEL_ADAPTER(src, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineSrc(*v, a1, a2, a3))
-TESSEL_ADAPTER(sub, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineSub(*v, a1, a2, a3))
-TESSEL_ADAPTER(tan, (VariableBlock* v, int32_t a1), tessel::routineTan(*v, a1))
-TESSEL_ADAPTER(val, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineVal(*v, a1, a2, a3))
-TESSEL_ADAPTER(setHLS, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineSetHLS(*v, a1, a2, a3))
-TESSEL_ADAPTER(hue, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineHue(*v, a1, a2, a3))
-TESSEL_ADAPTER(lgt, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineLgt(*v, a1, a2, a3))
-TESSEL_ADAPTER(sat, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineSat(*v, a1, a2, a3))
-TESSEL_ADAPTER(dr, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDr(*v, a1, a2))
-TESSEL_ADAPTER(dg, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDg(*v, a1, a2))
-TESSEL_ADAPTER(db, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDb(*v, a1, a2))
-TESSEL_ADAPTER(da, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDa(*v, a1, a2))
-TESSEL_ADAPTER(ds, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineDs(*v, a1, a2, a3))
-TESSEL_ADAPTER(chv, (VariableBlock* v, int32_t a1), tessel::routineChv(*v, a1))
-TESSEL_ADAPTER(setCHV, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineSetCHV(*v, a1, a2))
-TESSEL_ADAPTER(calcGamma, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routineCalcGamma(*v, a1, a2, a3))
-TESSEL_ADAPTER(sort, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineSort(*v, a1, a2))
-TESSEL_ADAPTER(xsrc, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4), tessel::routineXsrc(*v, a1, a2, a3, a4))
-TESSEL_ADAPTER(rst, (VariableBlock* v, int32_t a1), tessel::routineRst(*v, a1))
-TESSEL_ADAPTER(clr, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineClr(*v, a1, a2))
-TESSEL_ADAPTER(chk, (VariableBlock* v, int32_t a1), tessel::routineChk(*v, a1))
-TESSEL_ADAPTER(pow, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3), tessel::routinePow(*v, a1, a2, a3))
-TESSEL_ADAPTER(setAngleBase, (VariableBlock* v, int32_t a1), tessel::routineSetAngleBase(*v, a1))
-TESSEL_ADAPTER(xmf, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4), tessel::routineXmf(*v, a1, a2, a3, a4))
-TESSEL_ADAPTER(sel, (VariableBlock* v, int32_t a1), tessel::routineSel(*v, a1))
-TESSEL_ADAPTER(cdp, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineCdp(*v, a1, a2))
-TESSEL_ADAPTER(gamma, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4), tessel::routineGamma(*v, a1, a2, a3, a4))
-TESSEL_ADAPTER(xarray, (VariableBlock* v, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5), tessel::routineXarray(*v, a1, a2, a3, a4, a5))
-TESSEL_ADAPTER(debug, (VariableBlock* v, int32_t a1, int32_t a2), tessel::routineDebug(*v, a1, a2))
-TESSEL_ADAPTER(loopCheck, (VariableBlock* v), tessel::loopCheck(*v))
+#include "builtins.def"
+#undef TESSEL_BUILTIN
+
+// The loop check is no built-in; it reaches the run context through the VariableBlock like the routines.
+extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) asm("tessel_routine_loopCheck");
+extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) { return tessel::loopCheck(*v); }
 
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 
