@@ -1,6 +1,7 @@
 #include "compile_driver.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "codegen.h"
@@ -12,33 +13,12 @@
 namespace tessel {
 namespace {
 
-// The compiler's one state record, reset at the start of every compile.
-CompilerState gCompiler;
-int gScanOffset = -1;
-
-void resetState(CompilerState& cs, FilterState& state, CompilerMessageSink& sink) {
-    cs.heap.release();
+// The state of one compile starts from the record's own initial values;
+// this binds it to the filter and the sink.
+void bindState(CompilerState& cs, FilterState& state, CompilerMessageSink& sink) {
     cs.filter = &state;
     cs.sink = &sink;
-    cs.errorCount = 0;
     cs.source = state.definition.sourceText;
-    cs.scanPos = 0;
-    cs.line = 1;
-    cs.previousToken = -1;
-    cs.sectionIndex = kSectionMain;
-    cs.abort = false;
-    cs.heapOverflowReported = false;
-    cs.userCount = 0;
-    cs.labelCount = 0;
-    for (SyntaxNode& root : cs.roots) root = SyntaxNode{};
-    cs.code = nullptr;
-    cs.codeLength = 0;
-    cs.overflowCount = 0;
-    for (int16_t& b : cs.busyCount) b = 0;
-    for (bool& d : cs.labelDefined) d = false;
-    cs.gotoCount = 0;
-    cs.breakCount = 0;
-    cs.continueCount = 0;
     std::memset(state.definition.variableUse, 0, sizeof state.definition.variableUse);
     state.compiledOk = false;
 }
@@ -92,11 +72,13 @@ void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text) {
 }
 
 int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
-    CompilerState& cs = gCompiler;
+    // All state of this compile lives here and ends with it (the tree heap too).
+    auto owned = std::make_unique<CompilerState>();
+    CompilerState& cs = *owned;
     FilterDefinition& def = state.definition;
-    resetState(cs, state, sink);
+    bindState(cs, state, sink);
     def.sourceText[kSourceTextSize - 1] = '\0';  // the text always ends inside its field
-    gScanOffset = 0;
+    state.scanOffset = 0;
     {
         CodeWriteAccess code(def.codeBuffer);
         cs.code = &code;
@@ -118,13 +100,11 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
 
         bool ok = ParseProgram(cs) == 0 && cs.errorCount == 0 && generateSections(cs, def);
         def.codeLength = cs.codeLength;
-        gScanOffset = cs.scanPos;
+        state.scanOffset = cs.scanPos;
         cs.code = nullptr;
         if (!ok) return -1;
     }
     state.compiledOk = true;
-    cs.heap.release();
-    cs.abort = false;
     AddMessage(cs, MessageKind::Progress, "Compilation completed!");
     AddMessage(cs, MessageKind::Progress, codeSizeMessage(def.codeLength));
     return 0;
@@ -135,8 +115,5 @@ std::string codeSizeMessage(int codeLength) {
            std::to_string((codeLength * 100 + 50) / kCodeBufferSize) + "% of " + std::to_string(kCodeBufferSize) +
            ")";
 }
-
-int compilerScanOffset() { return gScanOffset; }
-void resetCompilerScanOffset() { gScanOffset = 0; }
 
 }  // namespace tessel

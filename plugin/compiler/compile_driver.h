@@ -29,15 +29,11 @@ public:
 };
 
 // 0 compiled, -1 failed, 1 the source text is empty (nothing else happens).
-// Sets state.compiledOk; fills the code fields of state.definition.
+// Sets state.compiledOk and state.scanOffset; fills the code fields of
+// state.definition.
 int CompileFilter(FilterState& state, CompilerMessageSink& sink);
 
 // "Generated machine code size: %d bytes (%d%% of %d)" for a code length.
 std::string codeSizeMessage(int codeLength);
-
-// The compiler's scan position as an offset into sourceText, for the caret;
-// -1 when the compiler has not scanned that text. Import sets it to 0.
-int compilerScanOffset();
-void resetCompilerScanOffset();
 
 }  // namespace tessel

@@ -1,4 +1,5 @@
-// All state of one compile, in one record that the compile driver resets.
+// All state of one compile, in one record that lives as long as the compile:
+// CompileFilter makes it fresh and drops it at the end.
 #pragma once
 
 #include <cstdint>

@@ -82,7 +82,11 @@ struct FilterState {
     CoordinatePair customCoordinates[kCoordinateCount];
     int currentCoordinate = 0;
     bool definitionReady = false;
+    // What the last compile left: whether it succeeded, and its scan position
+    // as an offset into sourceText for the error caret (-1 before any
+    // compile; 0 once a new text arrives, so that no stale caret is placed).
     bool compiledOk = false;
+    int32_t scanOffset = -1;
     char currentFilterName[128] = {};
 };
 

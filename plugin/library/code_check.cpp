@@ -23,7 +23,6 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
     scratch->definition.runOptions = def.runOptions;
     DiscardMessages sink;
     int result = CompileFilter(*scratch, sink);
-    resetCompilerScanOffset();
     const FilterDefinition& compiled = scratch->definition;
     return result == 0 && compiled.codeLength == code.length &&
            std::memcmp(compiled.entryOffsets, code.entryOffsets, sizeof code.entryOffsets) == 0 &&

@@ -82,7 +82,7 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
         if (std::strncmp(state.definition.sourceText, "%RGB-1.", 7) == 0 && context.prompts->askYesNo(kAfsQuestion))
             received = convertReported(context, state, path);
     }
-    if (received) resetCompilerScanOffset();
+    if (received) state.scanOffset = 0;
     return received;
 }
 

@@ -74,7 +74,7 @@ TEST(CompileDriver, ErrorBoxTextAndCaret) {
     ASSERT_EQ(r.sink.boxes.size(), 1u);
     EXPECT_EQ(r.sink.boxes[0], "(2) syntax error\n");
     EXPECT_EQ(r.sink.carets[0], 12);  // the character after the offending ")"
-    EXPECT_EQ(compilerScanOffset(), 12);
+    EXPECT_EQ(r.state->scanOffset, 12);
     Compiled atEnd = compile("R = x");
     EXPECT_EQ(atEnd.sink.carets, std::vector<int>{-1});  // the scan position is past the text
 }

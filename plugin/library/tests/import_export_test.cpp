@@ -37,7 +37,7 @@ TEST_F(ImportExportTest, SourceFilesTravelWithOneNul) {
     lib.prompts.chosenType = 1;
     EXPECT_TRUE(ImportFilter(lib.context, memory, *imported));
     EXPECT_STREQ(imported->definition.sourceText, "R=g;\r\nG=r;\r\n");
-    EXPECT_EQ(compilerScanOffset(), 0);
+    EXPECT_EQ(imported->scanOffset, 0);
 }
 
 TEST_F(ImportExportTest, ExportAsksBeforeOverwriting) {
