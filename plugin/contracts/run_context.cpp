@@ -11,6 +11,20 @@ RunContext::~RunContext() {
     releaseExtendedArray(extended);
 }
 
+void RunContext::reset() {
+    vars = VariableBlock{};
+    run = RunState{};
+    filter = nullptr;
+    delete[] storage.data;
+    storage = StorageArea{};
+    releaseExtendedArray(extended);
+    resetMathState(math);
+    random = SharedRandom{};
+    previewScale = 1;
+    inputPending = nullptr;
+    hostAbort = nullptr;
+}
+
 void resetMathState(MathState& math) {
     math.angleBase = kDefaultAngleBase;
     math.angleScale = kPi / kDefaultAngleBase;

@@ -63,6 +63,10 @@ struct RunContext {
 
     RunContext();
     ~RunContext();
+    // Back to the state of a freshly loaded module: empty storage and
+    // extended array, angle base 512, empty colour cache, the generator in
+    // its initial state, scale 1, no filter and no callbacks.
+    void reset();
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filter_definition.h"
+#include "run_context.h"
 #include "shared_random.h"
 
 namespace tessel {
@@ -123,6 +124,34 @@ TEST(SharedRandom, FollowsTheLinearCongruentialRule) {
     // s1 = 1103527590 -> (s1 >> 16) & 0x7FFF = 16838, the classic first value.
     EXPECT_EQ(r.next(), 16838);
     EXPECT_EQ(r.state(), 1103527590u);
+}
+
+}  // namespace
+}  // namespace tessel
+
+namespace tessel {
+namespace {
+
+// What one run leaves for the next stays until the module's one reset.
+TEST(RunContext, ResetGivesTheStateOfAFreshModule) {
+    RunContext context;
+    ASSERT_TRUE(createStorageArea(context.storage, 300));
+    context.extended.data = new uint8_t[8];
+    context.math.angleBase = 180;
+    context.random.seed(99);
+    context.previewScale = 3;
+    context.vars.slots[kSlotCalcerr] = 2;
+    context.reset();
+    RunContext fresh;
+    EXPECT_EQ(context.storage.data, nullptr);
+    EXPECT_EQ(context.storage.size, 0);
+    EXPECT_EQ(context.extended.data, nullptr);
+    EXPECT_EQ(context.math.angleBase, fresh.math.angleBase);
+    EXPECT_EQ(context.math.angleScale, fresh.math.angleScale);
+    EXPECT_EQ(context.random.state(), fresh.random.state());
+    EXPECT_EQ(context.previewScale, 1);
+    EXPECT_EQ(context.vars.slots[kSlotCalcerr], 0);
+    EXPECT_EQ(&contextOf(context.vars), &context);
 }
 
 }  // namespace
