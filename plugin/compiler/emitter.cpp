@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "byte_order.h"
+
 namespace tessel {
 namespace {
 
@@ -15,8 +17,8 @@ void byte(CompilerState& cs, unsigned b) {
 
 void field32(CompilerState& cs, int32_t v) {
     if (cs.codeLength < kCodeLimit - 3) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) (*cs.code)[static_cast<size_t>(cs.codeLength++)] = static_cast<uint8_t>(u >> (8 * i));
+        storeLe32(cs.code->data() + cs.codeLength, static_cast<uint32_t>(v));
+        cs.codeLength += 4;
     } else {
         ++cs.overflowCount;
     }
@@ -157,8 +159,7 @@ void EmitJumpTo(CompilerState& cs, Condition cond, int target) {
 
 void PatchJump(CompilerState& cs, int p, int target) {
     if (p < 4 || p > cs.codeLength) return;  // the jump never made it into the buffer
-    uint32_t d = static_cast<uint32_t>(target - p);
-    for (int i = 0; i < 4; ++i) (*cs.code)[static_cast<size_t>(p - 4 + i)] = static_cast<uint8_t>(d >> (8 * i));
+    storeLe32(cs.code->data() + (p - 4), static_cast<uint32_t>(target - p));
 }
 
 }  // namespace tessel

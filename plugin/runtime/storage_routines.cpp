@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <new>
 
+#include "byte_order.h"
 #include "int_wrap.h"
 #include "run_context.h"
 
@@ -55,8 +56,8 @@ int32_t readElement(const ExtendedArray& extendedArray, size_t index) {
     const uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
         case 1: return *p;
-        case 2: return static_cast<int16_t>(p[0] | (p[1] << 8));
-        default: return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24));
+        case 2: return static_cast<int16_t>(loadLe16(p));
+        default: return static_cast<int32_t>(loadLe32(p));
     }
 }
 
@@ -65,16 +66,8 @@ void writeElement(ExtendedArray& extendedArray, size_t index, int32_t v) {
     uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
         case 1: p[0] = static_cast<uint8_t>(clampInt(v, 0, 255)); break;
-        case 2: {
-            uint16_t s = static_cast<uint16_t>(clampInt(v, -32768, 32767));
-            p[0] = static_cast<uint8_t>(s);
-            p[1] = static_cast<uint8_t>(s >> 8);
-            break;
-        }
-        default: {
-            uint32_t u = static_cast<uint32_t>(v);
-            for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
-        }
+        case 2: storeLe16(p, static_cast<uint16_t>(clampInt(v, -32768, 32767))); break;
+        default: storeLe32(p, static_cast<uint32_t>(v));
     }
 }
 
