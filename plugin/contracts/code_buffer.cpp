@@ -16,7 +16,8 @@ namespace {
 // Constant data, so nothing can write or run it by mistake.
 const uint8_t kUnmappedCode[kCodeBufferSize] = {0xC3};
 
-// Where the writes of a refused write access go; never read.
+// Where the writes of a refused write access go; never read. A global so
+// that a refusal needs no allocation.
 uint8_t discardArea[kCodeBufferSize];
 
 // New read-only pages, or null when the system has none to give.

@@ -14,6 +14,8 @@ using namespace fault_detail;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
+// Globals like the handler they serve: signal dispositions belong to the
+// process, and the handler must find what it replaced.
 struct sigaction previousActions[kSignalCount];
 stack_t previousStack;
 bool ownStack = false;

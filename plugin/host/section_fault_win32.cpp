@@ -9,6 +9,7 @@ namespace {
 
 using namespace fault_detail;
 
+// The vectored handler is process-wide, so its handle is too.
 PVOID handlerHandle = nullptr;
 
 const char* faultName(DWORD code) {
