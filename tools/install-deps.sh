@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ g++-multilib bison
   g++-mingw-w64-i686 mingw-w64-i686-dev
   googletest libstb-dev
+  zlib1g-dev:i386 libz-mingw-w64-dev
   clang libclang-rt-14-dev
   wine wine32:i386 xvfb
   python3

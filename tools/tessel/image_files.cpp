@@ -9,6 +9,8 @@
 #include <windows.h>
 #endif
 
+#include "png_deflate.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -27,6 +29,7 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
+#define STBIW_ZLIB_COMPRESS tessel::deflateForPng
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
