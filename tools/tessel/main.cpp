@@ -1,6 +1,8 @@
 // tessel: the command line of the Tessaline filter tools.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "commands.h"
 
@@ -37,8 +39,19 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    for (const Command& c : kCommands)
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        // The commands report their own failures; this is the last net, so
+        // that no exception ends the program without a word.
+        try {
+            return c.run(argc - 1, argv + 1);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "tessel %s: not enough memory\n", c.name);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tessel %s: %s\n", c.name, e.what());
+        }
+        return 1;
+    }
     std::fprintf(stderr, "tessel: unknown command '%s'\n\n", argv[1]);
     printUsage(stderr);
     return 2;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -54,6 +56,8 @@ const char kHelp[] =
     "  --rect L,T,R,B       the selection (right and bottom exclusive; default the whole image)\n"
     "  --mask FILE          a grayscale image of the selection's size: 0 leaves a pixel alone\n"
     "  --max-space BYTES    the buffer budget that sets the band height (default 67108864)\n"
+    "  --max-pixels N       refuse a picture or mask of more than N pixels (default 67108864,\n"
+    "                       8192 x 8192); a side may be at most 32767 pixels in any case\n"
     "  --seed N             seed the random generator with N instead of the time\n"
     "\n"
     "Compile messages and run messages go to stderr; a progress bar too, when stderr\n"
@@ -70,6 +74,7 @@ struct RunOptions {
     bool haveRect = false;
     long rect[4] = {};
     long maxSpace = 64L * 1024 * 1024;
+    ImageLimits limits;
     bool haveSeed = false;
     uint32_t seed = 0;
     HostColours colours;
@@ -168,6 +173,16 @@ bool parseList(const char* text, long* values, int n) {
 
 bool fitsInt32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
+// The options that take a value; any other argument that starts with '-' is unknown.
+bool takesValue(const char* arg) {
+    static const char* const kValueOptions[] = {"--slider", "--check",     "--selector",   "--colour",
+                                                "--point",  "--fg",        "--bg",         "--rect",
+                                                "--mask",   "--max-space", "--max-pixels", "--seed"};
+    for (const char* option : kValueOptions)
+        if (std::strcmp(arg, option) == 0) return true;
+    return false;
+}
+
 // Parses every argument into the options and the filter's control values;
 // returns 0 to go on, else the exit status.
 int parseArguments(int argc, char** argv, RunOptions& options, FilterState& filter) {
@@ -184,6 +199,7 @@ int parseArguments(int argc, char** argv, RunOptions& options, FilterState& filt
             positional[count++] = arg;
             continue;
         }
+        if (!takesValue(arg)) return usage("unknown option ", arg);
         if (i + 1 >= argc) return usage("missing value after ", arg);
         const char* value = argv[++i];
         long key = 0, number = 0;
@@ -224,6 +240,9 @@ int parseArguments(int argc, char** argv, RunOptions& options, FilterState& filt
         } else if (std::strcmp(arg, "--max-space") == 0) {
             if (!parseLong(value, options.maxSpace) || options.maxSpace < 1 || !fitsInt32(options.maxSpace))
                 return usage("--max-space wants a positive number of bytes: ", value);
+        } else if (std::strcmp(arg, "--max-pixels") == 0) {
+            if (!parseLong(value, number) || number < 1) return usage("--max-pixels wants a positive number: ", value);
+            options.limits.maxPixels = number;
         } else if (std::strcmp(arg, "--seed") == 0) {
             char* end = nullptr;
             unsigned long long s = std::strtoull(value, &end, 10);
@@ -278,13 +297,8 @@ int runCommand(int argc, char** argv) {
     }
     parseArguments(argc, argv, options, filter);
     Image source;
-    if (!loadImage(options.inPath, source, error)) {
+    if (!loadImage(options.inPath, options.limits, source, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
-        return 2;
-    }
-    if (source.width > 32767 || source.height > 32767) {
-        std::fprintf(stderr, "tessel run: '%s' is %dx%d; the host interface takes at most 32767 pixels a side\n",
-                     options.inPath, source.width, source.height);
         return 2;
     }
     Rect selection{};
@@ -295,7 +309,7 @@ int runCommand(int argc, char** argv) {
     }
     Image mask;
     if (options.maskPath) {
-        if (!loadMask(options.maskPath, mask, error)) {
+        if (!loadMask(options.maskPath, options.limits, mask, error)) {
             std::fprintf(stderr, "tessel run: %s\n", error.c_str());
             return 2;
         }
@@ -314,27 +328,41 @@ int runCommand(int argc, char** argv) {
         return 1;
     }
 
-    Image output = source;
-    MemoryHostSetup setup;
-    setup.selection = selection;
-    setup.mask = options.maskPath ? &mask : nullptr;
-    setup.maxSpace = static_cast<int32_t>(options.maxSpace);
-    setup.colours = options.colours;
-    MemoryHost host(source, output, setup);
-    FilterRecord& record = host.record();
-    record.abortProc = abortRequested;
-    showProgress = isatty(fileno(stderr)) != 0;
-    record.progressProc = drawProgress;
-    std::signal(SIGINT, onInterrupt);
+    Image output;
+    int16_t result = 0;
+    try {
+        // Running short of memory for the copy or for the host's band
+        // buffers (a std::bad_alloc, also from inside the run) ends the
+        // command with a message.
+        output = source;
+        MemoryHostSetup setup;
+        setup.selection = selection;
+        setup.mask = options.maskPath ? &mask : nullptr;
+        setup.maxSpace = static_cast<int32_t>(options.maxSpace);
+        setup.colours = options.colours;
+        MemoryHost host(source, output, setup);
+        FilterRecord& record = host.record();
+        record.abortProc = abortRequested;
+        showProgress = isatty(fileno(stderr)) != 0;
+        record.progressProc = drawProgress;
+        std::signal(SIGINT, onInterrupt);
 
-    static RunContext context;
-    HostLink link{&record, kHostNone};
-    beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
-    RunMessages runMessages;
-    int16_t result = applyFilter(link, context, filter, runMessages);
-    host.finish();
-    endProgress();
-    std::signal(SIGINT, SIG_DFL);
+        static RunContext context;
+        HostLink link{&record, kHostNone};
+        beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
+        RunMessages runMessages;
+        result = applyFilter(link, context, filter, runMessages);
+        host.finish();
+        endProgress();
+        std::signal(SIGINT, SIG_DFL);
+    } catch (const std::bad_alloc&) {
+        std::signal(SIGINT, SIG_DFL);
+        endProgress();
+        std::fprintf(stderr, "tessel run: not enough memory to run the filter over the %dx%d pixels of '%s'\n",
+                     source.width, source.height, options.inPath);
+        return 1;
+    }
+    std::vector<uint8_t>().swap(source.pixels);  // room for the encoder
 
     if (result == userCanceledErr) {
         std::fprintf(stderr, "tessel run: cancelled; '%s' was not written\n", options.outPath);
