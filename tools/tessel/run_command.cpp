@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +56,9 @@ const char kHelp[] =
     "the host:\n"
     "  --rect L,T,R,B       the selection (right and bottom exclusive; default the whole image)\n"
     "  --mask FILE          a grayscale image of the selection's size: 0 leaves a pixel alone\n"
-    "  --max-space BYTES    the buffer budget that sets the band height (default 67108864)\n"
+    "  --max-space BYTES    the buffer budget that sets the band height (default 2147483647,\n"
+    "                       the most the host interface can offer: one band for every picture\n"
+    "                       within the default pixel limit)\n"
     "  --max-pixels N       refuse a picture or mask of more than N pixels (default 67108864,\n"
     "                       8192 x 8192); a side may be at most 32767 pixels in any case\n"
     "  --seed N             seed the random generator with N instead of the time\n"
@@ -73,7 +76,7 @@ struct RunOptions {
     const char* maskPath = nullptr;
     bool haveRect = false;
     long rect[4] = {};
-    long maxSpace = 64L * 1024 * 1024;
+    long maxSpace = INT32_MAX;
     ImageLimits limits;
     bool haveSeed = false;
     uint32_t seed = 0;

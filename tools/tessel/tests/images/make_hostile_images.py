@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the hostile image files of the tessel run tests beside this script:
-tiny files whose headers lie about their size, files cut short, and headers
-with values a decoder must not trust. valid.jpg (a 40 x 30 JPEG written by
+"""Writes the image files of the tessel run tests beside this script: tiny
+files whose headers lie about their size, files cut short, headers with
+values a decoder must not trust, and one large blank picture. valid.jpg (a 40 x 30 JPEG written by
 tessel run) is the one input that is not made here; the cut JPEGs are taken
 from it. The output is byte-for-byte repeatable."""
 import os
@@ -29,8 +29,9 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png(width, height, rows):
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+def png(width, height, rows, colour_type=2):
+    return (b"\x89PNG\r\n\x1a\n" +
+            png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
             png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
 
 
@@ -68,6 +69,8 @@ def main():
         # A Huffman table whose 16 code counts add up to 512; the decoder has room for 256 codes.
         "jpeg_bad_huffman.jpg": jpeg[:huffman_table + 5] + b"\x20" * 16 + jpeg[huffman_table + 21:],
         "empty.png": b"",
+        # Not hostile: a black 12-megapixel photograph's size, in gray to stay small.
+        "photo_size.png": png(4000, 3000, (b"\x00" * 4001) * 3000, colour_type=0),
     }
     for name, data in files.items():
         with open(os.path.join(HERE, name), "wb") as f:
