@@ -2,7 +2,6 @@
 // to an image through the run driver, with this program as the host.
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "library_tool.h"
 #include "memory_host.h"
 #include "run_driver.h"
+#include "run_interrupt.h"
 #include "source_file.h"
 
 namespace tessel {
@@ -64,7 +64,8 @@ const char kHelp[] =
     "  --seed N             seed the random generator with N instead of the time\n"
     "\n"
     "Compile messages and run messages go to stderr; a progress bar too, when stderr\n"
-    "is a terminal. Ctrl-C cancels at the end of the current row.\n"
+    "is a terminal. Ctrl-C cancels at the end of the current row; a second Ctrl-C\n"
+    "stops at once, also inside filter code that never reaches a loop check.\n"
     "\n"
     "exit status: 0 done, 1 the compile or the run failed, 2 bad usage or unreadable\n"
     "             input, 130 cancelled. OUT is written only when the run succeeds.\n";
@@ -83,13 +84,10 @@ struct RunOptions {
     HostColours colours;
 };
 
-volatile std::sig_atomic_t interrupted = 0;
 bool showProgress = false;
 int progressShown = -1;
 
-void onInterrupt(int) { interrupted = 1; }
-
-extern "C" Boolean abortRequested() { return interrupted ? 1 : 0; }
+extern "C" Boolean abortRequested() { return interruptRequested() ? 1 : 0; }
 
 extern "C" void drawProgress(int32_t done, int32_t total) {
     if (!showProgress || total <= 0) return;
@@ -278,6 +276,28 @@ bool selectionFor(const RunOptions& options, const Image& image, Rect& selection
     return true;
 }
 
+// Ctrl-C belongs to the run from the moment the arguments are understood
+// until the run is over; writing the result is left to the default action.
+class InterruptScope {
+public:
+    explicit InterruptScope(const char* outPath) { armInterrupts(outPath); }
+    ~InterruptScope() { end(); }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+    void end() {
+        if (armed_) disarmInterrupts();
+        armed_ = false;
+    }
+
+private:
+    bool armed_ = true;
+};
+
+int cancelled(const char* outPath) {
+    std::fprintf(stderr, "tessel run: cancelled; '%s' was not written\n", outPath);
+    return 130;
+}
+
 }  // namespace
 
 int runCommand(int argc, char** argv) {
@@ -287,6 +307,7 @@ int runCommand(int argc, char** argv) {
     RunOptions options;
     int status = parseArguments(argc, argv, options, filter);
     if (status != 0) return status < 0 ? 0 : status;
+    InterruptScope interrupts(options.outPath);
 
     std::string error;
     // FILTER may also be a library name (with its stored settings), a module,
@@ -322,6 +343,9 @@ int runCommand(int argc, char** argv) {
             return 2;
         }
     }
+    // A Ctrl-C while the files were read cancels here; from now on the run's
+    // own checks (the end of each row, the loop check) see it.
+    if (interruptRequested()) return cancelled(options.outPath);
 
     ConsoleMessages compileMessages(options.filterPath, false);
     int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
@@ -348,7 +372,6 @@ int runCommand(int argc, char** argv) {
         record.abortProc = abortRequested;
         showProgress = isatty(fileno(stderr)) != 0;
         record.progressProc = drawProgress;
-        std::signal(SIGINT, onInterrupt);
 
         static RunContext context;
         HostLink link{&record, kHostNone};
@@ -357,20 +380,16 @@ int runCommand(int argc, char** argv) {
         result = applyFilter(link, context, filter, runMessages);
         host.finish();
         endProgress();
-        std::signal(SIGINT, SIG_DFL);
     } catch (const std::bad_alloc&) {
-        std::signal(SIGINT, SIG_DFL);
         endProgress();
         std::fprintf(stderr, "tessel run: not enough memory to run the filter over the %dx%d pixels of '%s'\n",
                      source.width, source.height, options.inPath);
         return 1;
     }
+    interrupts.end();
     std::vector<uint8_t>().swap(source.pixels);  // room for the encoder
 
-    if (result == userCanceledErr) {
-        std::fprintf(stderr, "tessel run: cancelled; '%s' was not written\n", options.outPath);
-        return 130;
-    }
+    if (result == userCanceledErr) return cancelled(options.outPath);
     if (result != 0) {
         if (result == filterBadMode) std::fprintf(stderr, "tessel run: the image is not in RGB mode\n");
         std::fprintf(stderr, "tessel run: the run failed; '%s' was not written\n", options.outPath);
