@@ -40,8 +40,9 @@ void ExportFilter(LibraryContext& context, FileDialogMemory& memory, const Filte
     if (chosen) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec) && !context.prompts->askYesNo(kOverwriteQuestion)) return;
+        std::string error;
         int failed = type == 2 ? WriteInterchange(state.definition, path.c_str())
-                               : writeSourceFile(state.definition, path.c_str());
+                               : writeSourceFile(state.definition, path.c_str(), error);
         if (failed) context.prompts->errorBox(kExportFailedMessage);
     }
     std::string remembered = initial;
@@ -74,7 +75,9 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
     } else if (type == 2 || endsWith(path, ".afs")) {
         received = convertReported(context, state, path);
     } else {
-        if (readSourceFile(state.definition, path.c_str()) != 0) {
+        // A longer file is cut at the import limit (2), as the dialog always did.
+        std::string error;
+        if (readSourceFile(path.c_str(), state.definition, kSourceImportLimit, error) == 1) {
             context.prompts->errorBox(kSourceImportFailedMessage);
             return false;
         }

@@ -1,37 +1,19 @@
 #include "interchange_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
-#include "atomic_file.h"
 #include "code_check.h"
 #include "definition_file.h"
+#include "safe_file.h"
 
 namespace tessel {
 
-int writeInterchangeFile(const FilterState& state, const char* path, std::string& error) {
-    std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Interchange, state.definition);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        error = std::string("cannot create '") + path + "': " + std::strerror(errno);
-        return 1;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) {
-        error = std::string("cannot write '") + path + "': " + std::strerror(errno);
-        return 1;
-    }
-    return 0;
+int writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error) {
+    std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Interchange, def);
+    return writeFileSafely(path, bytes.data(), bytes.size(), WriteMode::Replace, error);
 }
 
 int WriteInterchange(const FilterDefinition& def, const char* path) {
-    auto state = std::make_unique<FilterState>();
-    state->definition = def;
     std::string error;
-    return writeInterchangeFile(*state, path, error);
+    return writeInterchangeFile(def, path, error);
 }
 
 void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, bool* codeRefused) {

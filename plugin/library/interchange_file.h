@@ -9,12 +9,13 @@
 
 namespace tessel {
 
-// Writes the definition as a version-1.08 interchange file. 0 written, 1 the
-// file cannot be created or written.
+// Writes the definition as a version-1.08 interchange file through the safe
+// writer. 0 written, 1 the file cannot be created or written (an existing
+// file is then as it was).
 int WriteInterchange(const FilterDefinition& def, const char* path);
 
-// The same, with the reason of a failure, for the command line (tessel compile -o).
-int writeInterchangeFile(const FilterState& state, const char* path, std::string& error);
+// The same, with the reason of a failure, for the command line.
+int writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error);
 
 // Reads an interchange file over the in-memory definition (nothing is reset
 // first: fields the file's version lacks keep their values). 1 when the file

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
 
-#include "atomic_file.h"
 #include "code_check.h"
 #include "definition_file.h"
+#include "reg_file_format.h"
+#include "safe_file.h"
 #include "settings.h"
 
 namespace tessel {
@@ -15,12 +19,13 @@ constexpr size_t kIndexReadSize = 127;
 constexpr size_t kIndexStoreReadSize = 255;
 constexpr size_t kSettingsReadSize = 255;
 constexpr size_t kListNameBuffer = 255;
+// How often a new module's number moves on when its file appears meanwhile.
+constexpr int kModuleNameAttempts = 1000;
 
-// Writes a module or interchange image; 0 written, 1 failed.
-int writeDefinition(const std::string& path, DefinitionFileKind kind, const FilterDefinition& def) {
-    std::vector<uint8_t> bytes = encodeDefinitionFile(kind, def);
-    std::string error;
-    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
+// Writes a module file; 0 written, 1 failed (error says why).
+int writeModule(const std::string& path, WriteMode mode, const FilterDefinition& def, std::string& error) {
+    std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Module, def);
+    return writeFileSafely(path, bytes.data(), bytes.size(), mode, error);
 }
 
 // The file name an index value holds, when it is a string naming a plain file.
@@ -30,6 +35,38 @@ bool indexFileName(SettingsKey& key, const std::string& name, size_t maxSize, st
     if (readLimitedValue(key, name, maxSize, type, data) != 0 || type != kTypeString) return false;
     fileName = valueText(data);
     return true;
+}
+
+std::string moduleFileName(uint32_t number) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<int>(number));
+    return buffer;
+}
+
+// "ModuleCount" as stored now (another process may have raised it since
+// start-up), else the count start-up found.
+uint32_t storedModuleCount(SettingsKey& settingsKey, uint32_t fallback) {
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (settingsKey.read("ModuleCount", type, data) != 0 || type != kTypeDword || data.size() != 4) return fallback;
+    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
+// The first number from `from` on whose file name neither exists in the
+// module directory nor is named by an entry (whose module may be missing).
+uint32_t firstFreeModuleNumber(const LibraryContext& context, SettingsKey& key, uint32_t from) {
+    std::unordered_set<std::string> named;
+    std::string name, fileName;
+    for (uint32_t index = 0; key.enumerate(index, name) == 0; ++index)
+        if (indexFileName(key, name, kIndexStoreReadSize, fileName)) named.insert(foldedName(fileName));
+    uint32_t number = from == 0 ? 1 : from;
+    for (;; ++number) {
+        std::string candidate = moduleFileName(number);
+        std::error_code ec;  // a directory that cannot be looked into fails at the write, with its reason
+        if (!named.count(foldedName(candidate)) &&
+            !std::filesystem::exists(joinPath(context.moduleDirectory, candidate), ec))
+            return number;
+    }
 }
 
 }  // namespace
@@ -84,6 +121,23 @@ int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust,
     return 0;
 }
 
+std::string libraryLockPath(const LibraryContext& context) {
+    std::string settingsFile = context.store->realFile();
+    return settingsFile.empty() ? joinPath(context.moduleDirectory, "library.lock") : settingsFile + ".lock";
+}
+
+void removeLibraryLeftovers(const LibraryContext& context) {
+    removeLeftoverTemporaries(context.moduleDirectory, [](const std::string& base) {
+        return base.size() > 4 && sameName(base.substr(base.size() - 4), ".tsm");
+    });
+    std::string settingsFile = context.store->realFile();
+    if (settingsFile.empty()) return;
+    std::filesystem::path file(settingsFile);
+    std::string settingsName = file.filename().string();
+    removeLeftoverTemporaries(file.parent_path().string(),
+                              [&](const std::string& base) { return base == settingsName; });
+}
+
 std::string modulePathOf(LibraryContext& context, const std::string& name) {
     auto key = context.store->open(KeyId::Filters);
     std::string fileName;
@@ -130,50 +184,75 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 }
 
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name) {
+    context.lastError.clear();
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
-    auto report = [&](const char* message) {
+    auto report = [&](const char* message, const std::string& why) {
+        context.lastError = why;
         if (context.prompts) context.prompts->errorBox(message);
         return 2;
     };
-    if (key->write(kSettingsValuePrefix + name, kTypeBinary, &state.settings, sizeof state.settings) != 0)
-        return report(kSettingsWriteFailedMessage);
-
-    std::string fileName;
-    if (!indexFileName(*key, name, kIndexStoreReadSize, fileName) || isBlank(fileName.c_str()) ||
-        !isPlainFileName(fileName)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<int>(context.moduleCount));
-        fileName = buffer;
-        // The raised count is saved before the name is handed out, so a failed
-        // write can never give two filters the same module file.
-        uint32_t next = context.moduleCount + 1;
-        uint8_t count[4] = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8),
-                            static_cast<uint8_t>(next >> 16), static_cast<uint8_t>(next >> 24)};
-        auto settingsKey = context.store->open(KeyId::Settings);
-        if (!settingsKey || settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0)
-            return report(kSettingsWriteFailedMessage);
-        context.moduleCount = next;
-        if (key->write(name, kTypeString, fileName.c_str(), fileName.size() + 1) != 0)
-            return report(kSettingsWriteFailedMessage);
+    auto writeSettingsValue = [&] {
+        return key->write(kSettingsValuePrefix + name, kTypeBinary, &state.settings, sizeof state.settings);
+    };
+    std::string fileName, error;
+    if (indexFileName(*key, name, kIndexStoreReadSize, fileName) && !isBlank(fileName.c_str()) &&
+        isPlainFileName(fileName)) {
+        // The entry keeps its module file, which is replaced whole.
+        if (writeModule(joinPath(context.moduleDirectory, fileName), WriteMode::Replace, state.definition, error) != 0)
+            return report(kWriteFailedMessage, error);
+        if (writeSettingsValue() != 0) return report(kSettingsWriteFailedMessage, context.store->lastError());
+        return 0;
     }
-    if (writeDefinition(joinPath(context.moduleDirectory, fileName), DefinitionFileKind::Module, state.definition) != 0)
-        return report(kWriteFailedMessage);
+
+    // A new entry: its module goes in place under a number that no file and no
+    // entry uses, before anything lists it; a module that appears meanwhile
+    // is never overwritten.
+    auto settingsKey = context.store->open(KeyId::Settings);
+    if (!settingsKey) return report(kSettingsWriteFailedMessage, context.store->lastError());
+    uint32_t number = firstFreeModuleNumber(context, *key, storedModuleCount(*settingsKey, context.moduleCount));
+    std::string path;
+    for (int attempt = 0;; ++attempt, ++number) {
+        fileName = moduleFileName(number);
+        path = joinPath(context.moduleDirectory, fileName);
+        if (writeModule(path, WriteMode::CreateNew, state.definition, error) == 0) break;
+        std::error_code ec;
+        if (attempt == kModuleNameAttempts || !std::filesystem::exists(path, ec))
+            return report(kWriteFailedMessage, error);
+    }
+    // Then the raised count, the filter's settings and last its index value:
+    // cut off anywhere before that, the library still holds what it held.
+    uint32_t next = number + 1;
+    uint8_t count[4] = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8), static_cast<uint8_t>(next >> 16),
+                        static_cast<uint8_t>(next >> 24)};
+    if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 || writeSettingsValue() != 0 ||
+        key->write(name, kTypeString, fileName.c_str(), fileName.size() + 1) != 0) {
+        std::string why = context.store->lastError();
+        std::remove(path.c_str());
+        return report(kSettingsWriteFailedMessage, why);
+    }
+    context.moduleCount = next;
     return 0;
 }
 
 int DeleteFilter(LibraryContext& context, const std::string& name) {
+    context.lastError.clear();
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
     std::string fileName;
-    if (!indexFileName(*key, name, kIndexReadSize, fileName)) {
+    bool named = indexFileName(*key, name, kIndexReadSize, fileName);
+    if (!named) {
         uint32_t type = 0;
         std::vector<uint8_t> data;
         if (key->read(name, type, data) != 0) return 1;
-    } else if (isPlainFileName(fileName)) {
-        std::remove(joinPath(context.moduleDirectory, fileName).c_str());
     }
-    key->remove(name);
+    // The entry goes first: a module without an entry is harmless, an entry
+    // without its module is not.
+    if (key->remove(name) != 0) {
+        context.lastError = context.store->lastError();
+        return 2;
+    }
+    if (named && isPlainFileName(fileName)) std::remove(joinPath(context.moduleDirectory, fileName).c_str());
     return 0;
 }
 

@@ -36,13 +36,25 @@ void ListFilters(LibraryContext& context, std::vector<std::string>& list);
 int LoadFilter(LibraryContext& context, FilterState& state, const std::string& name, bool withSettings);
 
 // Stores the definition and state.settings as entry `name`. 0 stored; 1 the
-// library key is missing; 2 a write failed (reported through the prompts;
-// what was stored before stays intact).
+// library key is missing; 2 a write failed (reported through the prompts,
+// the reason in context.lastError; what was stored before stays intact). A
+// new entry's module is in place before the index lists it, under a number
+// past "ModuleCount" and past every module file in use.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
 
 // Removes the entry and its module file; its settings value stays.
-// 0 removed; 1 there was no such entry.
+// 0 removed; 1 there was no such entry; 2 the settings cannot be written
+// (the reason in context.lastError).
 int DeleteFilter(LibraryContext& context, const std::string& name);
+
+// The lock file of the library (see library_lock.h): beside the real
+// settings file, so that every way of naming that file meets one lock; for
+// the registry, in the module directory.
+std::string libraryLockPath(const LibraryContext& context);
+
+// Removes what interrupted writes left behind of the settings file and the
+// module files. Only while holding the library's exclusive lock.
+void removeLibraryLeftovers(const LibraryContext& context);
 
 // The path of a library entry's module file, or empty without a usable entry.
 std::string modulePathOf(LibraryContext& context, const std::string& name);

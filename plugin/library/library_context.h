@@ -23,6 +23,12 @@ struct LibraryContext {
     // defaults and the filter's rnd share one sequence. Without one the
     // defaults come from a generator in its initial state.
     SharedRandom* random = nullptr;
+    // Set by commands that only read: start-up then writes no missing value
+    // and creates no directory.
+    bool readOnly = false;
+    // Why the last store or delete failed (file or settings error), for the
+    // command line; the dialogs show only the fixed message.
+    std::string lastError;
 };
 
 // directory + separator + file name.

@@ -1,6 +1,7 @@
 #include "reg_file_format.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace tessel {
 namespace {
@@ -158,11 +159,16 @@ bool parseData(const std::vector<std::string>& lines, size_t& lineIndex, const s
     return false;
 }
 
-void putValue(RegSection& section, RegValue value) {
-    if (RegValue* existing = findValue(section, value.name))
-        *existing = std::move(value);
-    else
+// Where each value of a section lies, by folded name, so that a file with many
+// values is read in time linear in its size.
+using ValuePositions = std::unordered_map<std::string, size_t>;
+
+void putValue(RegSection& section, ValuePositions& positions, RegValue value) {
+    auto [at, added] = positions.try_emplace(foldedName(value.name), section.values.size());
+    if (added)
         section.values.push_back(std::move(value));
+    else
+        section.values[at->second] = std::move(value);
 }
 
 // A string value is written as "text" when that form gives the same bytes back.
@@ -201,6 +207,12 @@ void appendHexList(std::string& out, size_t column, const std::vector<uint8_t>& 
 
 }  // namespace
 
+std::string foldedName(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) c = foldCase(c);
+    return folded;
+}
+
 bool sameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -233,6 +245,8 @@ int parseRegText(const char* text, size_t size, RegDocument& doc, RegParseError&
         return 2;
     }
     RegSection* current = nullptr;
+    std::vector<ValuePositions> positions;  // one for each section, in document order
+    ValuePositions* currentPositions = nullptr;
     for (++i; i < lines.size(); ++i) {
         std::string line = trim(lines[i]);
         int lineNumber = static_cast<int>(i + 1);
@@ -246,8 +260,10 @@ int parseRegText(const char* text, size_t size, RegDocument& doc, RegParseError&
             current = findSection(doc, path);
             if (!current) {
                 doc.sections.push_back({path, {}});
+                positions.emplace_back();
                 current = &doc.sections.back();
             }
+            currentPositions = &positions[static_cast<size_t>(current - doc.sections.data())];
             continue;
         }
         if (!current) {
@@ -272,7 +288,7 @@ int parseRegText(const char* text, size_t size, RegDocument& doc, RegParseError&
             error = {lineNumber, message};
             return 2;
         }
-        putValue(*current, std::move(value));
+        putValue(*current, *currentPositions, std::move(value));
     }
     return 0;
 }

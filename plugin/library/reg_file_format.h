@@ -44,6 +44,8 @@ std::string formatRegText(const RegDocument& doc);
 
 // Case-insensitive (ASCII) equality, as the registry compares names.
 bool sameName(const std::string& a, const std::string& b);
+// The name with ASCII letters in upper case: equal for names sameName matches.
+std::string foldedName(const std::string& name);
 
 RegSection* findSection(RegDocument& doc, const std::string& path);
 RegValue* findValue(RegSection& section, const std::string& name);

@@ -73,20 +73,23 @@ void StartUp(LibraryContext& context) {
     if (key->read("ModuleCount", type, data) == 0 && type == kTypeDword && data.size() == 4)
         context.moduleCount = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
 
+    // Values already stored are not written again: a start-up that finds the
+    // settings complete changes nothing, and a read-only one never writes.
     std::string directory;
     if (readDirectory(*key, "BaseModuleDirectory", directory)) {
         context.moduleDirectory = directory;
     } else {
         std::string modules = joinPath(context.pluginDirectory, kModuleSubdirectory);
         std::error_code ec;
-        if (std::filesystem::is_directory(modules, ec) || std::filesystem::create_directory(modules, ec))
+        if (std::filesystem::is_directory(modules, ec) ||
+            (!context.readOnly && std::filesystem::create_directory(modules, ec)))
             context.moduleDirectory = modules;
+        if (!context.readOnly) writeText(*key, "BaseModuleDirectory", context.moduleDirectory);
     }
-    writeText(*key, "BaseModuleDirectory", context.moduleDirectory);
 
     if (readDirectory(*key, "TessalineDirectory", directory))
         context.helpDirectory = directory;
-    else
+    else if (!context.readOnly)
         writeText(*key, "TessalineDirectory", context.pluginDirectory);
     context.startedUp = true;
 }

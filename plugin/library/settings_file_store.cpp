@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
-#include "atomic_file.h"
+#include "safe_file.h"
 
 namespace tessel {
 namespace {
@@ -24,13 +25,16 @@ bool storableName(const std::string& name) {
 class FileSettingsKey : public SettingsKey {
 public:
     FileSettingsKey(FileSettingsStore& store, std::string path, RegSection snapshot)
-        : store_(store), path_(std::move(path)), snapshot_(std::move(snapshot)) {}
+        : store_(store), path_(std::move(path)) {
+        takeSnapshot(std::move(snapshot));
+    }
 
     int read(const std::string& name, uint32_t& type, std::vector<uint8_t>& data) override {
-        RegValue* v = findValue(snapshot_, name);
-        if (!v) return 1;
-        type = v->type;
-        data = v->data;
+        auto at = positions_.find(foldedName(name));
+        if (at == positions_.end()) return 1;
+        const RegValue& v = snapshot_.values[at->second];
+        type = v.type;
+        data = v.data;
         return 0;
     }
 
@@ -82,13 +86,22 @@ private:
         }
         if (!apply(*section)) return 1;
         if (store_.save(doc) != 0) return 1;
-        snapshot_ = *section;
+        takeSnapshot(std::move(*section));
         return 0;
+    }
+
+    // Reads look values up by folded name, so reading every value of a large
+    // key stays linear.
+    void takeSnapshot(RegSection section) {
+        snapshot_ = std::move(section);
+        positions_.clear();
+        for (size_t i = 0; i < snapshot_.values.size(); ++i) positions_.emplace(foldedName(snapshot_.values[i].name), i);
     }
 
     FileSettingsStore& store_;
     std::string path_;
     RegSection snapshot_;
+    std::unordered_map<std::string, size_t> positions_;
 };
 
 }  // namespace
@@ -103,8 +116,9 @@ int FileSettingsStore::load(RegDocument& doc) {
         error_ = "the settings file " + path_ + " does not exist";
         return 1;
     }
-    if (readFileBytes(path_, kSettingsFileLimit + 1, bytes) != 0) {
-        error_ = "cannot read the settings file " + path_;
+    std::string why;
+    if (readFileBytes(path_, kSettingsFileLimit + 1, bytes, &why) != 0) {
+        error_ = "the settings file: " + why;
         return 1;
     }
     if (bytes.size() > kSettingsFileLimit) {
@@ -123,11 +137,17 @@ int FileSettingsStore::load(RegDocument& doc) {
 int FileSettingsStore::save(const RegDocument& doc) {
     std::string text = formatRegText(doc);
     std::string error;
-    if (writeFileAtomically(path_, text.data(), text.size(), error) != 0) {
+    if (writeFileSafely(path_, text.data(), text.size(), WriteMode::Replace, error) != 0) {
         error_ = "cannot save the settings: " + error;
         return 1;
     }
     return 0;
+}
+
+std::string FileSettingsStore::realFile() const {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(path_, ec);
+    return ec ? path_ : real.string();
 }
 
 std::unique_ptr<SettingsKey> FileSettingsStore::open(KeyId key) {
@@ -145,7 +165,9 @@ std::unique_ptr<SettingsKey> FileSettingsStore::open(KeyId key) {
 int FileSettingsStore::createKeys() {
     RegDocument doc;
     int loaded = load(doc);
-    if (loaded == 2) return -1;  // never replace a file we cannot read
+    std::error_code present;
+    // Never replace a file we cannot read or parse.
+    if (loaded == 2 || (loaded == 1 && std::filesystem::exists(path_, present))) return -1;
     bool created = false;
     for (const std::string& path : {settingsSectionPath(), filtersSectionPath()})
         if (!findSection(doc, path)) {

@@ -23,6 +23,7 @@ public:
     int createKeys() override;
     std::string lastError() const override { return error_; }
     std::string location() const override { return path_; }
+    std::string realFile() const override;
 
     // 0 read and parsed; 1 the file is missing or unreadable; 2 it cannot be parsed.
     int load(RegDocument& doc);

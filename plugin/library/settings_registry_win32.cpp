@@ -2,17 +2,12 @@
 
 #include <windows.h>
 
+#include "win32_error.h"
+
 namespace tessel {
 namespace {
 
-std::string systemMessage(LONG code) {
-    char text[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
-                   text, sizeof text, nullptr);
-    std::string s = text;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s.empty() ? "registry error " + std::to_string(code) : s;
-}
+std::string systemMessage(LONG code) { return windowsErrorText(static_cast<uint32_t>(code)); }
 
 class RegistryKey : public SettingsKey {
 public:

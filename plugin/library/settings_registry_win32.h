@@ -16,6 +16,7 @@ public:
     int createKeys() override;
     std::string lastError() const override { return error_; }
     std::string location() const override { return "HKEY_CURRENT_USER\\" + basePath_; }
+    std::string realFile() const override { return ""; }
 
     // Removes the settings key and its "Filters" subkey (tests clean up with it).
     int deleteKeys();

@@ -50,6 +50,9 @@ public:
     virtual std::string lastError() const = 0;
     // Where the settings live, for messages ("HKEY_CURRENT_USER\..." or a path).
     virtual std::string location() const = 0;
+    // The file that holds the settings, with links followed (where its writes
+    // go); empty when the store is no file.
+    virtual std::string realFile() const = 0;
 };
 
 // The settings store of this platform: the file named by TESSALINE_SETTINGS;

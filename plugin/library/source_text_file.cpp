@@ -1,30 +1,32 @@
 #include "source_text_file.h"
 
-#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "safe_file.h"
 
 namespace tessel {
 
-int writeSourceFile(const FilterDefinition& def, const char* path) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return 1;
+int writeSourceFile(const FilterDefinition& def, const char* path, std::string& error) {
     size_t length = strnlen(def.sourceText, kSourceTextSize - 1);
-    const char nul = '\0';
-    bool ok = std::fwrite(def.sourceText, 1, length, f) == length && std::fwrite(&nul, 1, 1, f) == 1;
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 0 : 1;
+    std::vector<char> bytes(def.sourceText, def.sourceText + length);
+    bytes.push_back('\0');
+    return writeFileSafely(path, bytes.data(), bytes.size(), WriteMode::Replace, error);
 }
 
-int readSourceFile(FilterDefinition& def, const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 1;
-    char buffer[kSourceImportLimit + 1] = {};
-    size_t n = std::fread(buffer, 1, kSourceImportLimit, f);
-    std::fclose(f);
-    buffer[n] = '\0';
+int readSourceFile(const char* path, FilterDefinition& def, size_t limit, std::string& error) {
+    if (limit > kSourceTextLimit) limit = kSourceTextLimit;
+    std::vector<uint8_t> bytes;
+    if (readFileBytes(path, limit + 1, bytes, &error) != 0) return 1;
+    bool tooLong = bytes.size() > limit;
+    if (tooLong) bytes.resize(limit);
+    bytes.push_back(0);  // the text ends at its first NUL, at the latest here
+    size_t length = std::strlen(reinterpret_cast<const char*>(bytes.data()));
     std::memset(def.sourceText, 0, sizeof def.sourceText);
-    std::memcpy(def.sourceText, buffer, std::strlen(buffer));
-    return 0;
+    std::memcpy(def.sourceText, bytes.data(), length);
+    if (!tooLong) return 0;
+    error = std::string("'") + path + "' is longer than " + std::to_string(limit) + " bytes; a filter source must fit";
+    return 2;
 }
 
 }  // namespace tessel

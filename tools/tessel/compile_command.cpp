@@ -8,7 +8,8 @@
 #include "compile_driver.h"
 #include "console_messages.h"
 #include "interchange_file.h"
-#include "source_file.h"
+#include "safe_file.h"
+#include "source_text_file.h"
 
 namespace tessel {
 namespace {
@@ -29,7 +30,8 @@ const char kHelp[] =
     "          code HH HH ...                  every code byte in hexadecimal\n"
     "-o OUT  after a successful compile, write the filter with its code to the\n"
     "        interchange file OUT (new-filter control settings); nothing is\n"
-    "        written when the compile fails\n"
+    "        written when the compile fails. OUT may not be FILE itself; an\n"
+    "        existing OUT is replaced only once the new file is complete\n"
     "\n"
     "exit status: 0 compiled, 1 the compile failed, the source is empty or OUT\n"
     "             cannot be written,\n"
@@ -84,11 +86,19 @@ int compileCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel compile: no FILE given\n\n%s", kHelp);
         return 2;
     }
+    if (outPath && std::strcmp(outPath, kStandardOutputName) == 0) {
+        std::fprintf(stderr, "tessel compile: -o - cannot be: stdout carries the message list\n");
+        return 2;
+    }
+    if (outPath && sameFile(path, outPath)) {
+        std::fprintf(stderr, "tessel compile: -o '%s' is the source FILE itself; nothing was written\n", outPath);
+        return 2;
+    }
 
     static FilterState state;
     resetDefinition(state.definition, state.customCoordinates);
     std::string error;
-    if (!readSourceFile(path, state.definition, error)) {
+    if (readSourceFile(path, state.definition, kSourceTextLimit, error) != 0) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 2;
     }
@@ -103,8 +113,8 @@ int compileCommand(int argc, char** argv) {
         return 1;
     }
     if (wantDump) dump(state.definition);
-    if (outPath && writeInterchangeFile(state, outPath, error) != 0) {
-        std::fprintf(stderr, "tessel compile: cannot write '%s': %s\n", outPath, error.c_str());
+    if (outPath && writeInterchangeFile(state.definition, outPath, error) != 0) {
+        std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 1;
     }
     return 0;

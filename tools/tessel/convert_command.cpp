@@ -71,8 +71,9 @@ int convertCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel convert: File exists! Overwrite? No ('%s'; --overwrite replaces it)\n", paths[1]);
         return 1;
     }
-    if (writeSourceFile(*def, paths[1]) != 0) {
-        std::fprintf(stderr, "tessel convert: Cannot export file! ('%s')\n", paths[1]);
+    std::string error;
+    if (writeSourceFile(*def, paths[1], error) != 0) {
+        std::fprintf(stderr, "tessel convert: Cannot export file! (%s)\n", error.c_str());
         return 1;
     }
     return 0;

@@ -7,9 +7,7 @@
 #include <memory>
 #include <strings.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "safe_file.h"
 
 #include "byte_buffer.h"
 #include "image_inspection.h"
@@ -217,14 +215,6 @@ bool encodeImage(const char* path, const Image& image, ByteBuffer& encoded, std:
     return true;
 }
 
-bool replaceFile(const std::string& from, const char* to) {
-#ifdef _WIN32
-    return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(from.c_str(), to) == 0;
-#endif
-}
-
 }  // namespace
 
 bool loadImage(const char* path, const ImageLimits& limits, Image& image, std::string& error) {
@@ -238,20 +228,7 @@ bool loadMask(const char* path, const ImageLimits& limits, Image& mask, std::str
 bool saveImage(const char* path, const Image& image, std::string& error) {
     ByteBuffer encoded;
     if (!encodeImage(path, image, encoded, error)) return false;
-    std::string temporary = std::string(path) + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        error = std::string("cannot write '") + temporary + "': " + std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(encoded.data(), 1, encoded.size(), f) == encoded.size();
-    written = std::fclose(f) == 0 && written;
-    if (!written || !replaceFile(temporary, path)) {
-        std::remove(temporary.c_str());
-        error = std::string("cannot write '") + path + "'";
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, encoded.data(), encoded.size(), WriteMode::Replace, error) == 0;
 }
 
 }  // namespace tessel

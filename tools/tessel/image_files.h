@@ -25,8 +25,8 @@ struct ImageLimits {
 bool loadImage(const char* path, const ImageLimits& limits, Image& image, std::string& error);
 // Loads a grayscale mask, under the same checks.
 bool loadMask(const char* path, const ImageLimits& limits, Image& mask, std::string& error);
-// Encodes by the extension and writes through a temporary file that is
-// renamed over path only when complete, so a failure leaves no partial file.
+// Encodes by the extension in memory, then writes through the safe writer
+// (see safe_file.h), so a failure leaves no partial file.
 bool saveImage(const char* path, const Image& image, std::string& error);
 
 }  // namespace tessel

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command_line_arguments.h"
 #include "commands.h"
 #include "compile_driver.h"
 #include "console_messages.h"
@@ -75,6 +76,15 @@ int parse(int argc, char** argv, Arguments& args) {
     return 0;
 }
 
+// Two names that the code page turns into one would share one entry.
+int refuseInexactName(const char* name) {
+    std::fprintf(stderr,
+                 "tessel library: NAME '%s' holds characters that this system's code page cannot store; "
+                 "nothing was done\n",
+                 name);
+    return 1;
+}
+
 bool endsWith(const char* s, const char* tail) {
     size_t n = std::strlen(s), m = std::strlen(tail);
     return n >= m && std::strcmp(s + n - m, tail) == 0;
@@ -82,7 +92,9 @@ bool endsWith(const char* s, const char* tail) {
 
 int listFilters() {
     ToolLibrary tool("library list");
-    if (!openToolLibrary(tool, true)) return 1;
+    LibraryOpened opened = openToolLibrary(tool, LibraryAccess::Read);
+    if (opened == LibraryOpened::Missing) return 0;  // no library yet: nothing to list
+    if (opened != LibraryOpened::Ready) return 1;
     std::vector<std::string> names;
     ListFilters(tool.context, names);
     for (const std::string& name : names) std::printf("%s\n", name.c_str());
@@ -105,7 +117,7 @@ int addFilter(const char* name, const char* path, bool raw) {
         return 1;
     }
     ToolLibrary tool("library add");
-    if (!openToolLibrary(tool, true)) return 1;
+    if (openToolLibrary(tool, LibraryAccess::Change) != LibraryOpened::Ready) return 1;
     static FilterState state;
     LoadFilter(tool.context, state, name, true);
     if (!importFilterFile("library add", path, kind, state)) return 1;
@@ -121,7 +133,7 @@ int addFilter(const char* name, const char* path, bool raw) {
     applyDefaults(state.definition, state.settings, random);
     state.definitionReady = true;
     if (StoreFilter(tool.context, state, name) != 0) {
-        std::string why = tool.store->lastError();
+        const std::string& why = tool.context.lastError;
         if (!why.empty()) std::fprintf(stderr, "tessel library add: %s\n", why.c_str());
         return 1;
     }
@@ -130,10 +142,16 @@ int addFilter(const char* name, const char* path, bool raw) {
 
 int removeFilter(const char* name) {
     ToolLibrary tool("library remove");
-    if (!openToolLibrary(tool, true)) return 1;
-    if (DeleteFilter(tool.context, name) != 0) {
-        std::fprintf(stderr, "tessel library remove: no filter named '%s'\n", name);
-        return 1;
+    if (openToolLibrary(tool, LibraryAccess::Change) != LibraryOpened::Ready) return 1;
+    switch (DeleteFilter(tool.context, name)) {
+        case 0:
+            break;
+        case 1:
+            std::fprintf(stderr, "tessel library remove: no filter named '%s'\n", name);
+            return 1;
+        default:
+            std::fprintf(stderr, "tessel library remove: %s\n", tool.context.lastError.c_str());
+            return 1;
     }
     return 0;
 }
@@ -142,9 +160,10 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
     bool interchange = endsWith(out, ".tsi");
     if (!interchange && !endsWith(out, ".tss")) return usage("OUT must end in .tss or .tsi: ", out);
     ToolLibrary tool("library export");
-    if (!openToolLibrary(tool, true)) return 1;
+    LibraryOpened opened = openToolLibrary(tool, LibraryAccess::Read);
+    if (opened == LibraryOpened::Failed) return 1;
     static FilterState state;
-    switch (LoadFilter(tool.context, state, name, true)) {
+    switch (opened == LibraryOpened::Ready ? LoadFilter(tool.context, state, name, true) : 1) {
         case 0:
             break;
         case 1:
@@ -159,9 +178,11 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
         std::fprintf(stderr, "tessel library export: File exists! Overwrite? No ('%s'; --overwrite replaces it)\n", out);
         return 1;
     }
-    int failed = interchange ? WriteInterchange(state.definition, out) : writeSourceFile(state.definition, out);
+    std::string error;
+    int failed = interchange ? writeInterchangeFile(state.definition, out, error)
+                             : writeSourceFile(state.definition, out, error);
     if (failed) {
-        std::fprintf(stderr, "tessel library export: Cannot export file! ('%s')\n", out);
+        std::fprintf(stderr, "tessel library export: Cannot export file! (%s)\n", error.c_str());
         return 1;
     }
     return 0;
@@ -176,6 +197,7 @@ int libraryCommand(int argc, char** argv) {
     if (p.empty()) return usage("a subcommand is needed");
     std::string sub = p[0];
     auto want = [&](size_t n) { return p.size() == n + 1; };
+    if (p.size() > 1 && sub != "list" && !argumentIsExact(p[1])) return refuseInexactName(p[1]);
     if (sub == "list" && want(0)) return listFilters();
     if (sub == "add" && want(2)) return addFilter(p[1], p[2], args.raw);
     if (sub == "remove" && want(1)) return removeFilter(p[1]);

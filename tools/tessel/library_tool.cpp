@@ -6,11 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "atomic_file.h"
 #include "code_check.h"
+#include "command_line_arguments.h"
 #include "filter_factory.h"
 #include "interchange_file.h"
 #include "library.h"
+#include "safe_file.h"
 #include "settings.h"
 #include "source_text_file.h"
 
@@ -34,18 +35,42 @@ bool ConsolePrompts::askYesNo(const std::string& text) {
     return answer;
 }
 
-bool openToolLibrary(ToolLibrary& tool, bool create) {
+namespace {
+
+bool lockLibrary(ToolLibrary& tool, LibraryAccess access) {
+    std::string error;
+    LockKind kind = access == LibraryAccess::Change ? LockKind::Exclusive : LockKind::Shared;
+    if (tool.lock.acquire(libraryLockPath(tool.context), kind, error) != 0) {
+        std::fprintf(stderr, "tessel: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access) {
+    bool change = access == LibraryAccess::Change;
     tool.store = openDefaultSettingsStore();
     tool.context.store = tool.store.get();
     tool.context.prompts = &tool.prompts;
     tool.context.pluginDirectory = pluginDirectory();
-    if (create && !tool.store->open(KeyId::Filters)) {
-        std::error_code ec;
+    tool.context.readOnly = !change;
+    // A settings file carries the lock beside it, taken before anything is
+    // read; the registry's lock lies with the modules, known after start-up.
+    std::string settingsFile = tool.store->realFile();
+    std::error_code ec;
+    if (!settingsFile.empty()) {
+        if (!change && !std::filesystem::exists(settingsFile, ec)) return LibraryOpened::Missing;
+        if (change) std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path(), ec);
+        if (!lockLibrary(tool, access)) return LibraryOpened::Failed;
+    }
+    if (change && !tool.store->open(KeyId::Filters)) {
         std::filesystem::create_directories(tool.context.pluginDirectory, ec);
         int created = tool.store->createKeys();
         if (created < 0) {
             std::fprintf(stderr, "tessel: cannot create the settings: %s\n", tool.store->lastError().c_str());
-            return false;
+            return LibraryOpened::Failed;
         }
         if (created > 0)
             std::fprintf(stderr, "tessel: created the settings in %s, filters go to %s\n",
@@ -53,11 +78,15 @@ bool openToolLibrary(ToolLibrary& tool, bool create) {
                          joinPath(tool.context.pluginDirectory, kModuleSubdirectory).c_str());
     }
     if (!tool.store->open(KeyId::Settings)) {
-        if (create) std::fprintf(stderr, "tessel: %s\n", tool.store->lastError().c_str());
-        return false;
+        if (!change && settingsFile.empty()) return LibraryOpened::Missing;
+        std::fprintf(stderr, "tessel: %s\n", tool.store->lastError().c_str());
+        return LibraryOpened::Failed;
     }
     StartUp(tool.context);
-    return tool.context.startedUp;
+    if (!tool.context.startedUp) return LibraryOpened::Failed;
+    if (settingsFile.empty() && !lockLibrary(tool, access)) return LibraryOpened::Failed;
+    if (change) removeLibraryLeftovers(tool.context);
+    return LibraryOpened::Ready;
 }
 
 FilterFileKind filterFileKind(const char* path, bool raw) {
@@ -90,17 +119,13 @@ bool importFilterFile(const char* command, const char* path, FilterFileKind kind
         case FilterFileKind::Source:
             break;
     }
-    std::vector<uint8_t> bytes;
-    if (readFileBytes(path, kSourceImportLimit + 1, bytes) != 0) {
-        std::fprintf(stderr, "tessel %s: cannot read '%s'\n", command, path);
+    // A source longer than the dialog's import reads is refused, not cut.
+    std::string error;
+    if (readSourceFile(path, state.definition, kSourceImportLimit, error) != 0) {
+        std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
         return false;
     }
-    if (bytes.size() > static_cast<size_t>(kSourceImportLimit)) {
-        std::fprintf(stderr, "tessel %s: '%s' is longer than %d bytes; a filter source must fit\n", command, path,
-                     kSourceImportLimit);
-        return false;
-    }
-    return readSourceFile(state.definition, path) == 0;
+    return true;
 }
 
 int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
@@ -132,10 +157,19 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
         if (kind == FilterFileKind::Source) return -1;
         return importFilterFile("run", filter, kind, state) ? 0 : 1;
     }
-    ToolLibrary tool("run");
-    if (!openToolLibrary(tool, false)) {
-        std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);
+    if (!argumentIsExact(filter)) {
+        std::fprintf(stderr, "tessel run: '%s' holds characters that this system's code page cannot store\n", filter);
         return 2;
+    }
+    ToolLibrary tool("run");
+    switch (openToolLibrary(tool, LibraryAccess::Read)) {
+        case LibraryOpened::Ready:
+            break;
+        case LibraryOpened::Missing:
+            std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);
+            return 2;
+        case LibraryOpened::Failed:
+            return 1;
     }
     switch (LoadFilter(tool.context, state, filter, true)) {
         case 0:

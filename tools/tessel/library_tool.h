@@ -9,6 +9,7 @@
 
 #include "filter_definition.h"
 #include "library_context.h"
+#include "library_lock.h"
 
 namespace tessel {
 
@@ -30,12 +31,22 @@ struct ToolLibrary {
     std::unique_ptr<SettingsStore> store;
     ConsolePrompts prompts;
     LibraryContext context;
+    LibraryLock lock;  // held until the command ends
 };
 
-// Opens the settings store and starts up. With create, a missing settings key
-// is created with the plug-in and module directories (said once, on stderr).
-// False (with the reason on stderr) when the library cannot be used.
-bool openToolLibrary(ToolLibrary& tool, bool create);
+enum class LibraryAccess {
+    Read,    // shared lock; nothing is written, a missing library is not created
+    Change,  // exclusive lock for the whole command; a missing library is created
+};
+
+enum class LibraryOpened { Ready, Failed, Missing };
+
+// Opens the settings store, takes the library lock and starts up. Change
+// creates a missing settings key with the plug-in and module directories
+// (said once, on stderr) and removes what interrupted writes left behind.
+// Failed has said why on stderr; Missing (Read only) means there is no
+// library yet.
+LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access);
 
 enum class FilterFileKind { Source, FilterFactory, Interchange, Module };
 

@@ -1,9 +1,11 @@
 // tessel: the command line of the Tessaline filter tools.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 
+#include "command_line_arguments.h"
 #include "commands.h"
 
 namespace {
@@ -30,6 +32,12 @@ void printUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessel::takeArguments(argc, argv);
+#ifdef SIGXFSZ
+    // A file size limit then fails the write with a message instead of ending
+    // the program in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (argc < 2) {
         printUsage(stderr);
         return 2;

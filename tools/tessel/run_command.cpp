@@ -27,7 +27,8 @@
 #include "memory_host.h"
 #include "run_driver.h"
 #include "run_interrupt.h"
-#include "source_file.h"
+#include "safe_file.h"
+#include "source_text_file.h"
 
 namespace tessel {
 namespace {
@@ -41,7 +42,10 @@ const char kHelp[] =
     "(.afs) file; code from a .tsm or .tsi file runs only when it is exactly what its\n"
     "own source compiles to.\n"
     "IN may be PNG, JPEG, BMP or TGA; OUT is written as BMP, JPEG or TGA when its\n"
-    "name ends in .bmp, .jpg/.jpeg or .tga, else as PNG. An image with alpha is run\n"
+    "name ends in .bmp, .jpg/.jpeg or .tga, else as PNG; OUT - writes PNG to\n"
+    "standard output. An existing OUT is replaced only once the new image is\n"
+    "complete (a symlink stays and its file is replaced); an OUT that is a device,\n"
+    "FIFO or directory, or FILTER itself, is refused. An image with alpha is run\n"
     "with four planes, others with three.\n"
     "\n"
     "controls:\n"
@@ -307,6 +311,10 @@ int runCommand(int argc, char** argv) {
     RunOptions options;
     int status = parseArguments(argc, argv, options, filter);
     if (status != 0) return status < 0 ? 0 : status;
+    if (sameFile(options.filterPath, options.outPath)) {
+        std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
+        return 2;
+    }
     InterruptScope interrupts(options.outPath);
 
     std::string error;
@@ -315,7 +323,7 @@ int runCommand(int argc, char** argv) {
     bool runnable = false;
     int loaded = loadFilterForRun(options.filterPath, filter, runnable);
     if (loaded > 0) return loaded;
-    if (loaded < 0 && !readSourceFile(options.filterPath, filter.definition, error)) {
+    if (loaded < 0 && readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != 0) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }

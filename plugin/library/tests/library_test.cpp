@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "atomic_file.h"
+#include "safe_file.h"
 #include "library.h"
 #include "settings.h"
 #include "test_support.h"
@@ -214,7 +214,7 @@ TEST_P(LibraryTest, AFailedModuleWriteKeepsTheStoredFilter) {
     std::string file = moduleFile(indexOf("Half"));
     std::vector<uint8_t> before = readBytes(file);
 
-    std::filesystem::create_directory(temporaryPathFor(file));  // the new module cannot be written
+    blockTemporaryFiles(file);  // the new module cannot be written
     makeFilter("R=r/3;", 1);
     EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), 2);
     ASSERT_FALSE(lib.prompts.errors.empty());
@@ -240,7 +240,7 @@ TEST(Library, AFailedSettingsWriteStoresNothing) {
     auto state = std::make_unique<FilterState>();
     ASSERT_TRUE(compileSource(*state, "R=r;"));
     std::vector<uint8_t> before = readBytes(lib.store.store().location());
-    std::filesystem::create_directory(temporaryPathFor(lib.store.store().location()));
+    blockTemporaryFiles(lib.store.store().location());
     EXPECT_EQ(StoreFilter(lib.context, *state, "X"), 2);
     EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not write the settings!"}));
     EXPECT_EQ(readBytes(lib.store.store().location()), before);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "atomic_file.h"
+#include "safe_file.h"
 #include "settings_file_store.h"
 #include "test_support.h"
 
@@ -114,8 +114,7 @@ TEST(SettingsFile, AFailedWriteLosesNothing) {
     putDword(store, KeyId::Settings, "ModuleCount", 3);
     std::vector<uint8_t> before = readBytes(store.location());
 
-    // A directory where the temporary file must go: the write cannot happen.
-    std::filesystem::create_directory(temporaryPathFor(store.location()));
+    blockTemporaryFiles(store.location());
     auto key = store.open(KeyId::Settings);
     ASSERT_TRUE(key);
     uint8_t four[4] = {4, 0, 0, 0};

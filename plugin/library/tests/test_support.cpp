@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "compile_driver.h"
+#include "safe_file.h"
 #include "settings.h"
 #include "settings_file_store.h"
 #ifdef _WIN32
@@ -163,6 +164,11 @@ void putDword(SettingsStore& store, KeyId key, const std::string& name, uint32_t
     putValue(store, key, name, kTypeDword,
              {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
               static_cast<uint8_t>(value >> 24)});
+}
+
+void blockTemporaryFiles(const std::string& target) {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt)
+        std::filesystem::create_directory(temporaryPathFor(target, attempt));
 }
 
 bool compileSource(FilterState& state, const char* source) {

@@ -86,6 +86,10 @@ void putValue(SettingsStore& store, KeyId key, const std::string& name, uint32_t
 void putText(SettingsStore& store, KeyId key, const std::string& name, const std::string& text);
 void putDword(SettingsStore& store, KeyId key, const std::string& name, uint32_t value);
 
+// Takes every temporary name the safe writer could use for target, so that
+// the next write to it fails before the target is touched.
+void blockTemporaryFiles(const std::string& target);
+
 // Compiles the definition's source; true when it compiled.
 bool compileSource(FilterState& state, const char* source);
 
