@@ -1,6 +1,7 @@
 #include "reg_file_format.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace tessel {
@@ -18,20 +19,14 @@ int hexDigit(char c) {
 // Splits the text into lines without their CR LF or LF.
 std::vector<std::string> splitLines(const char* text, size_t size) {
     std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < size; ++i) {
-        char c = text[i];
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) {
-        if (line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    size_t start = 0;
+    while (start < size) {
+        const void* found = std::memchr(text + start, '\n', size - start);
+        size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
+        size_t length = end - start;
+        if (length > 0 && text[end - 1] == '\r') --length;
+        lines.emplace_back(text + start, length);
+        start = end + 1;
     }
     return lines;
 }
@@ -189,10 +184,10 @@ void appendQuoted(std::string& out, const std::string& s) {
 }
 
 void appendHexList(std::string& out, size_t column, const std::vector<uint8_t>& data) {
-    char byte[4];
+    static const char kDigits[] = "0123456789abcdef";
     for (size_t i = 0; i < data.size(); ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", data[i]);
-        out += byte;
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 15];
         column += 2;
         if (i + 1 < data.size()) {
             out += ',';

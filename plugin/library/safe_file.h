@@ -32,6 +32,10 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
 // read (error, when given, says why).
 int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
+// True when nothing at all is at path (a FIFO, a device or a dangling link
+// is something).
+bool fileIsMissing(const std::string& path);
+
 // True when both paths lead to one existing file.
 bool sameFile(const std::string& a, const std::string& b);
 

@@ -12,6 +12,7 @@ namespace tessel {
 namespace {
 
 constexpr int kMaxLinkDepth = 40;
+constexpr const char* kStreamTarget = "a device or FIFO (\"-\" writes to standard output)";
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -39,9 +40,8 @@ int resolveTarget(const std::string& path, std::string& real, bool& exists, mode
         }
         if (!S_ISLNK(st.st_mode)) {
             if (!S_ISREG(st.st_mode)) {
-                error = "cannot write " + quoted(path) + ": it is " +
-                        (S_ISDIR(st.st_mode) ? "a directory" : "not a regular file (a device or FIFO)") +
-                        "; only \"-\" writes to a stream";
+                error = "cannot write " + quoted(path) + ": it is not a regular file but " +
+                        (S_ISDIR(st.st_mode) ? "a directory" : kStreamTarget);
                 return 1;
             }
             exists = true;
@@ -154,6 +154,11 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
     return 0;
 }
 
+bool fileIsMissing(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
     bytes.clear();
     auto fail = [&](const std::string& why) {
@@ -171,8 +176,8 @@ int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& b
     }
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        return fail("cannot read " + quoted(path) + ": it is " +
-                    (S_ISDIR(st.st_mode) ? "a directory" : "not a regular file (a device or FIFO)"));
+        return fail("cannot read " + quoted(path) + ": it is not a regular file but " +
+                    (S_ISDIR(st.st_mode) ? "a directory" : "a device or FIFO"));
     }
     uint8_t chunk[65536];
     bool failed = false;

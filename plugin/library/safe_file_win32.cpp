@@ -49,8 +49,8 @@ int resolveTarget(const std::string& path, std::string& real, bool& exists, std:
     }
     CloseHandle(h);
     if (!exists) {
-        error = "cannot write " + quoted(path) + ": it is " +
-                (directory ? "a directory" : "not a regular file (a device or pipe)") + "; only \"-\" writes to a stream";
+        error = "cannot write " + quoted(path) + ": it is not a regular file but " +
+                (directory ? "a directory" : "a device or pipe (\"-\" writes to standard output)");
         return 1;
     }
     return 0;
@@ -124,6 +124,18 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
     return 0;
 }
 
+bool fileIsMissing(const std::string& path) {
+    // Opening asks for nothing, so a pipe does not wait; looking at the
+    // attributes alone would miss a pipe.
+    HANDLE h = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
     bytes.clear();
     auto fail = [&](const std::string& why) {
@@ -135,7 +147,7 @@ int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& b
     if (h == INVALID_HANDLE_VALUE) return fail("cannot open " + quoted(path) + ": " + windowsErrorText(GetLastError()));
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        return fail("cannot read " + quoted(path) + ": it is not a regular file (a device or pipe)");
+        return fail("cannot read " + quoted(path) + ": it is not a regular file but a device or pipe");
     }
     uint8_t chunk[65536];
     DWORD code = 0;

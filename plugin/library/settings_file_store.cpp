@@ -111,8 +111,7 @@ std::string filtersSectionPath() { return settingsSectionPath() + "\\" + kFilter
 
 int FileSettingsStore::load(RegDocument& doc) {
     std::vector<uint8_t> bytes;
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) {
+    if (fileIsMissing(path_)) {
         error_ = "the settings file " + path_ + " does not exist";
         return 1;
     }
@@ -165,9 +164,8 @@ std::unique_ptr<SettingsKey> FileSettingsStore::open(KeyId key) {
 int FileSettingsStore::createKeys() {
     RegDocument doc;
     int loaded = load(doc);
-    std::error_code present;
     // Never replace a file we cannot read or parse.
-    if (loaded == 2 || (loaded == 1 && std::filesystem::exists(path_, present))) return -1;
+    if (loaded == 2 || (loaded == 1 && !fileIsMissing(path_))) return -1;
     bool created = false;
     for (const std::string& path : {settingsSectionPath(), filtersSectionPath()})
         if (!findSection(doc, path)) {

@@ -61,7 +61,7 @@ LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access) {
     std::string settingsFile = tool.store->realFile();
     std::error_code ec;
     if (!settingsFile.empty()) {
-        if (!change && !std::filesystem::exists(settingsFile, ec)) return LibraryOpened::Missing;
+        if (!change && fileIsMissing(settingsFile)) return LibraryOpened::Missing;
         if (change) std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path(), ec);
         if (!lockLibrary(tool, access)) return LibraryOpened::Failed;
     }

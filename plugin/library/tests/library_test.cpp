@@ -225,6 +225,37 @@ TEST_P(LibraryTest, AFailedModuleWriteKeepsTheStoredFilter) {
     EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;");
 }
 
+// A count below the numbers in use must not hand out a module that a file or
+// an entry already has.
+TEST_P(LibraryTest, NewModulesMovePastEveryFileInUse) {
+    putDword(store(), KeyId::Settings, "ModuleCount", 1);
+    writeText(moduleFile("Tmod0001.tsm"), "someone's module");
+    putText(store(), KeyId::Filters, "Lost", "Tmod0002.tsm");  // its file is missing, its name still taken
+    makeFilter("R=r/2;", 1);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "New"), 0);
+    EXPECT_EQ(indexOf("New"), "Tmod0003.tsm");
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{4, 0, 0, 0}));
+    std::vector<uint8_t> kept = readBytes(moduleFile("Tmod0001.tsm"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone's module");
+    EXPECT_FALSE(std::filesystem::exists(moduleFile("Tmod0002.tsm")));
+}
+
+// Until its module is in place a new filter is not listed, and a failure
+// says which file and why.
+TEST_P(LibraryTest, ANewEntryIsListedOnlyWithItsModule) {
+    makeFilter("R=r/2;", 1);
+    std::string file = moduleFile("Tmod0001.tsm");
+    blockTemporaryFiles(file);
+    EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), 2);
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not open file for writing!"}));
+    EXPECT_NE(lib.context.lastError.find(file), std::string::npos) << lib.context.lastError;
+    std::vector<std::string> names;
+    ListFilters(lib.context, names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(valueOf(store(), KeyId::Settings, "ModuleCount").empty());
+    EXPECT_TRUE(valueOf(store(), KeyId::Filters, "-sl@id#er-Half").empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::ValuesIn(backendNames()), backendLabel);
 
 TEST(Library, BlankTest) {
@@ -245,6 +276,24 @@ TEST(Library, AFailedSettingsWriteStoresNothing) {
     EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not write the settings!"}));
     EXPECT_EQ(readBytes(lib.store.store().location()), before);
     EXPECT_FALSE(std::filesystem::exists(joinPath(lib.context.moduleDirectory, "Tmod0001.tsm")));
+}
+
+TEST(Library, LeftoversOfInterruptedWritesAreRemoved) {
+    TestLibrary lib("file");
+    std::string settings = lib.store.store().location();
+    std::string module = joinPath(lib.context.moduleDirectory, "Tmod0001.tsm");
+    writeText(module, "module");
+    for (const std::string& leftover : {module + ".tmp77", module + ".tmp78-2", settings + ".tmp77"})
+        writeText(leftover, "half written");
+    std::string foreign = joinPath(lib.context.moduleDirectory, "notes.txt.tmp77");
+    writeText(foreign, "not ours");
+    removeLibraryLeftovers(lib.context);
+    EXPECT_FALSE(std::filesystem::exists(module + ".tmp77"));
+    EXPECT_FALSE(std::filesystem::exists(module + ".tmp78-2"));
+    EXPECT_FALSE(std::filesystem::exists(settings + ".tmp77"));
+    EXPECT_TRUE(std::filesystem::exists(module));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_TRUE(std::filesystem::exists(settings));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "safe_file.h"
+#include "reg_file_format.h"
+#include "settings.h"
 #include "settings_file_store.h"
 #include "test_support.h"
 
@@ -122,6 +125,37 @@ TEST(SettingsFile, AFailedWriteLosesNothing) {
     EXPECT_NE(store.lastError().find("cannot"), std::string::npos) << store.lastError();
     EXPECT_EQ(readBytes(store.location()), before);
     EXPECT_EQ(valueOf(store, KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{3, 0, 0, 0}));
+}
+
+// 25 000 filters, each with its index and settings value: reading them all
+// once took minutes when every value was looked up from the start.
+TEST(SettingsFile, ALargeLibraryIsReadInLinearTime) {
+    TempDir dir;
+    RegDocument doc;
+    doc.sections.push_back({settingsSectionPath(), {}});
+    doc.sections.push_back({filtersSectionPath(), {}});
+    constexpr int kFilters = 25000;
+    for (int i = 0; i < kFilters; ++i) {
+        std::string name = "Filter " + std::to_string(i);
+        std::string file = "Tmod" + std::to_string(i) + ".tsm";
+        doc.sections[1].values.push_back({name, kTypeString, std::vector<uint8_t>(file.c_str(), file.c_str() + file.size() + 1)});
+        doc.sections[1].values.push_back({"-sl@id#er-" + name, kTypeBinary, std::vector<uint8_t>(96, 1)});
+    }
+    std::string text = formatRegText(doc);
+    writeText(dir.file("settings.reg"), text);
+
+    auto start = std::chrono::steady_clock::now();
+    FileSettingsStore store(dir.file("settings.reg"));
+    auto key = store.open(KeyId::Filters);
+    ASSERT_TRUE(key) << store.lastError();
+    std::string name;
+    uint32_t index = 0, type = 0;
+    std::vector<uint8_t> data;
+    for (; key->enumerate(index, name) == 0; ++index) ASSERT_EQ(key->read(name, type, data), 0) << name;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << "text of " << text.size() << " bytes";
+    EXPECT_EQ(index, 2u * kFilters);
+    EXPECT_EQ(valueText(valueOf(store, KeyId::Filters, "filter 24999")), "Tmod24999.tsm");
 }
 
 TEST(SettingsFile, RefusesNamesThatCannotBeWrittenOnOneLine) {

@@ -60,6 +60,34 @@ TEST_P(SettingsTest, StoredValuesWinAndStartUpRunsOnce) {
     EXPECT_EQ(context.moduleCount, 12u);
 }
 
+// A read-only start-up creates nothing; a full one writes only what is missing.
+TEST_P(SettingsTest, StartUpWritesOnlyWhatIsMissing) {
+    context.readOnly = true;
+    StartUp(context);
+    EXPECT_TRUE(context.startedUp);
+    EXPECT_EQ(context.moduleDirectory, dir.path());
+    EXPECT_FALSE(std::filesystem::exists(joinPath(dir.path(), "TSModuls")));
+    EXPECT_TRUE(valueOf(store.store(), KeyId::Settings, "BaseModuleDirectory").empty());
+    EXPECT_TRUE(valueOf(store.store(), KeyId::Settings, "TessalineDirectory").empty());
+
+    LibraryContext full = context;
+    full.readOnly = false;
+    full.startedUp = false;
+    StartUp(full);
+    EXPECT_EQ(text("BaseModuleDirectory"), joinPath(dir.path(), "TSModuls"));
+    if (GetParam() == "file") {
+        // Complete settings: a start-up that tried to write would now fail and say so.
+        blockTemporaryFiles(store.store().location());
+        std::string errorBefore = store.store().lastError();
+        LibraryContext again = context;
+        again.readOnly = false;
+        again.startedUp = false;
+        StartUp(again);
+        EXPECT_TRUE(again.startedUp);
+        EXPECT_EQ(store.store().lastError(), errorBefore);
+    }
+}
+
 TEST_P(SettingsTest, AMissingKeyIsReportedAtEveryStart) {
     store.removeKeys();
     StartUp(context);
