@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "code_check.h"
@@ -62,9 +61,8 @@ uint32_t firstFreeModuleNumber(const LibraryContext& context, SettingsKey& key, 
     uint32_t number = from == 0 ? 1 : from;
     for (;; ++number) {
         std::string candidate = moduleFileName(number);
-        std::error_code ec;  // a directory that cannot be looked into fails at the write, with its reason
-        if (!named.count(foldedName(candidate)) &&
-            !std::filesystem::exists(joinPath(context.moduleDirectory, candidate), ec))
+        // A folder that cannot be looked into fails at the write, with its reason.
+        if (!named.count(foldedName(candidate)) && fileIsMissing(joinPath(context.moduleDirectory, candidate)))
             return number;
     }
 }
@@ -216,9 +214,7 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
         fileName = moduleFileName(number);
         path = joinPath(context.moduleDirectory, fileName);
         if (writeModule(path, WriteMode::CreateNew, state.definition, error) == 0) break;
-        std::error_code ec;
-        if (attempt == kModuleNameAttempts || !std::filesystem::exists(path, ec))
-            return report(kWriteFailedMessage, error);
+        if (attempt == kModuleNameAttempts || fileIsMissing(path)) return report(kWriteFailedMessage, error);
     }
     // Then the raised count, the filter's settings and last its index value:
     // cut off anywhere before that, the library still holds what it held.

@@ -113,14 +113,15 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
         }
         return 0;
     }
+    // A new file is never made through a link, nor beside one that dangles.
+    if (mode == WriteMode::CreateNew && !fileIsMissing(path)) {
+        error = "cannot write " + quoted(path) + ": " + reason(EEXIST);
+        return 1;
+    }
     std::string real;
     bool exists = false;
     mode_t oldMode = 0;
     if (resolveTarget(path, real, exists, oldMode, error) != 0) return 1;
-    if (exists && mode == WriteMode::CreateNew) {
-        error = "cannot write " + quoted(path) + ": " + reason(EEXIST);
-        return 1;
-    }
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {

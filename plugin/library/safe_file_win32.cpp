@@ -83,13 +83,14 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
         }
         return 0;
     }
-    std::string real;
-    bool exists = false;
-    if (resolveTarget(path, real, exists, error) != 0) return 1;
-    if (exists && mode == WriteMode::CreateNew) {
+    // A new file is never made through a link, nor beside one that dangles.
+    if (mode == WriteMode::CreateNew && !fileIsMissing(path)) {
         error = "cannot write " + quoted(path) + ": " + windowsErrorText(ERROR_FILE_EXISTS);
         return 1;
     }
+    std::string real;
+    bool exists = false;
+    if (resolveTarget(path, real, exists, error) != 0) return 1;
     std::string temporary;
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD code = 0;

@@ -19,7 +19,8 @@ const char kHelp[] =
     "Converts the Filter Factory file IN into a Tessaline source: the four channel\n"
     "expressions become R=, G=, B= and A= statements, limited to the selection. The\n"
     "slider values of IN are not carried over. OUT holds the text and one NUL byte;\n"
-    "an existing OUT is replaced only with --overwrite.\n"
+    "an existing OUT is replaced only with --overwrite, and only once the new file\n"
+    "is complete; OUT - writes to standard output.\n"
     "\n"
     "exit status: 0 converted, 1 IN cannot be read or is no Filter Factory text, or\n"
     "             OUT cannot be written, 2 bad usage\n";

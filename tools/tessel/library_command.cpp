@@ -27,7 +27,7 @@ const char kHelp[] =
     "\n"
     "The library of stored filters, as the plug-in's dialogs keep it.\n"
     "\n"
-    "list     the names of the stored filters, one per line\n"
+    "list     the names of the stored filters, one per line (nothing without a library)\n"
     "add      compiles FILE (a source .tss/.c, a Filter Factory .afs or an interchange\n"
     "         .tsi file) and stores it under NAME; an existing NAME keeps its controls\n"
     "         and stored settings and gets the new source; a failed compile stores nothing.\n"
@@ -40,7 +40,13 @@ const char kHelp[] =
     "The settings live in the file named by TESSALINE_SETTINGS, by default\n"
     "$XDG_CONFIG_HOME/tessaline/settings.reg (the registry on Windows); the module\n"
     "files in TSModuls below TESSALINE_HOME, by default $XDG_DATA_HOME/tessaline.\n"
-    "Both are created when missing.\n"
+    "add and remove create both when missing. They wait for each other: each holds\n"
+    "the lock file settings.reg.lock beside the settings file (TSModuls/library.lock\n"
+    "with the registry) while it changes the library, and list, export and run wait\n"
+    "only for a change in progress and never write. Every file is replaced only once\n"
+    "its new version is complete; what an interrupted command left behind\n"
+    "(*.tmpN files) the next add or remove removes. On Windows a NAME with\n"
+    "characters outside the system's code page is refused.\n"
     "\n"
     "exit status: 0 done, 1 refused or failed (with a message), 2 bad usage\n";
 

@@ -231,10 +231,18 @@ TEST_P(LibraryTest, NewModulesMovePastEveryFileInUse) {
     putDword(store(), KeyId::Settings, "ModuleCount", 1);
     writeText(moduleFile("Tmod0001.tsm"), "someone's module");
     putText(store(), KeyId::Filters, "Lost", "Tmod0002.tsm");  // its file is missing, its name still taken
+    std::string expected = "Tmod0003.tsm";
+#ifndef _WIN32
+    // A link that leads nowhere is in use too, and nothing is made through it.
+    std::filesystem::create_symlink(lib.dir.file("elsewhere"), moduleFile("Tmod0003.tsm"));
+    expected = "Tmod0004.tsm";
+#endif
     makeFilter("R=r/2;", 1);
     ASSERT_EQ(StoreFilter(lib.context, *state, "New"), 0);
-    EXPECT_EQ(indexOf("New"), "Tmod0003.tsm");
-    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{4, 0, 0, 0}));
+    EXPECT_EQ(indexOf("New"), expected);
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"),
+              (std::vector<uint8_t>{static_cast<uint8_t>(expected[7] - '0' + 1), 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(lib.dir.file("elsewhere")));
     std::vector<uint8_t> kept = readBytes(moduleFile("Tmod0001.tsm"));
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone's module");
     EXPECT_FALSE(std::filesystem::exists(moduleFile("Tmod0002.tsm")));
