@@ -32,6 +32,11 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
 // read (error, when given, says why).
 int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
+// The file that path leads to, links followed, as writeFileSafely would
+// replace it; path itself when nothing is there. Looking never keeps others
+// from replacing the file meanwhile.
+std::string realPathOf(const std::string& path);
+
 // True when nothing at all is at path (a FIFO, a device or a dangling link
 // is something).
 bool fileIsMissing(const std::string& path);

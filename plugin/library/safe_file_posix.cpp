@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "safe_file.h"
@@ -153,6 +154,20 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
     }
     syncDirectory(directoryOf(real));
     return 0;
+}
+
+std::string realPathOf(const std::string& path) {
+    std::string real, error;
+    bool exists = false;
+    mode_t mode = 0;
+    if (resolveTarget(path, real, exists, mode, error) != 0) return path;
+    // The folder too, so that every way of naming the file gives one path.
+    char* folder = realpath(directoryOf(real).c_str(), nullptr);
+    if (!folder) return real;
+    size_t slash = real.find_last_of('/');
+    std::string resolved = std::string(folder) + "/" + (slash == std::string::npos ? real : real.substr(slash + 1));
+    free(folder);
+    return resolved;
 }
 
 bool fileIsMissing(const std::string& path) {

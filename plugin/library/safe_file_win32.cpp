@@ -9,6 +9,8 @@ namespace tessel {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kMoveAttempts = 20;
+constexpr DWORD kMoveRetryMilliseconds = 50;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -72,6 +74,20 @@ bool writeAll(HANDLE h, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Replacing a file fails while someone holds it open without sharing its
+// deletion (a virus scanner, an indexer, an editor's quick look): such holds
+// are short, so the move is tried again for about a second.
+bool moveIntoPlace(const std::string& temporary, const std::string& real, WriteMode mode) {
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (mode == WriteMode::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExA(temporary.c_str(), real.c_str(), flags)) return true;
+        DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == kMoveAttempts) return false;
+        Sleep(kMoveRetryMilliseconds);
+        SetLastError(code);
+    }
+}
+
 }  // namespace
 
 int writeFileSafely(const std::string& path, const void* data, size_t size, WriteMode mode, std::string& error) {
@@ -112,8 +128,7 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
         ok = false;
         code = GetLastError();
     }
-    DWORD moveFlags = MOVEFILE_WRITE_THROUGH | (mode == WriteMode::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (ok && !MoveFileExA(temporary.c_str(), real.c_str(), moveFlags)) {
+    if (ok && !moveIntoPlace(temporary, real, mode)) {
         ok = false;
         code = GetLastError();
     }
@@ -123,6 +138,14 @@ int writeFileSafely(const std::string& path, const void* data, size_t size, Writ
         return 1;
     }
     return 0;
+}
+
+std::string realPathOf(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::string real = finalPathOf(h, path);
+    CloseHandle(h);
+    return real;
 }
 
 bool fileIsMissing(const std::string& path) {

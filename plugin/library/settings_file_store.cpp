@@ -143,11 +143,7 @@ int FileSettingsStore::save(const RegDocument& doc) {
     return 0;
 }
 
-std::string FileSettingsStore::realFile() const {
-    std::error_code ec;
-    std::filesystem::path real = std::filesystem::weakly_canonical(path_, ec);
-    return ec ? path_ : real.string();
-}
+std::string FileSettingsStore::realFile() const { return realPathOf(path_); }
 
 std::unique_ptr<SettingsKey> FileSettingsStore::open(KeyId key) {
     RegDocument doc;
