@@ -12,6 +12,7 @@ Usage: interrupt_run.py PRESSES OUT COMMAND...
 
 FILTER must raise a compile warning: tessel run takes over Ctrl-C before it
 compiles, so the warning on stderr marks the moment a press counts."""
+import glob
 import os
 import queue
 import signal
@@ -76,7 +77,7 @@ class Run:
 
 def main():
     presses, out, command = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    for leftover in (out, out + ".part"):
+    for leftover in [out] + glob.glob(glob.escape(out) + ".tmp*"):
         if os.path.exists(leftover):
             os.remove(leftover)
     run = Run(command)
@@ -96,7 +97,7 @@ def main():
     # Its last words were written before it ended; a Wine server started by
     # the run may hold the pipe open, so the text is waited for, not the end.
     run.wait_for_text(f"{'stopped' if presses == 2 else 'cancelled'}; '{out}' was not written")
-    for leftover in (out, out + ".part"):
+    for leftover in [out] + glob.glob(glob.escape(out) + ".tmp*"):
         if os.path.exists(leftover):
             raise SystemExit(f"the interrupted run left {leftover}")
     print(f"exit status 130 after {presses} Ctrl-C, nothing written")
