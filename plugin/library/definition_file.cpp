@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "byte_order.h"
+
 namespace tessel {
 namespace {
 
@@ -40,8 +42,8 @@ public:
         out_.insert(out_.end(), b, b + n);
     }
     void putInt(int32_t v) {
-        uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(static_cast<uint32_t>(v) >> 24)};
+        uint8_t b[4];
+        storeLe32(b, static_cast<uint32_t>(v));
         put(b, 4);
     }
 
@@ -52,11 +54,10 @@ private:
 // A 32-bit field read like fread into its little-endian bytes.
 template <class Int>
 size_t readInt(ByteReader& in, Int& value) {
-    uint32_t u = static_cast<uint32_t>(value);
-    uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                    static_cast<uint8_t>(u >> 24)};
+    uint8_t b[4];
+    storeLe32(b, static_cast<uint32_t>(value));
     size_t got = in.read(b, 4);
-    value = static_cast<Int>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    value = static_cast<Int>(loadLe32(b));
     return got;
 }
 

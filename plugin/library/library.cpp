@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "byte_order.h"
 #include "code_check.h"
 #include "definition_file.h"
 #include "reg_file_format.h"
@@ -48,7 +49,7 @@ uint32_t storedModuleCount(SettingsKey& settingsKey, uint32_t fallback) {
     uint32_t type = 0;
     std::vector<uint8_t> data;
     if (settingsKey.read("ModuleCount", type, data) != 0 || type != kTypeDword || data.size() != 4) return fallback;
-    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+    return loadLe32(data.data());
 }
 
 // The first number from `from` on whose file name neither exists in the
@@ -219,8 +220,8 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     // Then the raised count, the filter's settings and last its index value:
     // cut off anywhere before that, the library still holds what it held.
     uint32_t next = number + 1;
-    uint8_t count[4] = {static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8), static_cast<uint8_t>(next >> 16),
-                        static_cast<uint8_t>(next >> 24)};
+    uint8_t count[4];
+    storeLe32(count, next);
     if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 || writeSettingsValue() != 0 ||
         key->write(name, kTypeString, fileName.c_str(), fileName.size() + 1) != 0) {
         std::string why = context.store->lastError();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "byte_order.h"
+
 namespace tessel {
 namespace {
 
@@ -125,8 +127,8 @@ bool parseData(const std::vector<std::string>& lines, size_t& lineIndex, const s
             v = v * 16 + static_cast<uint32_t>(hexDigit(c));
         }
         value.type = kTypeDword;
-        value.data = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                      static_cast<uint8_t>(v >> 24)};
+        value.data.assign(4, 0);
+        storeLe32(value.data.data(), v);
         return true;
     }
     if (text.compare(0, 4, "hex:") == 0) {
@@ -303,7 +305,7 @@ std::string formatRegText(const RegDocument& doc) {
                 appendQuoted(out, std::string(v.data.begin(), v.data.end() - 1));
             } else if (v.type == kTypeDword && v.data.size() == 4) {
                 char digits[16];
-                uint32_t d = v.data[0] | v.data[1] << 8 | v.data[2] << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+                uint32_t d = loadLe32(v.data.data());
                 std::snprintf(digits, sizeof digits, "dword:%08x", d);
                 out += digits;
             } else {

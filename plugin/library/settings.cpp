@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "byte_order.h"
 #include "library.h"
 
 namespace tessel {
@@ -71,7 +72,7 @@ void StartUp(LibraryContext& context) {
     uint32_t type = 0;
     std::vector<uint8_t> data;
     if (key->read("ModuleCount", type, data) == 0 && type == kTypeDword && data.size() == 4)
-        context.moduleCount = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+        context.moduleCount = loadLe32(data.data());
 
     // Values already stored are not written again: a start-up that finds the
     // settings complete changes nothing, and a read-only one never writes.

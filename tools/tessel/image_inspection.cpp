@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "byte_order.h"
+
 namespace tessel {
 namespace {
 
-uint32_t le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 uint32_t be16(const uint8_t* p) { return uint32_t{p[0]} << 8 | p[1]; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 
@@ -184,8 +184,8 @@ bool inspectBmp(const uint8_t* data, size_t size, ImageHeader& header, std::stri
         problem = "is truncated: the BMP file ends inside its header" + sizeOfFile(size);
         return false;
     }
-    uint32_t offset = le32(data + 10);
-    uint32_t headerSize = le32(data + 14);
+    uint32_t offset = loadLe32(data + 10);
+    uint32_t headerSize = loadLe32(data + 14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
         problem = "is a BMP file with a " + number(headerSize) + "-byte header, which is not supported";
         return false;
@@ -198,16 +198,16 @@ bool inspectBmp(const uint8_t* data, size_t size, ImageHeader& header, std::stri
     int64_t width, height;
     uint32_t planes, bits, compression = 0;
     if (headerSize == 12) {
-        width = le16(info + 4);
-        height = le16(info + 6);
-        planes = le16(info + 8);
-        bits = le16(info + 10);
+        width = loadLe16(info + 4);
+        height = loadLe16(info + 6);
+        planes = loadLe16(info + 8);
+        bits = loadLe16(info + 10);
     } else {
-        width = static_cast<int32_t>(le32(info + 4));
-        height = static_cast<int32_t>(le32(info + 8));
-        planes = le16(info + 12);
-        bits = le16(info + 14);
-        compression = le32(info + 16);
+        width = static_cast<int32_t>(loadLe32(info + 4));
+        height = static_cast<int32_t>(loadLe32(info + 8));
+        planes = loadLe16(info + 12);
+        bits = loadLe16(info + 14);
+        compression = loadLe32(info + 16);
     }
     if (width < 0) {
         problem = "is not a valid BMP file: its header declares a width of " + number(width);
@@ -259,7 +259,7 @@ struct TgaLayout {
 };
 
 TgaLayout tgaLayout(const uint8_t* data) {
-    return TgaLayout{data[0], data[1], data[2], le16(data + 3), le16(data + 5), data[7], data[16]};
+    return TgaLayout{data[0], data[1], data[2], loadLe16(data + 3), loadLe16(data + 5), data[7], data[16]};
 }
 
 bool isTgaDepth(uint32_t bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
@@ -280,8 +280,8 @@ bool looksLikeTga(const uint8_t* data, size_t size) {
 // packets (a count byte, then one pixel or count pixels).
 bool inspectTga(const uint8_t* data, size_t size, ImageHeader& header, std::string& problem) {
     TgaLayout t = tgaLayout(data);
-    header.width = le16(data + 12);
-    header.height = le16(data + 14);
+    header.width = loadLe16(data + 12);
+    header.height = loadLe16(data + 14);
     uint32_t pixelBytes = (t.bits + 7) / 8;
     int64_t pos = 18 + int64_t{t.idLength};
     if (t.colourMapType == 1) pos += int64_t{t.paletteStart} + int64_t{t.paletteLength} * ((t.paletteBits + 7) / 8);
