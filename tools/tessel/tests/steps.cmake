@@ -1,11 +1,21 @@
 # Helpers of the command-line story scripts, which run tessel many times in
-# one work directory. The script sets `tessel` (the command as a list).
+# one work directory. Scripts are given -DTESSEL=cmd|args and -DWORK=dir;
+# `tessel` is the command as a list.
+#   fresh_work()              an empty WORK with a settings file and library of its own
 #   step(NAME RC [STDOUT text] [STDERR regex] [TIMEOUT s] ARGS ...)
 #   same(NAME A B)            the two files are byte for byte the same
 #   holds(NAME FILE TEXT)     the file exists and holds exactly TEXT
 #   check(NAME CONDITION...)  an if() condition that must hold
 #   limited(BLOCKS RESULT_VAR ERROR_VAR ARGS ...)  tessel under `ulimit -f BLOCKS`
 set(failures 0)
+string(REPLACE "|" ";" tessel "${TESSEL}")
+
+macro(fresh_work)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  set(ENV{TESSALINE_SETTINGS} ${WORK}/settings.reg)
+  set(ENV{TESSALINE_HOME} ${WORK}/home)
+endmacro()
 
 function(step name rc)
   cmake_parse_arguments(S "" "STDOUT;STDERR;TIMEOUT" "ARGS" ${ARGN})

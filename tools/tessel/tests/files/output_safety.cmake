@@ -3,12 +3,8 @@
 # it is standard output, and when the disk is full (a file size limit).
 # Whatever fails leaves every file as it was and says which and why.
 #   -DTESSEL=cmd|args  -DWORK=dir  -DTESTS=tools/tessel/tests  -DFIXTURES=dir
-string(REPLACE "|" ";" tessel "${TESSEL}")
 include(${TESTS}/steps.cmake)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{TESSALINE_SETTINGS} ${WORK}/settings.reg)
-set(ENV{TESSALINE_HOME} ${WORK}/home)
+fresh_work()
 set(filter ${TESTS}/run/formula.tss)
 set(input ${TESTS}/run/input.png)
 set(run run ${filter} ${input})

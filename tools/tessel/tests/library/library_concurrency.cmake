@@ -3,12 +3,8 @@
 # commands of one execute_process pipeline run side by side). Every filter
 # must then be listed, each with a module file of its own holding its source.
 #   -DTESSEL=cmd|args  -DWORK=dir  -DTESTS=tools/tessel/tests
-string(REPLACE "|" ";" tessel "${TESSEL}")
 include(${TESTS}/steps.cmake)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{TESSALINE_SETTINGS} ${WORK}/settings.reg)
-set(ENV{TESSALINE_HOME} ${WORK}/home)
+fresh_work()
 set(input ${TESTS}/run/input.png)
 
 step(add_the_first 0 ARGS library add Base ${TESTS}/library/filter.tss)

@@ -5,7 +5,6 @@
 # its reason and lists no half-stored filter, a large library lists quickly,
 # and on Windows a name the code page cannot hold is refused.
 #   -DTESSEL=cmd|args  -DWORK=dir  -DTESTS=tools/tessel/tests  [-DWINDOWS=ON]
-string(REPLACE "|" ";" tessel "${TESSEL}")
 include(${TESTS}/steps.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

@@ -2,12 +2,8 @@
 # of their own: add, list, run by name (with stored settings) and by file,
 # export, interchange code checks, remove, convert.
 # -DTESSEL=cmd|args  -DWORK=dir  -DINPUT=image  -DHERE=this directory  -DFIXTURES=dir
-string(REPLACE "|" ";" tessel "${TESSEL}")
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{TESSALINE_SETTINGS} ${WORK}/settings.reg)
-set(ENV{TESSALINE_HOME} ${WORK}/home)
 include(${HERE}/../steps.cmake)
+fresh_work()
 
 set(controls --slider 1=200 --slider 2=7 --check 1=1 --seed 5)
 # Listing reads only: on a fresh machine it finds nothing and creates nothing.
