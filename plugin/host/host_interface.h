@@ -220,6 +220,12 @@ constexpr int16_t filterBadParameters = -30100;
 constexpr int16_t filterBadMode = -30101;
 constexpr int16_t plugInModeRGBColor = 3;
 constexpr int16_t plugIncolorServicesChooseColor = 0;
+// inputPadding, outputPadding, maskPadding: 0 to 255 pad what lies outside
+// the image with that value; the negative codes ask for other handling.
+constexpr int16_t plugInWantsEdgeReplication = -1;
+constexpr int16_t plugInDoesNotWantPadding = -2;
+constexpr int16_t plugInWantsErrorOnBoundsException = -3;
+constexpr int32_t kSimplePSMask = 0;
 
 // The layout is the host's: these hold on every 32-bit build.
 static_assert(sizeof(Point) == 4 && sizeof(Rect) == 8 && sizeof(VRect) == 16 && sizeof(RGBColor) == 6);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sampling.h"
+
 namespace tessel {
 namespace {
 
@@ -11,13 +13,66 @@ MemoryHost* activeHost = nullptr;  // advanceState takes no arguments
 int32_t width(const Rect& r) { return r.right > r.left ? r.right - r.left : 0; }
 int32_t height(const Rect& r) { return r.bottom > r.top ? r.bottom - r.top : 0; }
 
-// Copies rectangle r of an image (its origin shifted by (dx, dy)) into a
-// buffer of exactly r's size.
-void copyOut(const Image& image, const Rect& r, int32_t dx, int32_t dy, std::vector<uint8_t>& buffer) {
-    size_t rowBytes = size_t(width(r)) * size_t(image.planes);
-    buffer.assign(rowBytes * size_t(height(r)), 0);
-    for (int32_t row = 0; row < height(r); ++row)
-        std::memcpy(buffer.data() + size_t(row) * rowBytes, image.at(r.left - dx, row + r.top - dy), rowBytes);
+Rect intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+int16_t toInt16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+
+// The scaled rectangle whose samples fall inside `valid` (image coordinates).
+Rect scaledBounds(const Rect& valid, Fixed rate) {
+    return Rect{toInt16(sampledEnd(valid.top, rate)), toInt16(sampledEnd(valid.left, rate)),
+                toInt16(sampledEnd(valid.bottom, rate)), toInt16(sampledEnd(valid.right, rate))};
+}
+
+// A picture as the host holds it: pixel (0, 0) of `image` sits at image
+// position `origin`, and only `valid` (image coordinates) may be read.
+struct Source {
+    const Image& image;
+    Point origin;
+    Rect valid;
+};
+
+// Serves request r (scaled coordinates at `rate`) from `source` into buffer
+// and returns the rectangle served: the request itself when the plug-in asks
+// for padding (0 to 255) or edge replication, else clipped to the data.
+Rect sampleInto(const Source& source, Rect r, Fixed rate, int16_t padding, std::vector<uint8_t>& buffer) {
+    const bool pad = padding >= 0 && padding <= 255;
+    const bool replicate = padding == plugInWantsEdgeReplication && width(source.valid) > 0 && height(source.valid) > 0;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    Rect served = pad || replicate ? r : intersect(r, scaledBounds(source.valid, rate));
+    const size_t planes = size_t(source.image.planes);
+    const size_t rowBytes = size_t(width(served)) * planes;
+    buffer.assign(rowBytes * size_t(height(served)), pad ? static_cast<uint8_t>(padding) : 0);
+    const Rect& v = source.valid;
+    auto pixel = [&](int32_t x, int32_t y) { return source.image.at(x - source.origin.h, y - source.origin.v); };
+    for (int32_t y = served.top; y < served.bottom; ++y) {
+        int32_t sy = sampledIndex(y, rate);
+        if (replicate) sy = std::clamp<int32_t>(sy, v.top, v.bottom - 1);
+        if (sy < v.top || sy >= v.bottom) continue;
+        uint8_t* row = buffer.data() + size_t(y - served.top) * rowBytes;
+        if (rate == kUnitRate && !replicate) {  // 1:1 rows are one copy each
+            int32_t x0 = std::max<int32_t>(served.left, v.left), x1 = std::min<int32_t>(served.right, v.right);
+            if (x1 > x0) std::memcpy(row + size_t(x0 - served.left) * planes, pixel(x0, sy), size_t(x1 - x0) * planes);
+            continue;
+        }
+        for (int32_t x = served.left; x < served.right; ++x) {
+            int32_t sx = sampledIndex(x, rate);
+            if (replicate) sx = std::clamp<int32_t>(sx, v.left, v.right - 1);
+            if (sx < v.left || sx >= v.right) continue;
+            std::memcpy(row + size_t(x - served.left) * planes, pixel(sx, sy), planes);
+        }
+    }
+    return served;
+}
+
+// True when scaled index i is image index i over the whole extent.
+bool isOneToOne(Fixed rate, int32_t extent) {
+    return rate >= kUnitRate && (extent <= 1 || sampledIndex(extent - 1, rate) == extent - 1);
 }
 
 RGBColor sixteenBit(const uint8_t (&c)[3]) {
@@ -44,7 +99,13 @@ MemoryHost::MemoryHost(const Image& source, Image& output, const MemoryHostSetup
     record_.imageMode = setup.imageMode;
     record_.platformData = &platform_;
     record_.advanceState = &MemoryHost::advanceState;
-    record_.samplingSupport = 1;
+    record_.samplingSupport = setup.samplingSupport;
+    record_.inputRate = kUnitRate;
+    record_.maskRate = kUnitRate;
+    record_.supportsPadding = 1;
+    record_.inputPadding = plugInDoesNotWantPadding;
+    record_.outputPadding = plugInDoesNotWantPadding;
+    record_.maskPadding = plugInDoesNotWantPadding;
     record_.inLayerPlanes = 0;
     record_.inTransparencyMask = source.planes == 4 ? 1 : 0;
     activeHost = this;
@@ -57,47 +118,38 @@ MemoryHost::~MemoryHost() {
 OSErr MemoryHost::advanceState() { return activeHost ? activeHost->serve() : -1; }
 
 void MemoryHost::commitOutput() {
-    const Rect& r = servedOut_;
-    size_t rowBytes = size_t(width(r)) * size_t(output_.planes);
-    for (int32_t row = 0; row < height(r); ++row)
-        std::memcpy(output_.at(r.left, r.top + row), out_.data() + size_t(row) * rowBytes, rowBytes);
+    Rect r = intersect(servedOut_, selection_);
+    size_t planes = size_t(output_.planes);
+    size_t rowBytes = size_t(width(servedOut_)) * planes;
+    size_t skip = size_t(r.left - servedOut_.left) * planes;
+    for (int32_t row = r.top; row < r.bottom; ++row)
+        std::memcpy(output_.at(r.left, row), out_.data() + size_t(row - servedOut_.top) * rowBytes + skip,
+                    size_t(width(r)) * planes);
     servedOut_ = Rect{};
 }
 
-// A host clips what it is asked for to the image; rectangles outside give
-// empty buffers.
 OSErr MemoryHost::serve() {
     ++advances_;
     commitOutput();
-    auto inside = [this](Rect r) {
-        r.left = std::max<int16_t>(r.left, 0);
-        r.top = std::max<int16_t>(r.top, 0);
-        r.right = std::min<int16_t>(r.right, static_cast<int16_t>(source_.width));
-        r.bottom = std::min<int16_t>(r.bottom, static_cast<int16_t>(source_.height));
-        if (r.right < r.left) r.right = r.left;
-        if (r.bottom < r.top) r.bottom = r.top;
-        return r;
-    };
-    Rect in = inside(record_.inRect);
-    Rect out = inside(record_.outRect);
-    copyOut(source_, in, 0, 0, in_);
-    copyOut(output_, out, 0, 0, out_);
+    const Rect whole{0, 0, static_cast<int16_t>(source_.height), static_cast<int16_t>(source_.width)};
+    const Fixed rate = effectiveRate(record_.inputRate);
+    Rect in = sampleInto(Source{source_, Point{0, 0}, whole}, record_.inRect, rate, record_.inputPadding, in_);
+    Rect out = sampleInto(Source{output_, Point{0, 0}, whole}, record_.outRect, rate, record_.outputPadding, out_);
     record_.inData = in_.empty() ? nullptr : in_.data();
     record_.inRowBytes = width(in) * source_.planes;
     record_.outData = out_.empty() ? nullptr : out_.data();
     record_.outRowBytes = width(out) * output_.planes;
-    servedOut_ = out;
+    // Only a 1:1 output is the picture's own pixels; anything else is a preview.
+    bool oneToOne = isOneToOne(rate, std::max(source_.width, source_.height));
+    servedOut_ = oneToOne ? out : Rect{};
     record_.maskData = nullptr;
     record_.maskRowBytes = 0;
     if (mask_) {
-        // The mask covers the selection; the request is clipped to it.
-        Rect m = record_.maskRect;
-        m.left = std::max(m.left, selection_.left);
-        m.top = std::max(m.top, selection_.top);
-        m.right = std::min(m.right, selection_.right);
-        m.bottom = std::min(m.bottom, selection_.bottom);
+        // The mask covers the selection.
+        Source maskSource{*mask_, Point{selection_.top, selection_.left}, selection_};
+        Rect m = sampleInto(maskSource, record_.maskRect, effectiveRate(record_.maskRate), record_.maskPadding,
+                            maskBuffer_);
         if (width(m) > 0 && height(m) > 0) {
-            copyOut(*mask_, m, selection_.left, selection_.top, maskBuffer_);
             record_.maskData = maskBuffer_.data();
             record_.maskRowBytes = width(m);
         }

@@ -1,8 +1,12 @@
 // A paint program's side of the filter interface, in memory: it fills a
-// FilterRecord for an image and serves advanceState as a host does, copying
-// each requested rectangle into a buffer of exactly that size and taking the
-// output rectangle back when the next request (or the end) comes. The
-// command line, the run driver's tests and the benchmark all run filters
+// FilterRecord for an image and serves advanceState as a host does. Each
+// request is served at the record's inputRate (maskRate for the mask): the
+// rectangles are in scaled coordinates, clipped to the scaled image, or
+// kept whole when the plug-in asks for padding or edge replication. The
+// output rectangle is taken back when the next request (or the end) comes,
+// inside the selection and only when it was served at 1:1 (a preview at
+// another scale is never written into the picture). The command line, the
+// run driver's tests, the benchmark and the Win32 test host all run filters
 // through it.
 #pragma once
 
@@ -25,6 +29,7 @@ struct MemoryHostSetup {
     int32_t maxSpace = 1 << 26;
     int16_t imageMode = plugInModeRGBColor;
     HostColours colours;
+    uint8_t samplingSupport = 1;  // 0 none, 1 integral rates, 2 fractional rates
 };
 
 class MemoryHost {
