@@ -23,12 +23,38 @@ done
 echo "== preparing Wine"
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wineboot --init </dev/null >/dev/null 2>&1 || true
+# Wine draws the window frames itself (there is no window manager under
+# Xvfb), so screenshots show real captions; a crashing test program ends
+# instead of waiting in a crash dialog.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
+
+# The test host's windows need an X display: without one, an Xvfb of our
+# own on a free display number serves the test run and stops after it.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$display_file" ]; then
+    echo "run-tests: Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -1 "$display_file")"
+  rm -f "$display_file"
+  echo "== Xvfb on $DISPLAY"
+fi
 
 status=0
 passed=0
 failed=0
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log"; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for preset in linux win32; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || status=1

@@ -1,0 +1,237 @@
+// testhost: loads a filter plug-in (.8bf) and runs it as a paint program
+// would, optionally playing a user story against its dialogs.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host_options.h"
+#include "host_services.h"
+#include "host_window.h"
+#include "image_files.h"
+#include "input_sync.h"
+#include "memory_host.h"
+#include "script.h"
+#include "script_runner.h"
+#include "window_capture.h"
+
+namespace tessel::testhost {
+namespace {
+
+using EntryPoint = void(__cdecl*)(int16_t selector, FilterRecord* record, intptr_t* data, int16_t* result);
+
+// A value no selector writes: it shows which calls left *result alone.
+constexpr int16_t kUntouched = 0x7A7A;
+constexpr int kMaxContinues = 100000;
+
+struct StoryThread {
+    const Script* script = nullptr;
+    const HostOptions* options = nullptr;
+    HANDLE pluginDone = nullptr;
+};
+
+void saveFailureShot(const HostOptions& options, HWND window) {
+    if (options.failureShot.empty() || !window) return;
+    Image shot;
+    std::string error;
+    if (!captureWindow(window, shot, error) || !saveImage(options.failureShot.c_str(), shot, error))
+        std::fprintf(stderr, "testhost: no failure screenshot: %s\n", error.c_str());
+}
+
+// A failed story ends the host at once: the plug-in's modal loop holds the
+// main thread, and nothing it would do next is worth waiting for.
+[[noreturn]] void failStory(const std::string& message) {
+    std::fprintf(stderr, "testhost: %s\n", message.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ExitProcess(1);
+}
+
+DWORD WINAPI playStory(LPVOID param) {
+    auto* story = static_cast<StoryThread*>(param);
+    ScriptRunner runner(*story->script, story->pluginDone);
+    ScriptOutcome outcome = runner.run();
+    if (!outcome.ok) {
+        saveFailureShot(*story->options, runner.currentWindow());
+        failStory(outcome.message);
+    }
+    if (WaitForSingleObject(story->pluginDone, story->options->finishTimeoutMs) != WAIT_OBJECT_0) {
+        saveFailureShot(*story->options, runner.currentWindow());
+        failStory(story->script->path + ": the plug-in was still running " +
+                  std::to_string(story->options->finishTimeoutMs) + " ms after the story ended");
+    }
+    return 0;
+}
+
+bool rectsPending(const FilterRecord& r) {
+    auto nonEmpty = [](const Rect& x) { return x.bottom > x.top && x.right > x.left; };
+    return nonEmpty(r.inRect) || nonEmpty(r.outRect) || nonEmpty(r.maskRect);
+}
+
+void matchPlanes(Image& image, int32_t planes) {
+    if (planes == 0 || planes == image.planes) return;
+    Image converted;
+    converted.width = image.width;
+    converted.height = image.height;
+    converted.planes = planes;
+    converted.pixels.resize(size_t(image.width) * size_t(image.height) * size_t(planes));
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            for (int32_t p = 0; p < planes; ++p) converted.at(x, y)[p] = p < image.planes ? image.at(x, y)[p] : 255;
+    image = converted;
+}
+
+std::string baseName(const std::string& path) {
+    size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+int run(int argc, char** argv) {
+    HostOptions options;
+    bool help = false;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, help, error)) {
+        std::fprintf(stderr, "testhost: %s\n%s", error.c_str(), kHostUsage);
+        return 2;
+    }
+    if (help) {
+        std::printf("%s", kHostUsage);
+        return 0;
+    }
+    Image source, mask;
+    if (!loadImage(options.input.c_str(), ImageLimits{}, source, error)) {
+        std::fprintf(stderr, "testhost: %s\n", error.c_str());
+        return 2;
+    }
+    matchPlanes(source, options.planes);
+    if (source.width > 32767 || source.height > 32767) {
+        std::fprintf(stderr, "testhost: the picture is larger than 32767 pixels\n");
+        return 2;
+    }
+    MemoryHostSetup setup;
+    setup.selection = options.selection;
+    setup.maxSpace = options.maxSpace;
+    setup.samplingSupport = options.samplingSupport;
+    for (int k = 0; k < 3; ++k) {
+        setup.colours.foreground[k] = options.foreground[k];
+        setup.colours.background[k] = options.background[k];
+    }
+    const Rect& s = options.selection;
+    if (s.right > source.width || s.bottom > source.height) {
+        std::fprintf(stderr, "testhost: --rect must lie inside the %dx%d picture\n", source.width, source.height);
+        return 2;
+    }
+    if (!options.mask.empty()) {
+        if (!loadMask(options.mask.c_str(), ImageLimits{}, mask, error)) {
+            std::fprintf(stderr, "testhost: %s\n", error.c_str());
+            return 2;
+        }
+        int32_t w = s.right > s.left ? s.right - s.left : source.width;
+        int32_t h = s.bottom > s.top ? s.bottom - s.top : source.height;
+        if (mask.width != w || mask.height != h) {
+            std::fprintf(stderr, "testhost: the mask is %dx%d, the selection %dx%d\n", mask.width, mask.height, w, h);
+            return 2;
+        }
+        setup.mask = &mask;
+    }
+    Script script;
+    if (!options.script.empty() && !loadScript(options.script, options.values, script, error)) {
+        std::fprintf(stderr, "testhost: %s\n", error.c_str());
+        return 2;
+    }
+
+    HMODULE module = LoadLibraryA(options.plugin.c_str());
+    if (!module) {
+        std::fprintf(stderr, "testhost: cannot load '%s' (error %lu)\n", options.plugin.c_str(), GetLastError());
+        return 2;
+    }
+    auto entry = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module, "ENTRYPOINT")));
+    if (!entry) {
+        std::fprintf(stderr, "testhost: '%s' exports no ENTRYPOINT\n", options.plugin.c_str());
+        return 2;
+    }
+
+    char exePath[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exePath, MAX_PATH);
+    Image output = source;
+    HWND window = createHostWindow(output, baseName(exePath) + " - " + baseName(options.input));
+    if (!window) {
+        std::fprintf(stderr, "testhost: cannot create the host window\n");
+        return 2;
+    }
+    MemoryHost host(source, output, setup);
+    FilterRecord& record = host.record();
+    HostServices& services = HostServices::instance();
+    services.install(record);
+    services.setCancelAfter(options.cancelAfter);
+    if (options.hasColour) {
+        PickerAnswer answer;
+        answer.cancel = false;
+        for (int k = 0; k < 3; ++k) answer.rgb[k] = options.colour[k];
+        services.setPickerAnswer(answer);
+    }
+    // Window handles keep their meaning in 32 bits, also on 64-bit Windows.
+    record.platformData->hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
+
+    if (!inputSync().installOnThisThread()) {
+        std::fprintf(stderr, "testhost: cannot watch the host thread's queue\n");
+        return 2;
+    }
+    HANDLE pluginDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    StoryThread story{&script, &options, pluginDone};
+    HANDLE storyThread = nullptr;
+    if (!options.script.empty()) storyThread = CreateThread(nullptr, 0, playStory, &story, 0, nullptr);
+
+    intptr_t data = 0;
+    int16_t startResult = 0;
+    bool started = false;
+    for (int16_t selector : options.selectors) {
+        int calls = 0;
+        do {
+            if (selector == filterSelectorContinue && calls > 0) record.advanceState();
+            int16_t result = kUntouched;
+            entry(selector, &record, &data, &result);
+            if (result == kUntouched)
+                std::printf("selector %d: result left alone\n", selector);
+            else if (calls == 0)
+                std::printf("selector %d: result %d\n", selector, result);
+            if (selector == filterSelectorStart) {
+                started = true;
+                startResult = result;
+            }
+            ++calls;
+        } while (selector == filterSelectorContinue && rectsPending(record) && calls < kMaxContinues);
+        if (selector == filterSelectorStart && startResult != noErr) break;  // a host stops on an error
+    }
+    host.finish();
+    std::printf("advanceState calls: %d, displayPixels calls: %d, progress: %d of %d\n", int(services.advances),
+                int(services.displays), int(services.progressDone), int(services.progressTotal));
+    std::fflush(stdout);
+    SetEvent(pluginDone);
+    // The story may still look at windows of this thread: keep serving them.
+    while (storyThread && MsgWaitForMultipleObjects(1, &storyThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    inputSync().remove();
+
+    int status = 0;
+    if (started && startResult != options.expectResult) {
+        std::fprintf(stderr, "testhost: the start selector returned %d, expected %d\n", startResult,
+                     options.expectResult);
+        status = 1;
+    }
+    if (status == 0 && started && startResult == noErr && !options.output.empty() &&
+        !saveImage(options.output.c_str(), output, error)) {
+        std::fprintf(stderr, "testhost: %s\n", error.c_str());
+        status = 2;
+    }
+    DestroyWindow(window);
+    FreeLibrary(module);
+    return status;
+}
+
+}  // namespace
+}  // namespace tessel::testhost
+
+int main(int argc, char** argv) { return tessel::testhost::run(argc, argv); }

@@ -1,0 +1,515 @@
+#include "script_runner.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "host_services.h"
+#include "image_files.h"
+#include "input_sync.h"
+#include "window_capture.h"
+
+namespace tessel::testhost {
+namespace {
+
+// How often a wait looks at its condition again.
+constexpr DWORD kPollMs = 10;
+constexpr DWORD kDefaultQuietMs = 1500;
+
+bool parseInt(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 0);
+    return *end == 0;
+}
+
+std::string windowText(HWND window) {
+    char text[1024] = {};
+    // Another thread's control: WM_GETTEXT goes to its thread, so it must not hang on a busy host.
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &length);
+    return text;
+}
+
+struct CaptionSearch {
+    const std::string& caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchCaption(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<CaptionSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+    // The caption as the window manager holds it: asking the window could
+    // wait on a thread that waits for us.
+    wchar_t wide[512] = {};
+    char text[1024] = {};
+    InternalGetWindowText(window, wide, 512);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    if (search->caption != text) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A visible top-level window of this process with exactly this caption.
+HWND findTopLevel(const std::string& caption) {
+    CaptionSearch search{caption};
+    EnumWindows(matchCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Shift and Ctrl held for the host thread: the key state is shared while the
+// two threads' input is attached, so GetKeyState there sees it.
+class HeldKeys {
+public:
+    HeldKeys(const std::vector<BYTE>& keys) : keys_(keys) {
+        if (keys_.empty()) return;
+        attached_ = AttachThreadInput(GetCurrentThreadId(), inputSync().hostThread(), TRUE) != 0;
+        set(0x80);
+    }
+    ~HeldKeys() {
+        if (keys_.empty()) return;
+        set(0);
+        if (attached_) AttachThreadInput(GetCurrentThreadId(), inputSync().hostThread(), FALSE);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    void set(BYTE state) {
+        BYTE keyboard[256];
+        GetKeyboardState(keyboard);
+        for (BYTE key : keys_) keyboard[key] = state;
+        SetKeyboardState(keyboard);
+    }
+    std::vector<BYTE> keys_;
+    bool attached_ = false;
+};
+
+// "shift", "ctrl", "shift+ctrl": the keys to hold and the MK_ flags for mouse messages.
+bool parseModifiers(const std::string& word, std::vector<BYTE>& keys, WPARAM& flags) {
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t end = word.find('+', start);
+        std::string part = word.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "shift") {
+            keys.insert(keys.end(), {VK_SHIFT, VK_LSHIFT});
+            flags |= MK_SHIFT;
+        } else if (part == "ctrl") {
+            keys.insert(keys.end(), {VK_CONTROL, VK_LCONTROL});
+            flags |= MK_CONTROL;
+        } else {
+            return false;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+struct NamedCode {
+    const char* name;
+    long code;
+};
+
+constexpr NamedCode kTrackbarCodes[] = {
+    {"line-up", TB_LINEUP},     {"line-down", TB_LINEDOWN},       {"page-up", TB_PAGEUP},
+    {"page-down", TB_PAGEDOWN}, {"thumb-position", TB_THUMBPOSITION}, {"thumb-track", TB_THUMBTRACK},
+    {"top", TB_TOP},            {"bottom", TB_BOTTOM},            {"end-track", TB_ENDTRACK},
+};
+
+constexpr NamedCode kKeys[] = {
+    {"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
+    {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"home", VK_HOME},     {"end", VK_END},
+    {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},       {"space", VK_SPACE},
+    {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"f1", VK_F1},
+};
+
+bool lookup(const NamedCode* table, size_t count, const std::string& word, long& code) {
+    for (size_t k = 0; k < count; ++k)
+        if (word == table[k].name) {
+            code = table[k].code;
+            return true;
+        }
+    return parseInt(word, code);
+}
+
+LPARAM point(long x, long y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+void postKey(HWND target, UINT vk) {
+    UINT scan = MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+    PostMessageA(target, WM_KEYDOWN, vk, LPARAM(1 | (scan << 16)));
+    PostMessageA(target, WM_KEYUP, vk, LPARAM(1 | (scan << 16) | (3u << 30)));
+}
+
+bool expectFlag(const std::string& what, bool actual, const std::string& word, std::string& error) {
+    long expected = 0;
+    if (!parseInt(word, expected) || (expected != 0 && expected != 1)) {
+        error = "wants 0 or 1, not '" + word + "'";
+        return false;
+    }
+    if (actual == (expected == 1)) return true;
+    error = what + " is " + (actual ? "1" : "0") + ", expected " + word;
+    return false;
+}
+
+struct TextSearch {
+    const std::string& text;
+    bool found = false;
+};
+
+BOOL CALLBACK matchText(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<TextSearch*>(param);
+    if (windowText(child) != search->text) return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+bool findChildWithText(HWND parent, const std::string& text) {
+    TextSearch search{text};
+    EnumChildWindows(parent, matchText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+ScriptOutcome ScriptRunner::run() {
+    for (const ScriptLine& line : script_.lines) {
+        std::string error;
+        if (!execute(line, error))
+            return ScriptOutcome{false, script_.path + ":" + std::to_string(line.number) + ": " + line.command + ": " + error};
+    }
+    return ScriptOutcome{};
+}
+
+bool ScriptRunner::control(const std::string& id, HWND& out, std::string& error) const {
+    long number = 0;
+    if (!current_) {
+        error = "no window yet (start with: window CAPTION)";
+        return false;
+    }
+    if (!parseInt(id, number)) {
+        error = "'" + id + "' is not a control id";
+        return false;
+    }
+    out = GetDlgItem(current_, static_cast<int>(number));
+    if (!out) error = "the window has no control " + id;
+    return out != nullptr;
+}
+
+bool ScriptRunner::waitFor(const std::string& caption, bool present, DWORD timeoutMs, std::string& error) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND window = findTopLevel(caption);
+        if (present && window) {
+            current_ = window;
+            return inputSync().waitIdle(timeoutMs, pluginDone_) || (error = "the host thread stays busy", false);
+        }
+        if (!present && !window) return true;
+        if (present && WaitForSingleObject(pluginDone_, 0) == WAIT_OBJECT_0) {
+            error = "the plug-in returned without showing \"" + caption + "\"";
+            return false;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            error = std::string(present ? "no window \"" : "window \"") + caption + (present ? "\"" : "\" still open") +
+                    " after " + std::to_string(timeoutMs) + " ms";
+            return false;
+        }
+        WaitForSingleObject(pluginDone_, kPollMs);
+    }
+}
+
+// After input: wait until the host thread has handled it.
+bool ScriptRunner::settle(std::string& error) {
+    lastInput_ = GetTickCount();
+    if (inputSync().waitIdle(timeoutMs_, pluginDone_)) return true;
+    error = "the host thread did not handle the input within " + std::to_string(timeoutMs_) + " ms";
+    return false;
+}
+
+bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
+    const std::string& c = line.command;
+    const std::vector<std::string>& a = line.args;
+    auto need = [&](size_t least, size_t most, const char* usage) {
+        if (a.size() >= least && a.size() <= most) return true;
+        error = std::string("usage: ") + c + " " + usage;
+        return false;
+    };
+    auto number = [&](size_t k, long& value) {
+        if (parseInt(a[k], value)) return true;
+        error = "'" + a[k] + "' is not a number";
+        return false;
+    };
+    auto modifiers = [&](size_t k, std::vector<BYTE>& keys, WPARAM& flags) {
+        if (k >= a.size() || parseModifiers(a[k], keys, flags)) return true;
+        error = "'" + a[k] + "' is not shift, ctrl or shift+ctrl";
+        return false;
+    };
+    HWND target = nullptr;
+    long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+
+    if (c == "timeout") {
+        if (!need(1, 1, "MS") || !number(0, v1)) return false;
+        timeoutMs_ = static_cast<DWORD>(v1);
+        return true;
+    }
+    if (c == "window" || c == "gone") {
+        if (!need(1, 2, "CAPTION [MS]")) return false;
+        if (a.size() == 2 && !number(1, v1)) return false;
+        return waitFor(a[0], c == "window", a.size() == 2 ? static_cast<DWORD>(v1) : timeoutMs_, error);
+    }
+    if (c == "idle") return settle(error);
+    if (c == "echo") {
+        std::string text;
+        for (const std::string& word : a) text += (text.empty() ? "" : " ") + word;
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "set-text") {
+        if (!need(2, 2, "ID TEXT") || !control(a[0], target, error)) return false;
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[1].c_str()), SMTO_NORMAL,
+                                 timeoutMs_, &ignored)) {
+            error = "the control did not take the text";
+            return false;
+        }
+        return settle(error);
+    }
+    if (c == "type") {
+        if (!need(2, 2, "ID TEXT") || !control(a[0], target, error)) return false;
+        // A user clicks at the end of the text first.
+        PostMessageA(target, EM_SETSEL, 0x7FFF, 0x7FFF);
+        for (unsigned char ch : a[1]) PostMessageA(target, WM_CHAR, ch, 1);
+        return settle(error);
+    }
+    if (c == "click") {
+        if (!need(1, 2, "ID [shift|ctrl|shift+ctrl]") || !control(a[0], target, error)) return false;
+        std::vector<BYTE> keys;
+        WPARAM flags = 0;
+        if (!modifiers(1, keys, flags)) return false;
+        HeldKeys held(keys);
+        PostMessageA(target, BM_CLICK, 0, 0);
+        return settle(error);
+    }
+    if (c == "slide") {
+        if (!need(2, 3, "ID CODE [POSITION]") || !control(a[0], target, error)) return false;
+        if (!lookup(kTrackbarCodes, std::size(kTrackbarCodes), a[1], v1)) {
+            error = "'" + a[1] + "' is not a trackbar notification";
+            return false;
+        }
+        if (a.size() == 3 && !number(2, v2)) return false;
+        if (a.size() == 3) PostMessageA(target, TBM_SETPOS, TRUE, v2);
+        UINT message = (GetWindowLongPtrA(target, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        PostMessageA(GetParent(target), message, MAKEWPARAM(static_cast<WORD>(v1), static_cast<WORD>(v2)),
+                     reinterpret_cast<LPARAM>(target));
+        return settle(error);
+    }
+    if (c == "keys") {
+        if (!need(2, 64, "ID KEY...") || !control(a[0], target, error)) return false;
+        for (size_t k = 1; k < a.size(); ++k) {
+            std::string word = a[k];
+            std::vector<BYTE> keys;
+            WPARAM flags = 0;
+            size_t plus = word.rfind('+');
+            if (plus != std::string::npos && plus + 1 < word.size()) {
+                if (!parseModifiers(word.substr(0, plus), keys, flags)) {
+                    error = "'" + word + "': the keys to hold are shift, ctrl or shift+ctrl";
+                    return false;
+                }
+                word = word.substr(plus + 1);
+            }
+            long vk = 0;
+            if (word.size() == 1)
+                vk = VkKeyScanA(word[0]) & 0xFF;
+            else if (!lookup(kKeys, std::size(kKeys), word, vk)) {
+                error = "'" + word + "' is not a key name";
+                return false;
+            }
+            HeldKeys held(keys);
+            postKey(target, static_cast<UINT>(vk));
+            if (!settle(error)) return false;
+        }
+        return true;
+    }
+    if (c == "select") {
+        if (!need(2, 2, "ID INDEX|TEXT") || !control(a[0], target, error)) return false;
+        DWORD_PTR index = 0;
+        if (!parseInt(a[1], v1)) {
+            SendMessageTimeoutA(target, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(a[1].c_str()),
+                                SMTO_NORMAL, timeoutMs_, &index);
+            if (LRESULT(index) == CB_ERR) {
+                error = "the list has no entry \"" + a[1] + "\"";
+                return false;
+            }
+            v1 = static_cast<long>(index);
+        }
+        PostMessageA(target, CB_SETCURSEL, WPARAM(v1), 0);
+        int id = GetDlgCtrlID(target);
+        PostMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(target));
+        return settle(error);
+    }
+    if (c == "left-click" || c == "right-click" || c == "move") {
+        if (!need(3, 4, "ID X Y [shift|ctrl|shift+ctrl]") || !control(a[0], target, error)) return false;
+        if (!number(1, v1) || !number(2, v2)) return false;
+        std::vector<BYTE> keys;
+        WPARAM flags = 0;
+        if (!modifiers(3, keys, flags)) return false;
+        HeldKeys held(keys);
+        if (c == "move") {
+            PostMessageA(target, WM_MOUSEMOVE, flags, point(v1, v2));
+        } else {
+            bool left = c == "left-click";
+            PostMessageA(target, WM_MOUSEMOVE, flags, point(v1, v2));
+            PostMessageA(target, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, flags | (left ? MK_LBUTTON : MK_RBUTTON),
+                         point(v1, v2));
+            PostMessageA(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, flags, point(v1, v2));
+        }
+        return settle(error);
+    }
+    if (c == "drag") {
+        if (!need(5, 6, "ID X0 Y0 X1 Y1 [shift|ctrl|shift+ctrl]") || !control(a[0], target, error)) return false;
+        if (!number(1, v1) || !number(2, v2) || !number(3, v3) || !number(4, v4)) return false;
+        std::vector<BYTE> keys{VK_LBUTTON};
+        WPARAM flags = 0;
+        if (!modifiers(5, keys, flags)) return false;
+        HeldKeys held(keys);
+        PostMessageA(target, WM_MOUSEMOVE, flags, point(v1, v2));
+        PostMessageA(target, WM_LBUTTONDOWN, flags | MK_LBUTTON, point(v1, v2));
+        constexpr long kSteps = 8;
+        for (long k = 1; k <= kSteps; ++k)
+            PostMessageA(target, WM_MOUSEMOVE, flags | MK_LBUTTON,
+                         point(v1 + (v3 - v1) * k / kSteps, v2 + (v4 - v2) * k / kSteps));
+        PostMessageA(target, WM_LBUTTONUP, flags, point(v3, v4));
+        return settle(error);
+    }
+    if (c == "wait-quiet") {
+        if (!need(0, 1, "[MS]")) return false;
+        if (a.size() == 1 && !number(0, v1)) return false;
+        DWORD quiet = a.size() == 1 ? static_cast<DWORD>(v1) : kDefaultQuietMs;
+        DWORD start = GetTickCount();
+        HostServices& host = HostServices::instance();
+        for (;;) {
+            DWORD now = GetTickCount();
+            DWORD last = std::max<DWORD>(host.lastActivity, lastInput_);
+            if (int32_t(now - last) >= int32_t(quiet) && inputSync().waitIdle(timeoutMs_, pluginDone_)) return true;
+            if (now - start >= timeoutMs_ + quiet) {
+                error = "the preview was still drawing after " + std::to_string(timeoutMs_ + quiet) + " ms";
+                return false;
+            }
+            Sleep(kPollMs);
+        }
+    }
+    if (c == "expect-text") {
+        if (!need(2, 2, "ID TEXT") || !control(a[0], target, error)) return false;
+        std::string actual = windowText(target);
+        if (actual == a[1]) return true;
+        error = "control " + a[0] + " shows \"" + actual + "\", expected \"" + a[1] + "\"";
+        return false;
+    }
+    if (c == "expect-checked") {
+        if (!need(2, 2, "ID 0|1") || !control(a[0], target, error)) return false;
+        DWORD_PTR state = 0;
+        SendMessageTimeoutA(target, BM_GETCHECK, 0, 0, SMTO_NORMAL, timeoutMs_, &state);
+        return expectFlag("check state of " + a[0], state == BST_CHECKED, a[1], error);
+    }
+    if (c == "expect-enabled") {
+        if (!need(2, 2, "ID 0|1") || !control(a[0], target, error)) return false;
+        return expectFlag("enabled state of " + a[0], IsWindowEnabled(target) != 0, a[1], error);
+    }
+    if (c == "expect-visible") {
+        if (!need(2, 2, "ID 0|1") || !control(a[0], target, error)) return false;
+        return expectFlag("visibility of " + a[0], IsWindowVisible(target) != 0, a[1], error);
+    }
+    if (c == "expect-window-text") {
+        if (!need(1, 1, "TEXT")) return false;
+        if (!current_) {
+            error = "no window yet";
+            return false;
+        }
+        if (findChildWithText(current_, a[0])) return true;
+        error = "no control of the window shows \"" + a[0] + "\"";
+        return false;
+    }
+    if (c == "reset-counts") {
+        HostServices& host = HostServices::instance();
+        host.advances = host.displays = host.pickerCalls = 0;
+        return true;
+    }
+    if (c == "expect-count") {
+        if (!need(2, 2, "advances|displays|pickers N") || !number(1, v1)) return false;
+        HostServices& host = HostServices::instance();
+        long actual = -1;
+        if (a[0] == "advances") actual = host.advances;
+        if (a[0] == "displays") actual = host.displays;
+        if (a[0] == "pickers") actual = host.pickerCalls;
+        if (actual < 0) {
+            error = "counts are advances, displays or pickers, not '" + a[0] + "'";
+            return false;
+        }
+        if (actual == v1) return true;
+        error = a[0] + " is " + std::to_string(actual) + ", expected " + a[1];
+        return false;
+    }
+    if (c == "colour") {
+        if (!need(1, 3, "R G B | cancel")) return false;
+        PickerAnswer answer;
+        if (!(a.size() == 1 && a[0] == "cancel")) {
+            if (a.size() != 3 || !number(0, v1) || !number(1, v2) || !number(2, v3)) {
+                if (error.empty()) error = "usage: colour R G B | cancel";
+                return false;
+            }
+            answer.cancel = false;
+            answer.rgb[0] = static_cast<uint8_t>(v1);
+            answer.rgb[1] = static_cast<uint8_t>(v2);
+            answer.rgb[2] = static_cast<uint8_t>(v3);
+        }
+        HostServices::instance().setPickerAnswer(answer);
+        return true;
+    }
+    if (c == "expect-picker") {
+        if (!need(3, 4, "R G B [PROMPT]") || !number(0, v1) || !number(1, v2) || !number(2, v3)) return false;
+        PickerRequest request = HostServices::instance().lastPickerRequest();
+        if (HostServices::instance().pickerCalls == 0) {
+            error = "the colour picker was not opened";
+            return false;
+        }
+        const int16_t* got = request.components;
+        if (got[0] != v1 || got[1] != v2 || got[2] != v3) {
+            error = "the picker opened on " + std::to_string(got[0]) + " " + std::to_string(got[1]) + " " +
+                    std::to_string(got[2]);
+            return false;
+        }
+        if (a.size() == 4 && request.prompt != a[3]) {
+            error = "the picker's prompt is \"" + request.prompt + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (c == "screenshot") {
+        if (!need(1, 2, "FILE.png [ID]")) return false;
+        target = current_;
+        if (a.size() == 2 && !control(a[1], target, error)) return false;
+        if (!target) {
+            error = "no window yet";
+            return false;
+        }
+        if (!inputSync().waitIdle(timeoutMs_, pluginDone_)) {
+            error = "the host thread stays busy";
+            return false;
+        }
+        Image shot;
+        if (!captureWindow(target, shot, error)) return false;
+        return saveImage(a[0].c_str(), shot, error);
+    }
+    error = "unknown command";
+    return false;
+}
+
+}  // namespace tessel::testhost

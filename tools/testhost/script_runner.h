@@ -1,0 +1,41 @@
+// Plays a user story against the plug-in's dialogs from a second thread,
+// through window messages only: input is posted as a user's would be (so a
+// plug-in that peeks at its queue sees it), and after each step the runner
+// waits until the host thread has handled it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "script.h"
+
+namespace tessel::testhost {
+
+struct ScriptOutcome {
+    bool ok = true;
+    std::string message;  // "FILE:LINE: command: what failed"
+};
+
+class ScriptRunner {
+public:
+    // pluginDone is signalled when the host's selector calls have returned.
+    ScriptRunner(const Script& script, HANDLE pluginDone) : script_(script), pluginDone_(pluginDone) {}
+    ScriptOutcome run();
+    // The window the story was working on when it stopped (for a failure screenshot).
+    HWND currentWindow() const { return current_; }
+
+private:
+    bool execute(const ScriptLine& line, std::string& error);
+    bool control(const std::string& id, HWND& out, std::string& error) const;
+    bool waitFor(const std::string& caption, bool present, DWORD timeoutMs, std::string& error);
+    bool settle(std::string& error);
+
+    const Script& script_;
+    HANDLE pluginDone_;
+    HWND current_ = nullptr;
+    DWORD timeoutMs_ = 10000;
+    DWORD lastInput_ = 0;
+};
+
+}  // namespace tessel::testhost

@@ -1,0 +1,27 @@
+# Runs the test host once and checks its exit status and messages, then
+# (when it succeeded) the picture it wrote.
+#   -DCOMMAND="prog|arg|..."  -DEXPECT_RC=N  [-DSTDOUT_REGEX=re] [-DSTDERR_REGEX=re]
+#   [-DCHECK="prog|arg|..."]   a checker of the written picture
+if(NOT DEFINED ENV{DISPLAY} OR "$ENV{DISPLAY}" STREQUAL "")
+  message(FATAL_ERROR "the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+endif()
+string(REPLACE "|" ";" COMMAND "${COMMAND}")
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
+if(NOT rc STREQUAL EXPECT_RC)
+  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_RC}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")
+  message(FATAL_ERROR "stdout does not match '${STDOUT_REGEX}':\n${out}")
+endif()
+if(STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
+  message(FATAL_ERROR "stderr does not match '${STDERR_REGEX}':\n${err}")
+endif()
+if(CHECK)
+  string(REPLACE "|" ";" CHECK "${CHECK}")
+  execute_process(COMMAND ${CHECK} RESULT_VARIABLE check_rc OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err)
+  if(NOT check_rc EQUAL 0)
+    message(FATAL_ERROR "the written picture is wrong:\n${check_out}${check_err}\nhost stdout:\n${out}")
+  endif()
+endif()

@@ -1,0 +1,83 @@
+# The probe's dialog driven as a user would: every kind of input the test
+# host offers, checked through what the dialog shows; OK then inverts the
+# picture (checked by check_inverted.py).
+window "Probe Dialog"
+expect-text 160 "Host: 0"
+expect-checked 140 1
+
+# Typing a name: the dialog echoes each change.
+set-text 101 "Swirl"
+expect-text 102 "Name: Swirl"
+type 101 "y"
+expect-text 102 "Name: Swirly"
+
+# The trackbar by notification code, by its own keys, and clamped at the ends.
+slide 120 page-down
+expect-text 121 "10"
+slide 120 line-down
+expect-text 121 "11"
+slide 120 thumb-track 57
+expect-text 121 "57"
+keys 120 left left
+expect-text 121 "55"
+slide 120 bottom
+slide 120 line-down
+expect-text 121 "100"
+keys 120 home
+expect-text 121 "0"
+
+# The host's colour picker: it opens on the current colour, answers the
+# script's colour, and a cancelled picker leaves the colour alone.
+colour 0 0 255
+click 110
+expect-picker 10 20 30 " Probe: Select Color"
+expect-text 111 "0,0,255"
+colour cancel
+click 110
+expect-picker 0 0 255
+expect-text 111 "0,0,255"
+
+# Shift-click: picking mode; the next click into the preview takes the
+# pattern's colour there (image pixel (4, 2) at 1:1).
+click 110 shift
+expect-text 111 "picking"
+left-click 130 4 2
+expect-text 111 "13,12,6"
+
+# Zoom: plain 1:2, Shift 2:1, Ctrl 1:1; right clicks report image points.
+click 150
+expect-text 151 "1:2"
+right-click 130 10 7
+expect-text 131 "20,14"
+click 150 shift
+expect-text 151 "2:1"
+right-click 130 10 7
+expect-text 131 "5,3"
+right-click 130 10 7 ctrl
+expect-text 131 "none"
+
+# Dragging at 2:1 scrolls, and stops at the picture's edge (122 x 94 scaled
+# in a 150 x 163 view: no room to move across, 0 down to -- clamped).
+drag 130 60 60 20 30
+wait-quiet 300
+expect-text 132 "scroll 0,0"
+click 150 ctrl
+expect-text 151 "1:1"
+
+# Every change drew the preview through displayPixels; when nothing moves
+# any more, nothing more is drawn.
+wait-quiet 300
+reset-counts
+wait-quiet 500
+expect-count displays 0
+click 140
+expect-checked 140 0
+wait-quiet 300
+expect-count displays 1
+click 140
+expect-checked 140 1
+expect-enabled 1 1
+expect-visible 130 1
+screenshot ${SHOTS}/probe_dialog.png
+click 1
+gone "Probe Dialog"
