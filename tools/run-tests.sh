@@ -28,6 +28,11 @@ wineboot --init </dev/null >/dev/null 2>&1 || true
 # instead of waiting in a crash dialog.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
+# The caption buttons' glyphs come from Marlett, which Wine finds only in the prefix.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+fi
 
 # The test host's windows need an X display: without one, an Xvfb of our
 # own on a free display number serves the test run and stops after it.

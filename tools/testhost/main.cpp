@@ -140,7 +140,13 @@ int run(int argc, char** argv) {
         return 2;
     }
 
-    HMODULE module = LoadLibraryA(options.plugin.c_str());
+    // A full path: a bare relative name would be looked for on the DLL search path.
+    char pluginPath[MAX_PATH] = {};
+    if (!GetFullPathNameA(options.plugin.c_str(), MAX_PATH, pluginPath, nullptr)) {
+        std::fprintf(stderr, "testhost: bad plug-in path '%s'\n", options.plugin.c_str());
+        return 2;
+    }
+    HMODULE module = LoadLibraryA(pluginPath);
     if (!module) {
         std::fprintf(stderr, "testhost: cannot load '%s' (error %lu)\n", options.plugin.c_str(), GetLastError());
         return 2;

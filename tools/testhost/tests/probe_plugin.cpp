@@ -182,9 +182,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 chooseColour(dialog);
             }
             return TRUE;
-        case IDC_ZOOM:  // 1:2, with Shift 2:1, with Ctrl 1:1
-            scale = GetKeyState(VK_SHIFT) < 0 ? 0 : GetKeyState(VK_CONTROL) < 0 ? 1 : 2;
-            SetDlgItemTextA(dialog, IDC_ZOOM_TEXT, scale == 0 ? "2:1" : scale == 1 ? "1:1" : "1:2");
+        case IDC_ZOOM:  // 1:2, with Shift 4:1, with Ctrl 1:1
+            scale = GetKeyState(VK_SHIFT) < 0 ? -2 : GetKeyState(VK_CONTROL) < 0 ? 1 : 2;
+            SetDlgItemTextA(dialog, IDC_ZOOM_TEXT, scale == -2 ? "4:1" : scale == 1 ? "1:1" : "1:2");
             InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW), nullptr, FALSE);
             return TRUE;
         case IDC_INVERT:

@@ -44,23 +44,25 @@ expect-text 111 "picking"
 left-click 130 4 2
 expect-text 111 "13,12,6"
 
-# Zoom: plain 1:2, Shift 2:1, Ctrl 1:1; right clicks report image points.
+# Zoom: plain 1:2, Shift 4:1, Ctrl 1:1; right clicks report image points.
 click 150
 expect-text 151 "1:2"
 right-click 130 10 7
 expect-text 131 "20,14"
 click 150 shift
-expect-text 151 "2:1"
+expect-text 151 "4:1"
 right-click 130 10 7
-expect-text 131 "5,3"
+expect-text 131 "2,1"
 right-click 130 10 7 ctrl
 expect-text 131 "none"
 
-# Dragging at 2:1 scrolls, and stops at the picture's edge (122 x 94 scaled
-# in a 150 x 163 view: no room to move across, 0 down to -- clamped).
+# Dragging at 4:1 (the picture is 244 x 188 preview pixels) scrolls by the
+# mouse's way, and stops at the picture's edge.
 drag 130 60 60 20 30
-wait-quiet 300
+expect-text 132 "scroll 40,30"
+drag 130 20 20 100 120
 expect-text 132 "scroll 0,0"
+screenshot ${SHOTS}/probe_dialog_4to1.png
 click 150 ctrl
 expect-text 151 "1:1"
 
