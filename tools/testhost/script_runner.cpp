@@ -311,6 +311,15 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
                      reinterpret_cast<LPARAM>(target));
         return settle(error);
     }
+    if (c == "command") {
+        // The notification itself, posted to the dialog: what a plug-in that
+        // peeks at its queue for WM_COMMAND finds there.
+        if (!need(1, 2, "ID [NOTIFICATION]") || !control(a[0], target, error)) return false;
+        if (a.size() == 2 && !number(1, v1)) return false;
+        PostMessageA(current_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), static_cast<WORD>(v1)),
+                     reinterpret_cast<LPARAM>(target));
+        return settle(error);
+    }
     if (c == "keys") {
         if (!need(2, 64, "ID KEY...") || !control(a[0], target, error)) return false;
         for (size_t k = 1; k < a.size(); ++k) {

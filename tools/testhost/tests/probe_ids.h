@@ -14,3 +14,4 @@
 #define IDC_ZOOM 150
 #define IDC_ZOOM_TEXT 151
 #define IDC_HOST_TEXT 160
+#define IDC_RESET 170

@@ -191,6 +191,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             invert = IsDlgButtonChecked(dialog, IDC_INVERT) == BST_CHECKED;
             InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW), nullptr, FALSE);
             return TRUE;
+        case IDC_RESET:  // asks first, as a plug-in asks before it throws something away
+            if (MessageBoxA(dialog, "Reset the slider?", "Probe", MB_YESNO | MB_ICONWARNING) == IDYES) slide(dialog, 6, 0);
+            return TRUE;
         case IDOK:
         case IDCANCEL: EndDialog(dialog, LOWORD(wParam)); return TRUE;
         }

@@ -5,6 +5,10 @@ window "Probe Dialog"
 expect-text 160 "Host: 0"
 expect-checked 140 1
 
+# A posted EN_CHANGE (768) is handled like the field's own: the dialog
+# echoes the (still empty) name.
+command 101 768
+expect-text 102 "Name: "
 # Typing a name: the dialog echoes each change.
 set-text 101 "Swirl"
 expect-text 102 "Name: Swirl"
@@ -24,6 +28,21 @@ slide 120 bottom
 slide 120 line-down
 expect-text 121 "100"
 keys 120 home
+expect-text 121 "0"
+
+# A question in a message box: No keeps the value, Yes resets it.
+slide 120 page-down
+click 170
+window "Probe"
+expect-window-text "Reset the slider?"
+click 7
+window "Probe Dialog"
+expect-text 121 "10"
+click 170
+window "Probe"
+click 6
+gone "Probe"
+window "Probe Dialog"
 expect-text 121 "0"
 
 # The host's colour picker: it opens on the current colour, answers the
