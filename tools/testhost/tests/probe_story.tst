@@ -84,6 +84,9 @@ expect-text 132 "scroll 0,0"
 screenshot ${SHOTS}/probe_dialog_4to1.png
 click 150 ctrl
 expect-text 151 "1:1"
+# What displayPixels drew, read back from the screen (check_story.py).
+wait-quiet 300
+screenshot ${SHOTS}/probe_preview.png 130
 
 # Every change drew the preview through displayPixels; when nothing moves
 # any more, nothing more is drawn.
