@@ -17,26 +17,11 @@ for preset in linux win32; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-# One persistent Wine server (and its services, started here with no open
-# pipes of ours) serves every test program: that saves a start-up per program,
-# and no background Wine process holds a test's output open.
-echo "== preparing Wine"
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wineboot --init </dev/null >/dev/null 2>&1 || true
-# Wine draws the window frames itself (there is no window manager under
-# Xvfb), so screenshots show real captions; a crashing test program ends
-# instead of waiting in a crash dialog.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
-# The caption buttons' glyphs come from Marlett, which Wine finds only in the prefix.
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e /usr/share/wine/fonts/marlett.ttf ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-fi
-
 # The test host's windows need an X display: without one, an Xvfb of our
-# own on a free display number serves the test run and stops after it.
+# own on a free display number serves the test run and stops after it. It
+# comes before Wine's start: the Wine desktop takes the display it starts with.
 xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
 if [ -z "${DISPLAY:-}" ]; then
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
@@ -53,6 +38,23 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -1 "$display_file")"
   rm -f "$display_file"
   echo "== Xvfb on $DISPLAY"
+fi
+
+# One persistent Wine server (and its services, started here with no open
+# pipes of ours) serves every test program: that saves a start-up per program,
+# and no background Wine process holds a test's output open.
+echo "== preparing Wine"
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wineboot --init </dev/null >/dev/null 2>&1 || true
+# Wine draws the window frames itself (there is no window manager under
+# Xvfb), so screenshots show real captions; a crashing test program ends
+# instead of waiting in a crash dialog.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
+# The caption buttons' glyphs come from Marlett, which Wine finds only in the prefix.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 fi
 
 status=0
