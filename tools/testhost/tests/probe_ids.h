@@ -15,3 +15,5 @@
 #define IDC_ZOOM_TEXT 151
 #define IDC_HOST_TEXT 160
 #define IDC_RESET 170
+#define IDC_CHOICE 180
+#define IDC_CHOICE_TEXT 181

@@ -25,6 +25,7 @@ int hostKind = 0, scale = 1, scrollX = 0, scrollY = 0, slider = 0, mismatches = 
 POINT lastMouse{};
 bool picking = false;
 COLORREF colour = RGB(10, 20, 30);
+const char* const kChoices[] = {"One", "Two", "Three"};
 
 uint8_t pattern(int x, int y, int plane) {
     return static_cast<uint8_t>(plane == 0 ? 3 * x + 1 : plane == 1 ? 5 * y + 2 : plane == 2 ? x ^ y : 4 * (x + y));
@@ -163,6 +164,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         SendDlgItemMessageA(dialog, IDC_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
         CheckDlgButton(dialog, IDC_INVERT, invert ? BST_CHECKED : BST_UNCHECKED);
         showText(dialog, IDC_HOST_TEXT, "Host: %d", hostKind);
+        for (const char* entry : kChoices) SendDlgItemMessageA(dialog, IDC_CHOICE, CB_ADDSTRING, 0, LPARAM(entry));
         return TRUE;
     case WM_HSCROLL: slide(dialog, LOWORD(wParam), static_cast<short>(HIWORD(wParam))); return TRUE;
     case WM_COMMAND:
@@ -190,6 +192,10 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDC_INVERT:
             invert = IsDlgButtonChecked(dialog, IDC_INVERT) == BST_CHECKED;
             InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW), nullptr, FALSE);
+            return TRUE;
+        case IDC_CHOICE:
+            if (HIWORD(wParam) == CBN_SELCHANGE)
+                showText(dialog, IDC_CHOICE_TEXT, "sel %d", int(SendDlgItemMessageA(dialog, IDC_CHOICE, CB_GETCURSEL, 0, 0)));
             return TRUE;
         case IDC_RESET:  // asks first, as a plug-in asks before it throws something away
             if (MessageBoxA(dialog, "Reset the slider?", "Probe", MB_YESNO | MB_ICONWARNING) == IDYES) slide(dialog, 6, 0);

@@ -30,6 +30,13 @@ expect-text 121 "100"
 keys 120 home
 expect-text 121 "0"
 
+# A drop-down list, by index and by text.
+select 180 2
+expect-text 181 "sel 2"
+expect-text 180 "Three"
+select 180 "One"
+expect-text 181 "sel 0"
+
 # A question in a message box: No keeps the value, Yes resets it.
 slide 120 page-down
 click 170
