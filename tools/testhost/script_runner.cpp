@@ -20,10 +20,12 @@ namespace {
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kDefaultQuietMs = 1500;
 
+// Decimal, or hexadecimal after 0x (never octal: a leading zero means nothing).
 bool parseInt(const std::string& text, long& value) {
     if (text.empty()) return false;
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 0);
+    value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
     return *end == 0;
 }
 
