@@ -230,6 +230,7 @@ bool ScriptRunner::waitFor(const std::string& caption, bool present, DWORD timeo
 // After input: wait until the host thread has handled it.
 bool ScriptRunner::settle(std::string& error) {
     lastInput_ = GetTickCount();
+    if (noWait_) return true;
     if (inputSync().waitIdle(timeoutMs_, pluginDone_)) return true;
     error = "the host thread did not handle the input within " + std::to_string(timeoutMs_) + " ms";
     return false;
@@ -237,7 +238,10 @@ bool ScriptRunner::settle(std::string& error) {
 
 bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
     const std::string& c = line.command;
-    const std::vector<std::string>& a = line.args;
+    // A last word "nowait": post the input and go on while the host handles it.
+    std::vector<std::string> a = line.args;
+    noWait_ = !a.empty() && a.back() == "nowait";
+    if (noWait_) a.pop_back();
     auto need = [&](size_t least, size_t most, const char* usage) {
         if (a.size() >= least && a.size() <= most) return true;
         error = std::string("usage: ") + c + " " + usage;
@@ -448,24 +452,49 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         error = "no control of the window shows \"" + a[0] + "\"";
         return false;
     }
+    if (c == "stopwatch") {
+        stopwatch_ = GetTickCount();
+        return true;
+    }
+    if (c == "expect-elapsed-below") {
+        if (!need(1, 1, "MS") || !number(0, v1)) return false;
+        DWORD elapsed = GetTickCount() - stopwatch_;
+        if (elapsed < DWORD(v1)) return true;
+        error = std::to_string(elapsed) + " ms since the stopwatch, expected below " + a[0];
+        return false;
+    }
     if (c == "reset-counts") {
         HostServices& host = HostServices::instance();
         host.advances = host.displays = host.pickerCalls = 0;
         return true;
     }
-    if (c == "expect-count") {
+    if (c == "expect-count" || c == "wait-count") {
         if (!need(2, 2, "advances|displays|pickers N") || !number(1, v1)) return false;
         HostServices& host = HostServices::instance();
-        long actual = -1;
-        if (a[0] == "advances") actual = host.advances;
-        if (a[0] == "displays") actual = host.displays;
-        if (a[0] == "pickers") actual = host.pickerCalls;
-        if (actual < 0) {
+        auto count = [&]() -> long {
+            if (a[0] == "advances") return host.advances;
+            if (a[0] == "displays") return host.displays;
+            if (a[0] == "pickers") return host.pickerCalls;
+            return -1;
+        };
+        if (count() < 0) {
             error = "counts are advances, displays or pickers, not '" + a[0] + "'";
             return false;
         }
-        if (actual == v1) return true;
-        error = a[0] + " is " + std::to_string(actual) + ", expected " + a[1];
+        if (c == "wait-count") {  // until the count reaches N
+            DWORD start = GetTickCount();
+            while (count() < v1) {
+                if (GetTickCount() - start >= timeoutMs_) {
+                    error = a[0] + " is " + std::to_string(count()) + " after " + std::to_string(timeoutMs_) +
+                            " ms, waiting for " + a[1];
+                    return false;
+                }
+                Sleep(kPollMs);
+            }
+            return true;
+        }
+        if (count() == v1) return true;
+        error = a[0] + " is " + std::to_string(count()) + ", expected " + a[1];
         return false;
     }
     if (c == "colour") {

@@ -36,6 +36,8 @@ private:
     HWND current_ = nullptr;
     DWORD timeoutMs_ = 10000;
     DWORD lastInput_ = 0;
+    DWORD stopwatch_ = 0;
+    bool noWait_ = false;  // this line ends in "nowait"
 };
 
 }  // namespace tessel::testhost

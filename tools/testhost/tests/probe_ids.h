@@ -17,3 +17,5 @@
 #define IDC_RESET 170
 #define IDC_CHOICE 180
 #define IDC_CHOICE_TEXT 181
+#define IDC_BUSY 190
+#define IDC_BUSY_TEXT 191

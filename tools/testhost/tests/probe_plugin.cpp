@@ -158,6 +158,20 @@ void slide(HWND dialog, int code, int position) {
     showText(dialog, IDC_SLIDER_TEXT, "%d", slider);
 }
 
+// A long job that, like a preview render, asks the host for pixels and then
+// looks at the dialog's queue (without removing anything) until the user
+// moves a slider or gives a command, or 15 s pass.
+void busy(HWND dialog) {
+    Rect corner{0, 0, 1, 1};
+    request(corner, corner, 65536, plugInDoesNotWantPadding);
+    MSG msg;
+    bool interrupted = false;
+    for (DWORD start = GetTickCount(); !interrupted && GetTickCount() - start < 15000; Sleep(1))
+        interrupted = PeekMessageA(&msg, dialog, WM_HSCROLL, WM_HSCROLL, PM_NOREMOVE) ||
+                      PeekMessageA(&msg, dialog, WM_COMMAND, WM_COMMAND, PM_NOREMOVE);
+    SetDlgItemTextA(dialog, IDC_BUSY_TEXT, interrupted ? "interrupted" : "timed out");
+}
+
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -197,6 +211,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             if (HIWORD(wParam) == CBN_SELCHANGE)
                 showText(dialog, IDC_CHOICE_TEXT, "sel %d", int(SendDlgItemMessageA(dialog, IDC_CHOICE, CB_GETCURSEL, 0, 0)));
             return TRUE;
+        case IDC_BUSY: busy(dialog); return TRUE;
         case IDC_RESET:  // asks first, as a plug-in asks before it throws something away
             if (MessageBoxA(dialog, "Reset the slider?", "Probe", MB_YESNO | MB_ICONWARNING) == IDYES) slide(dialog, 6, 0);
             return TRUE;

@@ -30,6 +30,20 @@ expect-text 121 "100"
 keys 120 home
 expect-text 121 "0"
 
+# A long job that looks at the queue (as a render does) ends as soon as a
+# slider moves: the posted notification waits in the queue while the host
+# thread is busy.
+wait-quiet 300
+reset-counts
+click 190 nowait
+wait-count advances 1
+stopwatch
+slide 120 page-down
+expect-elapsed-below 5000
+expect-text 191 "interrupted"
+expect-text 121 "10"
+slide 120 top
+
 # A drop-down list, by index and by text.
 select 180 2
 expect-text 181 "sel 2"
