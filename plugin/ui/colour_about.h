@@ -1,0 +1,26 @@
+// Two small services of the main dialog: a custom colour chosen with the
+// host's own colour picker, and the about box.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "host_interface.h"
+
+namespace tessel {
+
+constexpr char kAboutTitle[] = "Tessaline About....";
+constexpr char kAboutText[] =
+    "Tessaline\nWrite, compile and run your own image filters.\n\nVersion: 1.12\nBuild: 1.907121";
+constexpr char kPickerPrompt[] = " Tessaline: Select Color";
+
+// Asks the host's colorServices for a colour, starting from colour
+// (0x00BBGGRR). Without colorServices the colour stays as it is. The
+// host's result code is not looked at: a host that leaves the components
+// alone on cancel leaves the colour alone.
+uint32_t chooseColour(const FilterRecord& record, uint32_t colour);
+
+void showAbout(HWND owner);
+
+}  // namespace tessel

@@ -1,0 +1,506 @@
+#include "main_dialog.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "colour_about.h"
+#include "dialog_logic.h"
+#include "library.h"
+#include "preview_window.h"
+#include "settings.h"
+#include "ui_ids.h"
+
+namespace tessel {
+
+UiSession* activeSession = nullptr;
+
+void UiSession::reset() {
+    fitScale = 1;
+    preview = PreviewState{};
+    dialog = nullptr;
+    previewWindow = nullptr;
+    show = true;
+    initialising = false;
+    background.clear();
+    dragCursor = dragWindow = POINT{-1001, -1001};
+}
+
+namespace {
+
+// The range a slider shows: a stored range brought into the trackbar's
+// 16-bit positions, never upside down.
+struct SliderRange {
+    int32_t lo, hi;
+};
+
+SliderRange shownRange(const ControlSlot& slot) {
+    int32_t lo = clampToRange(slot.lo, INT16_MIN, INT16_MAX);
+    int32_t hi = clampToRange(slot.hi, INT16_MIN, INT16_MAX);
+    return SliderRange{lo, hi < lo ? lo : hi};
+}
+
+std::string controlText(HWND control, size_t limit) {
+    char text[kListTextLimit + 2] = {};
+    GetWindowTextA(control, text, static_cast<int>(limit + 1));
+    return text;
+}
+
+std::string listText(const UiSession& s) { return controlText(GetDlgItem(s.dialog, IDC_FILTER_LIST), kListTextLimit); }
+
+void writeLastState(UiSession& s) {
+    MainDialogFields fields;
+    fields.filterListText = listText(s);
+    WriteLastState(*s.library, s.filter->settings, fields);
+}
+
+// Whether the list holds an entry equal to the whole name, without regard to case.
+bool listHolds(const UiSession& s, const std::string& name) {
+    HWND list = GetDlgItem(s.dialog, IDC_FILTER_LIST);
+    LRESULT found = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(name.c_str()));
+    return found != CB_ERR;
+}
+
+void enableOk(const UiSession& s) { EnableWindow(GetDlgItem(s.dialog, IDOK), s.filter->definitionReady); }
+
+void loadBackground(UiSession& s) {
+    s.background.clear();
+    const char* path = s.filter->definition.backgroundPath;
+    if (!path[0]) return;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return;
+    s.background.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (s.background.size() < kPlaceableHeaderSize) s.background.clear();
+}
+
+void setSliderControls(UiSession& s, int k) {
+    const ControlSlot& slot = s.filter->definition.controls[k];
+    SliderRange range = shownRange(slot);
+    int32_t& value = s.filter->settings.ControlValues[k];
+    value = clampToRange(value, range.lo, range.hi);
+    HWND bar = GetDlgItem(s.dialog, IDC_SLIDER1 + k);
+    SendMessageA(bar, TBM_SETRANGE, TRUE,
+                 MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(range.lo)),
+                            static_cast<WORD>(static_cast<int16_t>(range.hi))));
+    SendMessageA(bar, TBM_SETPOS, TRUE, value);
+    SetDlgItemInt(s.dialog, IDC_VALUE1 + k, static_cast<UINT>(value), TRUE);
+}
+
+void redrawColourButtons(const UiSession& s) {
+    for (int k = 0; k < kShownColours; ++k) InvalidateRect(GetDlgItem(s.dialog, IDC_COLOUR1 + k), nullptr, TRUE);
+}
+
+// Brings every control in line with the record.
+void setUpControls(UiSession& s, bool reloadBackground) {
+    HWND d = s.dialog;
+    FilterDefinition& def = s.filter->definition;
+    const int32_t* values = s.filter->settings.ControlValues;
+    bool wasInitialising = s.initialising;
+    s.initialising = true;  // the changes below are no user's edits
+    if (reloadBackground) {
+        loadBackground(s);
+        InvalidateRect(d, nullptr, TRUE);
+    }
+    for (int k = 0; k < kSliderCount; ++k) {
+        ControlSlot& slot = def.controls[k];
+        slot.label[sizeof slot.label - 1] = '\0';
+        if (!slot.label[0]) std::snprintf(slot.label, sizeof slot.label, "Slider %d:", k + 1);
+        SetDlgItemTextA(d, IDC_SLIDER_LABEL1 + k, slot.label);
+        EnableWindow(GetDlgItem(d, IDC_SLIDER1 + k), slot.enabled != 0);
+        EnableWindow(GetDlgItem(d, IDC_VALUE1 + k), slot.enabled != 0);
+        setSliderControls(s, k);
+    }
+    for (int n = 0; n < 3; ++n) {
+        ControlSlot& slot = def.controls[15 - n];
+        slot.label[sizeof slot.label - 1] = '\0';
+        SetDlgItemTextA(d, IDC_CHECK1 + n, slot.label);
+        EnableWindow(GetDlgItem(d, IDC_CHECK1 + n), slot.enabled != 0);
+        CheckDlgButton(d, IDC_CHECK1 + n, values[15 - n] ? BST_CHECKED : BST_UNCHECKED);
+    }
+    int colours = clampCount(def.colourCount, kShownColours);
+    if (colours == 0) ShowWindow(GetDlgItem(d, IDC_COLOUR_LABEL), SW_HIDE);
+    for (int k = 0; k < kShownColours; ++k) EnableWindow(GetDlgItem(d, IDC_COLOUR1 + k), k < colours);
+    redrawColourButtons(s);
+    bool selector = def.controls[kSelectorSlot].enabled != 0;
+    EnableWindow(GetDlgItem(d, IDC_SELECTOR_LABEL), selector);
+    HWND combo = GetDlgItem(d, IDC_SELECTOR);
+    EnableWindow(combo, selector);
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    def.selectorText[sizeof def.selectorText - 1] = '\0';
+    for (const std::string& entry : selectorEntries(def.selectorText))
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(values[kSelectorSlot]), 0);
+    int coordinates = clampCount(def.coordinateCount, kShownCoordinates);
+    for (int j = 0; j < kShownCoordinates; ++j) EnableWindow(GetDlgItem(d, IDC_COORDINATE1 + j), j < coordinates);
+    s.initialising = wasInitialising;
+}
+
+void writeZoomLabel(const UiSession& s) {
+    HWND label = GetDlgItem(s.dialog, IDC_ZOOM_LABEL);
+    if (!s.background.empty()) {
+        RECT r;
+        GetWindowRect(label, &r);
+        MapWindowPoints(nullptr, s.dialog, reinterpret_cast<POINT*>(&r), 2);
+        InvalidateRect(s.dialog, &r, TRUE);
+    }
+    SetWindowTextA(label, zoomLabel(s.context->previewScale, s.samplingSupport()).c_str());
+}
+
+void loadNamed(UiSession& s, const std::string& name) {
+    LoadFilter(*s.library, *s.filter, name, true);
+    setUpControls(s, true);
+}
+
+void onFilterList(UiSession& s, int code) {
+    writeLastState(s);
+    HWND list = GetDlgItem(s.dialog, IDC_FILTER_LIST);
+    FilterState& filter = *s.filter;
+    if (code == CBN_SELCHANGE) {
+        LRESULT index = SendMessageA(list, CB_GETCURSEL, 0, 0);
+        if (index == CB_ERR) {
+            filter.definitionReady = false;
+        } else {
+            LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+            std::string name(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+            SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
+            name.resize(std::char_traits<char>::length(name.c_str()));
+            if (name.size() > kListTextLimit) name.resize(kListTextLimit);
+            if (name != filter.currentFilterName) loadNamed(s, name);
+        }
+    } else if (code == CBN_EDITCHANGE) {
+        std::string name = listText(s);
+        if (!listHolds(s, name))
+            filter.definitionReady = false;
+        else if (name != filter.currentFilterName)
+            loadNamed(s, name);
+    }
+    requestRecompute(s);
+    enableOk(s);
+}
+
+void onValueField(UiSession& s, int k) {
+    BOOL isNumber = FALSE;
+    int32_t value = static_cast<int32_t>(GetDlgItemInt(s.dialog, IDC_VALUE1 + k, &isNumber, TRUE));
+    SliderRange range = shownRange(s.filter->definition.controls[k]);
+    int32_t clamped = clampToRange(isNumber ? value : 0, range.lo, range.hi);
+    if (!isNumber || clamped != value) SetDlgItemInt(s.dialog, IDC_VALUE1 + k, static_cast<UINT>(clamped), TRUE);
+    int32_t& stored = s.filter->settings.ControlValues[k];
+    if (clamped != stored) SendDlgItemMessageA(s.dialog, IDC_SLIDER1 + k, TBM_SETPOS, TRUE, clamped);
+    stored = clamped;
+    requestRecompute(s);
+}
+
+void onColourButton(UiSession& s, int k) {
+    if (k >= clampCount(s.filter->definition.colourCount, kShownColours)) return;
+    enableRendering(s, false);
+    if (GetKeyState(VK_SHIFT) & 0x8000) {
+        s.preview.pickColour = k;  // the preview finishes the pick
+        return;
+    }
+    if (s.host->record) {
+        uint32_t& colour = s.filter->settings.colours[k];
+        colour = chooseColour(*s.host->record, colour);
+    }
+    enableRendering(s, true);
+    requestRecompute(s);
+    InvalidateRect(GetDlgItem(s.dialog, IDC_COLOUR1 + k), nullptr, TRUE);
+}
+
+void onRemove(UiSession& s) {
+    std::string name = listText(s);
+    char question[kListTextLimit + 64];
+    std::snprintf(question, sizeof question, kRemoveQuestionFormat, name.c_str());
+    if (s.prompts->askYesNo(question) && listHolds(s, name)) {
+        HWND list = GetDlgItem(s.dialog, IDC_FILTER_LIST);
+        DeleteFilter(*s.library, name);
+        LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(name.c_str()));
+        if (index != CB_ERR) SendMessageA(list, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+        SetWindowTextA(list, "");
+        s.filter->definitionReady = false;
+    }
+    enableOk(s);
+}
+
+void onEdit(UiSession& s) {
+    std::string name = listText(s);
+    if (isBlank(name.c_str())) return;
+    LoadFilter(*s.library, *s.filter, name, false);
+    setUpControls(s, false);
+    enableRendering(s, false);
+    // The code definition dialog is not part of this version: the user is
+    // told so, and the result counts as Cancel.
+    MessageBoxA(s.dialog, kEditPlaceholderText, "Tessaline", MB_OK | MB_ICONINFORMATION);
+    s.filter->definitionReady = s.filter->compiledOk;
+    enableRendering(s, true);
+    requestRecompute(s);
+    enableOk(s);
+}
+
+void onZoom(UiSession& s, bool zoomIn) {
+    RunContext& context = *s.context;
+    if (s.samplingSupport() == 0) {
+        context.previewScale = 1;
+        return;
+    }
+    RECT client;
+    GetClientRect(s.previewWindow, &client);
+    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
+                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, s.samplingSupport(), client.right,
+                           client.bottom);
+    context.previewScale = z.scale;
+    s.preview.scrollX = z.scrollX;
+    s.preview.scrollY = z.scrollY;
+    endRequests(*s.host, context);
+    s.preview.advanceFailed = false;
+    InvalidateRect(s.previewWindow, nullptr, FALSE);
+    writeZoomLabel(s);
+}
+
+void openHelp(const UiSession& s) {
+    ShellExecuteA(s.dialog, "open", kHelpDocument, nullptr, s.library->helpDirectory.c_str(), SW_SHOWNORMAL);
+}
+
+void onCommand(UiSession& s, int id, int code) {
+    if (s.initialising) return;
+    FilterState& filter = *s.filter;
+    if (id >= IDC_VALUE1 && id < IDC_VALUE1 + kSliderCount) {
+        if (code == EN_CHANGE) onValueField(s, id - IDC_VALUE1);
+        return;
+    }
+    if (id >= IDC_COLOUR1 && id < IDC_COLOUR1 + kShownColours) {
+        if (code == BN_CLICKED) onColourButton(s, id - IDC_COLOUR1);
+        return;
+    }
+    if (id >= IDC_CHECK1 && id < IDC_CHECK1 + 3) {
+        filter.settings.ControlValues[15 - (id - IDC_CHECK1)] = IsDlgButtonChecked(s.dialog, id) == BST_CHECKED;
+        requestRecompute(s);
+        return;
+    }
+    if (id >= IDC_COORDINATE1 && id < IDC_COORDINATE1 + kShownCoordinates) {
+        if (IsDlgButtonChecked(s.dialog, id) == BST_CHECKED) filter.currentCoordinate = id - IDC_COORDINATE1;
+        return;
+    }
+    switch (id) {
+    case IDOK:
+    case IDCANCEL:
+        writeLastState(s);
+        EndDialog(s.dialog, id == IDOK ? 1 : 0);
+        return;
+    case IDC_ABOUT: showAbout(s.dialog); return;
+    case IDC_HELP_BUTTON: openHelp(s); return;
+    case IDC_ZOOM_IN:
+    case IDC_ZOOM_OUT: onZoom(s, id == IDC_ZOOM_IN); return;
+    case IDC_FILTERING:
+        s.preview.filtering = IsDlgButtonChecked(s.dialog, IDC_FILTERING) == BST_CHECKED;
+        InvalidateRect(s.previewWindow, nullptr, FALSE);
+        return;
+    case IDC_FILTER_LIST: onFilterList(s, code); return;
+    case IDC_EDIT: onEdit(s); return;
+    case IDC_REMOVE: onRemove(s); return;
+    case IDC_SELECTOR: {
+        int32_t index = static_cast<int32_t>(SendDlgItemMessageA(s.dialog, IDC_SELECTOR, CB_GETCURSEL, 0, 0));
+        if (index != filter.settings.ControlValues[kSelectorSlot]) {
+            filter.settings.ControlValues[kSelectorSlot] = index;
+            requestRecompute(s);
+        }
+        return;
+    }
+    case IDC_RESET:
+        applyDefaults(filter.definition, filter.settings, s.context->random);
+        setUpControls(s, false);
+        return;
+    default: return;
+    }
+}
+
+void onSlider(UiSession& s, HWND bar, int code) {
+    int k = GetDlgCtrlID(bar) - IDC_SLIDER1;
+    if (k < 0 || k >= kSliderCount || s.initialising) return;
+    SliderRange range = shownRange(s.filter->definition.controls[k]);
+    int32_t& value = s.filter->settings.ControlValues[k];
+    int16_t thumb = static_cast<int16_t>(SendMessageA(bar, TBM_GETPOS, 0, 0));
+    value = sliderStep(code, value, range.lo, range.hi, thumb);
+    bool wasInitialising = s.initialising;
+    s.initialising = true;  // the field's change notification is ours
+    SetDlgItemInt(s.dialog, IDC_VALUE1 + k, static_cast<UINT>(value), TRUE);
+    s.initialising = wasInitialising;
+    SendMessageA(bar, TBM_SETPOS, TRUE, value);
+    requestRecompute(s);
+}
+
+void drawColourButton(const UiSession& s, const DRAWITEMSTRUCT& item) {
+    int k = static_cast<int>(item.CtlID) - IDC_COLOUR1;
+    if (k >= 0 && k < clampCount(s.filter->definition.colourCount, kShownColours)) {
+        HBRUSH brush = CreateSolidBrush(s.filter->settings.colours[k] & 0x00FFFFFF);
+        HGDIOBJ oldPen = SelectObject(item.hDC, GetStockObject(BLACK_PEN));
+        HGDIOBJ oldBrush = SelectObject(item.hDC, brush);
+        Rectangle(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+        SelectObject(item.hDC, oldBrush);
+        SelectObject(item.hDC, oldPen);
+        DeleteObject(brush);
+    } else {
+        FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    }
+}
+
+void paintBackground(const UiSession& s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(s.dialog, &ps);
+    RECT client;
+    GetClientRect(s.dialog, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    MetafileFrame frame{};
+    if (readMetafileFrame(s.background, frame)) {
+        if (client.right - client.left <= 4 || client.bottom - client.top <= 4) {
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+            Rectangle(dc, client.left, client.top, client.right, client.bottom);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+        } else if (HMETAFILE picture = SetMetaFileBitsEx(static_cast<UINT>(s.background.size() - kPlaceableHeaderSize),
+                                                         s.background.data() + kPlaceableHeaderSize)) {
+            int units = frame.unitsPerInch;
+            int saved = SaveDC(dc);
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowOrgEx(dc, frame.left * units, frame.top * units, nullptr);
+            SetWindowExtEx(dc, (frame.right - frame.left) * units, (frame.bottom - frame.top) * units, nullptr);
+            SetViewportOrgEx(dc, client.left, client.top, nullptr);
+            SetViewportExtEx(dc, client.right - client.left, client.bottom - client.top, nullptr);
+            PlayMetaFile(dc, picture);
+            RestoreDC(dc, saved);
+            DeleteMetaFile(picture);
+        }
+    }
+    EndPaint(s.dialog, &ps);
+}
+
+INT_PTR controlColour(HDC dc, HWND control) {
+    int id = GetDlgCtrlID(control);
+    if (id >= IDC_SLIDER1 && id < IDC_SLIDER1 + kSliderCount)
+        return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+}
+
+// Dragging a dialog without a caption by its body.
+bool hasCaption(HWND dialog) { return (GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+
+void onInitDialog(UiSession& s, HWND dialog) {
+    s.dialog = dialog;
+    s.previewWindow = GetDlgItem(dialog, IDC_PREVIEW);
+    s.initialising = true;
+    FilterState& filter = *s.filter;
+    HWND list = GetDlgItem(dialog, IDC_FILTER_LIST);
+    std::vector<std::string> names;
+    ListFilters(*s.library, names);
+    for (const std::string& name : names) SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    MainDialogFields fields;
+    ReadLastState(*s.library, filter.settings, fields);
+    SetWindowTextA(list, fields.filterListText.substr(0, kListTextLimit).c_str());
+    LoadFilter(*s.library, filter, listText(s), true);
+    setUpControls(s, false);
+    enableOk(s);
+    int fit = previewFitScale(s, s.previewWindow);
+    s.fitScale = fit;
+    s.context->previewScale = s.samplingSupport() == 0 ? 1 : fit;
+    for (int k = 0; k < kSliderCount; ++k) setSliderControls(s, k);
+    redrawColourButtons(s);
+    enableRendering(s, true);
+    if (s.samplingSupport() == 0) {
+        EnableWindow(GetDlgItem(dialog, IDC_ZOOM_IN), FALSE);
+        EnableWindow(GetDlgItem(dialog, IDC_ZOOM_OUT), FALSE);
+    }
+    writeZoomLabel(s);
+    CheckRadioButton(dialog, IDC_COORDINATE1, IDC_COORDINATE1 + 5,
+                     IDC_COORDINATE1 + clampCount(filter.currentCoordinate, kShownCoordinates - 1));
+    s.initialising = false;
+    if (!s.show) {
+        EndDialog(dialog, filter.definitionReady ? 1 : 0);
+        return;
+    }
+    s.preview.filtering = true;
+    CheckDlgButton(dialog, IDC_FILTERING, BST_CHECKED);
+}
+
+INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    UiSession* sp = activeSession;
+    if (!sp) return FALSE;
+    UiSession& s = *sp;
+    switch (message) {
+    case WM_INITDIALOG: onInitDialog(s, dialog); return TRUE;
+    case WM_COMMAND: onCommand(s, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_HSCROLL: onSlider(s, reinterpret_cast<HWND>(lParam), LOWORD(wParam)); return TRUE;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID >= IDC_COLOUR1 && item->CtlID <= IDC_COLOUR1 + 8) {
+            drawColourButton(s, *item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HELP: openHelp(s); return TRUE;
+    case WM_PAINT:
+        if (s.background.empty()) return FALSE;
+        paintBackground(s);
+        return TRUE;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+        if (s.background.empty()) return FALSE;
+        return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_LBUTTONDOWN:
+        if (hasCaption(dialog)) return FALSE;
+        SendMessageA(dialog, WM_ENTERSIZEMOVE, 0, 0);
+        GetCursorPos(&s.dragCursor);
+        {
+            RECT r;
+            GetWindowRect(dialog, &r);
+            s.dragWindow = POINT{r.left, r.top};
+        }
+        SetCapture(dialog);
+        return TRUE;
+    case WM_MOUSEMOVE:
+        if (hasCaption(dialog) || !(wParam & MK_LBUTTON) || s.dragCursor.x == -1001) return FALSE;
+        {
+            POINT now;
+            GetCursorPos(&now);
+            SetWindowPos(dialog, nullptr, s.dragWindow.x + now.x - s.dragCursor.x, s.dragWindow.y + now.y - s.dragCursor.y,
+                         0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        return TRUE;
+    case WM_LBUTTONUP:
+        if (hasCaption(dialog)) return FALSE;
+        SendMessageA(dialog, WM_EXITSIZEMOVE, 0, 0);
+        ReleaseCapture();
+        s.dragCursor = s.dragWindow = POINT{-1001, -1001};
+        return TRUE;
+    case WM_DESTROY:
+        s.dialog = nullptr;
+        s.previewWindow = nullptr;
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR openMainDialog(UiSession& session, HWND owner, bool show) {
+    loadBackground(session);
+    resetDefinition(session.filter->definition, session.filter->customCoordinates);
+    session.show = show;
+    activeSession = &session;
+    INT_PTR result = DialogBoxParamA(session.instance, kMainDialogTemplate, owner, mainDialogProc, 0);
+    activeSession = nullptr;
+    endRequests(*session.host, *session.context);
+    return result;
+}
+
+}  // namespace tessel
