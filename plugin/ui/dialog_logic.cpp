@@ -15,6 +15,21 @@ int clampCount(int32_t count, int limit) {
     return count > limit ? limit : static_cast<int>(count);
 }
 
+bool parseFieldNumber(const char* text, int32_t& value) {
+    const char* p = text;
+    while (*p == ' ') ++p;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p < '0' || *p > '9') return false;
+    int64_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*p - '0');
+    if (*p) return false;
+    int64_t v = negative ? -magnitude : magnitude;
+    value = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+    return true;
+}
+
 int32_t sliderStep(int code, int32_t v, int32_t lo, int32_t hi, int16_t thumb) {
     // 64-bit, because a stored range may span the whole int32.
     int64_t step = (int64_t{hi} - lo) / 8;

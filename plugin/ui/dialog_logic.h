@@ -19,6 +19,11 @@ int32_t clampToRange(int32_t v, int32_t lo, int32_t hi);
 // A count read from a stored filter, brought into 0..limit.
 int clampCount(int32_t count, int limit);
 
+// The number a value field holds: optional leading blanks, an optional
+// minus, digits, nothing after them. Values beyond int32 saturate. False
+// when the text is no number (the field then counts as 0).
+bool parseFieldNumber(const char* text, int32_t& value);
+
 // The value a trackbar notification code gives, from v within lo..hi;
 // thumb is the position the message carries for codes 4 and 5.
 int32_t sliderStep(int code, int32_t v, int32_t lo, int32_t hi, int16_t thumb);

@@ -186,8 +186,10 @@ void onFilterList(UiSession& s, int code) {
 }
 
 void onValueField(UiSession& s, int k) {
-    BOOL isNumber = FALSE;
-    int32_t value = static_cast<int32_t>(GetDlgItemInt(s.dialog, IDC_VALUE1 + k, &isNumber, TRUE));
+    char text[32] = {};
+    GetDlgItemTextA(s.dialog, IDC_VALUE1 + k, text, sizeof text);
+    int32_t value = 0;
+    bool isNumber = parseFieldNumber(text, value);
     SliderRange range = shownRange(s.filter->definition.controls[k]);
     int32_t clamped = clampToRange(isNumber ? value : 0, range.lo, range.hi);
     if (!isNumber || clamped != value) SetDlgItemInt(s.dialog, IDC_VALUE1 + k, static_cast<UINT>(clamped), TRUE);
@@ -321,12 +323,11 @@ void onCommand(UiSession& s, int id, int code) {
     }
 }
 
-void onSlider(UiSession& s, HWND bar, int code) {
+void onSlider(UiSession& s, HWND bar, int code, int16_t thumb) {
     int k = GetDlgCtrlID(bar) - IDC_SLIDER1;
     if (k < 0 || k >= kSliderCount || s.initialising) return;
     SliderRange range = shownRange(s.filter->definition.controls[k]);
     int32_t& value = s.filter->settings.ControlValues[k];
-    int16_t thumb = static_cast<int16_t>(SendMessageA(bar, TBM_GETPOS, 0, 0));
     value = sliderStep(code, value, range.lo, range.hi, thumb);
     bool wasInitialising = s.initialising;
     s.initialising = true;  // the field's change notification is ours
@@ -437,7 +438,9 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_INITDIALOG: onInitDialog(s, dialog); return TRUE;
     case WM_COMMAND: onCommand(s, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_HSCROLL: onSlider(s, reinterpret_cast<HWND>(lParam), LOWORD(wParam)); return TRUE;
+    case WM_HSCROLL:
+        onSlider(s, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        return TRUE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->CtlID >= IDC_COLOUR1 && item->CtlID <= IDC_COLOUR1 + 8) {

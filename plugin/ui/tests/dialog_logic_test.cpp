@@ -39,6 +39,27 @@ TEST(Clamping, ValuesAndCountsFromStoredFilters) {
     EXPECT_EQ(clampCount(INT32_MIN, 6), 0);
 }
 
+TEST(FieldNumber, WholeTextMustBeANumber) {
+    struct Case {
+        const char* text;
+        bool isNumber;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},         {"-100", true, -100},          {"  7", true, 7},
+        {"7-100", false, 0},      {"", false, 0},                {"-", false, 0},
+        {"12a", false, 0},        {"99999999999", true, INT32_MAX}, {"-99999999999", true, INT32_MIN},
+        {"0", true, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(parseFieldNumber(c.text, value), c.isNumber) << '"' << c.text << '"';
+        if (c.isNumber) {
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
 TEST(SelectorEntries, LinesSkippedCharactersAndLimits) {
     EXPECT_EQ(selectorEntries("One\r\nTwo\r\nThree"), (std::vector<std::string>{"One", "Two", "Three"}));
     // Leading blanks and control codes go, empty entries are dropped, a CR at the end ends the last entry.

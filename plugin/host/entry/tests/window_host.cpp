@@ -105,6 +105,7 @@ void WindowHost::finish() {
 }
 
 OSErr WindowHost::serve() {
+    ++requests;
     if (advanceError_ != 0) return advanceError_;
     commit();
     FilterRecord& r = record_;

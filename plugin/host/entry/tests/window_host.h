@@ -51,6 +51,7 @@ public:
     std::atomic<int> displays{0};
     std::atomic<int> filteredDisplays{0};  // pictures that differ from the plain image
     std::atomic<int32_t> lastRate{0};
+    std::atomic<int> requests{0};  // advanceState calls
 
 private:
     static OSErr advanceState();

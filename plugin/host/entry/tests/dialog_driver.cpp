@@ -1,0 +1,141 @@
+#include "dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace tessel::testing {
+
+int16_t runWithDialog(LoadedPlugin& plugin, WindowHost& host, const std::function<void(HWND)>& user) {
+    std::thread thread([&] {
+        HWND dialog = nullptr;
+        if (!waitUntil([&] { return (dialog = findWindowByCaption(kMainCaption)) != nullptr; })) {
+            ADD_FAILURE() << "the main dialog did not appear";
+            return;
+        }
+        user(dialog);
+        if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    int16_t result = plugin.apply(host.record(), true);
+    thread.join();
+    host.finish();
+    return result;
+}
+
+void notify(HWND dialog, int id, int code) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void click(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void post(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void setText(HWND dialog, int id, const char* text) { SetDlgItemTextA(dialog, id, text); }
+
+void scroll(HWND dialog, int slider, int code, int position) {
+    HWND bar = GetDlgItem(dialog, 200 + slider);
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(static_cast<int16_t>(position))),
+                 reinterpret_cast<LPARAM>(bar));
+}
+
+namespace {
+
+void setKeys(DWORD thread, const std::vector<int>& keys, bool down) {
+    AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+    BYTE state[256];
+    GetKeyboardState(state);
+    for (int key : keys) state[key] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+}
+
+}  // namespace
+
+HeldKeys::HeldKeys(HWND dialog, std::initializer_list<int> keys)
+    : dialogThread_(GetWindowThreadProcessId(dialog, nullptr)), keys_(keys) {
+    setKeys(dialogThread_, keys_, true);
+}
+
+HeldKeys::~HeldKeys() { setKeys(dialogThread_, keys_, false); }
+
+bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+bool checked(HWND dialog, int id) {
+    return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int trackbarPosition(HWND dialog, int slider) {
+    return static_cast<int>(SendMessageA(GetDlgItem(dialog, 200 + slider), TBM_GETPOS, 0, 0));
+}
+
+std::string answerBox(const char* caption, int button, DWORD timeoutMs) {
+    HWND box = nullptr;
+    if (!waitUntil([&] { return (box = findWindowByCaption(caption)) != nullptr; }, timeoutMs)) return "<no box>";
+    std::string text = dialogText(box, 0xFFFF);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    waitUntil([&] { return !IsWindow(box); });
+    return text;
+}
+
+namespace {
+
+BOOL CALLBACK childNeedsPaint(HWND child, LPARAM found) {
+    if (GetUpdateRect(child, nullptr, FALSE)) *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
+bool needsPaint(HWND window) {
+    bool found = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    EnumChildWindows(window, childNeedsPaint, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+std::string saveScreenshot(HWND window, const std::string& name) {
+    // Everything painted first: no part of the window or its controls
+    // waits for a paint any more.
+    waitUntil([&] { return !needsPaint(window); });
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), bgra.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+        rgb[3 * i] = bgra[4 * i + 2];
+        rgb[3 * i + 1] = bgra[4 * i + 1];
+        rgb[3 * i + 2] = bgra[4 * i];
+    }
+    std::filesystem::create_directories(TESSEL_SHOT_DIR);
+    std::string path = std::string(TESSEL_SHOT_DIR) + "/" + name + ".png";
+    stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
+    return path;
+}
+
+}  // namespace tessel::testing

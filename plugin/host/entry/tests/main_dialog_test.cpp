@@ -1,0 +1,361 @@
+// User stories of the main selection dialog, run on the real module: the
+// template, picking and applying a filter, sliders, fields and the line
+// edit, check boxes, colours, coordinates, zoom, Remove.., Reset, a new
+// name, and the last state that OK and Cancel write.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "dialog_driver.h"
+#include "library.h"
+#include "settings.h"
+
+namespace tessel::testing {
+namespace {
+
+constexpr char kShift[] = "R = r + ctl(0); G = g + ctl(1); B = b + 40 * chk(2);";
+constexpr char kColour[] = "R = clr(0, 0); G = clr(0, 1); B = clr(0, 2);";
+constexpr char kPoint[] = "R = cdp(0, 0); G = cdp(0, 1); B = 7;";
+
+// Slider 1 0..255, slider 2 -100..100, check box 3 on, two colours, one coordinate.
+void shiftControls(FilterState& state) {
+    FilterDefinition& def = state.definition;
+    def.controls[0] = ControlSlot{"Red:", 1, 0, 255};
+    def.controls[1] = ControlSlot{"Green:", 1, -100, 100};
+    def.controls[2].enabled = 0;
+    def.controls[checkBoxSlot(3)] = ControlSlot{"Blue", 1, 0, 1};
+    def.colourCount = 2;
+    def.coordinateCount = 1;
+    std::strcpy(def.selectorText, "First\r\nSecond\r\n  Third");
+    def.defaultValues[0] = 12;
+    def.defaultValues[1] = -7;
+    state.settings.ControlValues[0] = 5;
+    state.settings.ControlValues[1] = 0;
+}
+
+class MainDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "needs an X display (set DISPLAY, e.g. to an Xvfb server)";
+        library.add("Shift", kShift, shiftControls);
+        library.add("Colour", kColour, [](FilterState& s) { s.definition.colourCount = 2; });
+        library.add("Point", kPoint, [](FilterState& s) { s.definition.coordinateCount = 1; });
+        library.setCurrentFilter("Shift");
+        ASSERT_TRUE(plugin.loaded());
+    }
+
+    // The image after the filter with slider values a, b and check box 3.
+    TestImage shifted(int a, int b, bool check) const {
+        TestImage out = image;
+        for (size_t i = 0; i < out.pixels.size(); i += 3) {
+            auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+            out.pixels[i] = clamp(out.pixels[i] + a);
+            out.pixels[i + 1] = clamp(out.pixels[i + 1] + b);
+            out.pixels[i + 2] = clamp(out.pixels[i + 2] + (check ? 40 : 0));
+        }
+        return out;
+    }
+
+    FilterSettings lastState() {
+        FilterSettings settings;
+        MainDialogFields fields;
+        ReadLastState(library.context(), settings, fields);
+        lastName = fields.filterListText;
+        return settings;
+    }
+
+    TestLibrary library;
+    LoadedPlugin plugin;
+    TestImage image = patternImage(60, 40);
+    WindowHost host{image};
+    std::string lastName;
+};
+
+TEST_F(MainDialog, TemplateControlsAndTexts) {
+    struct Control {
+        int id;
+        const char* cls;
+        const char* text;
+    };
+    const Control controls[] = {
+        {100, "FilterPreview", ""},         {91, "Button", "&+"},          {92, "Button", "&-"},
+        {110, "Static", "1:1"},             {93, "Button", "&Filtering"},  {600, "Static", "Se&lector:"},
+        {601, "ComboBox", "First"},         {610, "Button", "Reset"},      {101, "Static", "Red:"},
+        {102, "Static", "Green:"},          {103, "Static", "Slider 3:"},  {201, "msctls_trackbar32", ""},
+        {301, "LINEEDIT", "5"},             {400, "Static", "C&ust.Colors:"}, {401, "Button", "Col1"},
+        {406, "Button", "Col6"},            {501, "Button", "Check 1"},    {503, "Button", "Blue"},
+        {801, "Button", "1"},               {806, "Button", "6"},          {130, "ComboBox", "Shift"},
+        {131, "Button", "&Edit.."},         {132, "Button", "&Remove.."},  {10, "Button", "&About.."},
+        {12, "Button", "&Help"},            {1, "Button", "&OK"},          {2, "Button", "&Cancel"},
+    };
+    std::string shot;
+    runWithDialog(plugin, host, [&](HWND d) {
+        char caption[128] = {};
+        GetWindowTextA(d, caption, sizeof caption);
+        EXPECT_STREQ(caption, kMainCaption);
+        for (const Control& c : controls) {
+            HWND control = GetDlgItem(d, c.id);
+            ASSERT_NE(control, nullptr) << "control " << c.id;
+            char cls[64] = {};
+            GetClassNameA(control, cls, sizeof cls);
+            EXPECT_STRCASEEQ(cls, c.cls) << "control " << c.id;
+            EXPECT_EQ(dialogText(d, c.id), c.text) << "control " << c.id;
+        }
+        // Places in dialog units, as the dialog maps them.
+        struct Place {
+            int id;
+            RECT units;
+        };
+        const Place places[] = {{100, {6, 21, 134, 149}}, {208, {178, 147, 294, 163}}, {308, {295, 147, 316, 159}},
+                                {406, {291, 168, 305, 180}}, {130, {3, 178, 121, 0}}, {2, {276, 220, 316, 234}}};
+        for (const Place& p : places) {
+            RECT expected = p.units;
+            MapDialogRect(d, &expected);
+            RECT actual;
+            GetWindowRect(GetDlgItem(d, p.id), &actual);
+            MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&actual), 2);
+            EXPECT_EQ(actual.left, expected.left) << "control " << p.id;
+            EXPECT_EQ(actual.top, expected.top) << "control " << p.id;
+            if (p.units.bottom) {
+                EXPECT_EQ(actual.bottom, expected.bottom) << "control " << p.id;
+            }
+        }
+        EXPECT_TRUE(enabled(d, 201) && enabled(d, 202) && !enabled(d, 203));
+        EXPECT_TRUE(enabled(d, 402) && !enabled(d, 403)) << "two colours";
+        EXPECT_TRUE(enabled(d, 801) && !enabled(d, 802)) << "one coordinate";
+        EXPECT_TRUE(checked(d, 93)) << "Filtering starts on";
+        EXPECT_TRUE(enabled(d, 1));
+        EXPECT_EQ(SendDlgItemMessageA(d, 601, CB_GETCOUNT, 0, 0), 3);
+        waitUntil([&] { return host.filteredDisplays > 0; });
+        shot = saveScreenshot(d, "main_dialog");
+        click(d, 2);
+    });
+    EXPECT_GT(host.filteredDisplays, 0) << "the preview showed the filtered picture";
+    std::printf("screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(MainDialog, SlidersByNotificationAndTypedValuesThenOk) {
+    int16_t result = runWithDialog(plugin, host, [&](HWND d) {
+        scroll(d, 1, 3);  // page down: 5 + 255 / 8
+        EXPECT_EQ(dialogText(d, 301), "36");
+        scroll(d, 1, 5, 250);  // thumb track
+        scroll(d, 1, 3);       // from 250 it stops at 255
+        EXPECT_EQ(dialogText(d, 301), "255");
+        scroll(d, 1, 2);
+        EXPECT_EQ(dialogText(d, 301), "224");
+        scroll(d, 1, 6);
+        EXPECT_EQ(dialogText(d, 301), "0");
+        scroll(d, 1, 0);  // line up at lo stays
+        EXPECT_EQ(dialogText(d, 301), "0");
+        scroll(d, 1, 7);
+        EXPECT_EQ(dialogText(d, 301), "255");
+        scroll(d, 1, 4, 100);
+        EXPECT_EQ(trackbarPosition(d, 1), 100);
+        setText(d, 302, "500");  // clamped to hi, slider follows
+        EXPECT_EQ(dialogText(d, 302), "100");
+        EXPECT_EQ(trackbarPosition(d, 2), 100);
+        setText(d, 302, "-30");
+        EXPECT_EQ(trackbarPosition(d, 2), -30);
+        setText(d, 302, "x");  // not a number: 0
+        EXPECT_EQ(dialogText(d, 302), "0");
+        setText(d, 302, "-20");
+        click(d, 501);  // check box 1 is slot 15: not used by this filter
+        click(d, 503);  // check box 3 (slot 13) on
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 0);
+    TestImage expected = shifted(100, -20, true);
+    EXPECT_EQ(host.output().pixels, expected.pixels);
+    FilterSettings state = lastState();
+    EXPECT_EQ(lastName, "Shift");
+    EXPECT_EQ(state.ControlValues[0], 100);
+    EXPECT_EQ(state.ControlValues[1], -20);
+    EXPECT_EQ(state.ControlValues[15], 1);
+    EXPECT_EQ(state.ControlValues[13], 1);
+}
+
+TEST_F(MainDialog, LineEditArrowKeysStepTheSlider) {
+    runWithDialog(plugin, host, [&](HWND d) {
+        HWND field = GetDlgItem(d, 302);
+        EXPECT_EQ(SendMessageA(field, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+        SendMessageA(field, WM_KEYDOWN, VK_UP, 0);
+        EXPECT_EQ(dialogText(d, 302), "1");
+        SendMessageA(field, WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_EQ(trackbarPosition(d, 2), 2);
+        {
+            HeldKeys shift(d, {VK_SHIFT, VK_LSHIFT});
+            SendMessageA(field, WM_KEYDOWN, VK_UP, 0);  // by (100 - -100) / 8
+        }
+        EXPECT_EQ(dialogText(d, 302), "27");
+        setText(d, 302, "-100");
+        SendMessageA(field, WM_KEYDOWN, VK_DOWN, 0);  // at lo nothing moves
+        SendMessageA(field, WM_KEYDOWN, VK_LEFT, 0);
+        EXPECT_EQ(dialogText(d, 302), "-100");
+        // Other keys edit the field as usual; what they make is read whole.
+        SendMessageA(field, EM_SETSEL, 0, 0);
+        SendMessageA(field, WM_CHAR, '7', 0);
+        EXPECT_EQ(dialogText(d, 302), "0") << "7-100 is no number";
+        SendMessageA(field, EM_SETSEL, 1, 1);
+        SendMessageA(field, WM_CHAR, '4', 0);
+        EXPECT_EQ(dialogText(d, 302), "04");
+        EXPECT_EQ(trackbarPosition(d, 2), 4);
+        setText(d, 302, "-1007");
+        EXPECT_EQ(dialogText(d, 302), "-100") << "clamped to lo";
+        click(d, 2);
+    });
+    EXPECT_EQ(lastState().ControlValues[1], -100) << "Cancel writes the last state";
+}
+
+TEST_F(MainDialog, PickingAFilterFromTheListAndANewName) {
+    int16_t result = runWithDialog(plugin, host, [&](HWND d) {
+        HWND list = GetDlgItem(d, 130);
+        SendMessageA(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Colour"));
+        notify(d, 130, CBN_SELCHANGE);
+        EXPECT_TRUE(enabled(d, 1));
+        EXPECT_TRUE(enabled(d, 402) && !enabled(d, 403));
+        SetWindowTextA(list, "Brand new");
+        notify(d, 130, CBN_EDITCHANGE);
+        EXPECT_FALSE(enabled(d, 1)) << "a name not in the list disables OK";
+        SetWindowTextA(list, "colour");  // the list matches without regard to case
+        notify(d, 130, CBN_EDITCHANGE);
+        EXPECT_TRUE(enabled(d, 1));
+        SetWindowTextA(list, "Colour");
+        notify(d, 130, CBN_EDITCHANGE);
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 0);
+    lastState();
+    EXPECT_EQ(lastName, "Colour");
+}
+
+TEST_F(MainDialog, ColoursThroughTheHostPicker) {
+    library.setCurrentFilter("Colour");
+    host.pickedColour = 0x00FF0000;  // pure blue
+    int16_t result = runWithDialog(plugin, host, [&](HWND d) {
+        click(d, 401);
+        EXPECT_EQ(host.colourRequests, 1);
+        click(d, 403);  // beyond colourCount: nothing
+        EXPECT_EQ(host.colourRequests, 1);
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.lastPrompt, " Tessaline: Select Color");
+    EXPECT_EQ(lastState().colours[0], 0x00FF0000u);
+    EXPECT_EQ(host.output().at(0, 0)[2], 255);
+    EXPECT_EQ(host.output().at(0, 0)[0], 0);
+}
+
+TEST_F(MainDialog, ShiftClickPicksAColourFromThePreview) {
+    library.setCurrentFilter("Colour");
+    runWithDialog(plugin, host, [&](HWND d) {
+        HWND preview = GetDlgItem(d, 100);
+        waitUntil([&] { return host.displays > 0; });
+        {
+            HeldKeys shift(d, {VK_SHIFT, VK_LSHIFT});
+            click(d, 402);
+        }
+        EXPECT_EQ(host.colourRequests, 0) << "Shift picks from the preview instead";
+        // The preview shows the 60 x 40 image at 1:1, centred.
+        RECT client;
+        GetClientRect(preview, &client);
+        int ox = (client.right - 1 - 59) / 2, oy = (client.bottom - 1 - 39) / 2;
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ox + 10, oy + 3));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(ox + 10, oy + 3));
+        click(d, 2);
+    });
+    const uint8_t* p = image.at(10, 3);
+    EXPECT_EQ(lastState().colours[1], uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
+}
+
+TEST_F(MainDialog, RightClickSetsTheCoordinateAndCtrlClearsIt) {
+    library.setCurrentFilter("Point");
+    int16_t result = runWithDialog(plugin, host, [&](HWND d) {
+        HWND preview = GetDlgItem(d, 100);
+        RECT client;
+        GetClientRect(preview, &client);
+        int ox = (client.right - 1 - 59) / 2, oy = (client.bottom - 1 - 39) / 2;
+        ASSERT_TRUE(waitUntil([&] { return host.displays > 0; })) << "the user sees the picture first";
+        SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ox + 20, oy + 9));
+        EXPECT_TRUE(checked(d, 801)) << "one coordinate: the index comes back to 0";
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.output().at(0, 0)[0], 20);
+    EXPECT_EQ(host.output().at(0, 0)[1], 9);
+
+    WindowHost again(image);
+    result = runWithDialog(plugin, again, [&](HWND d) {
+        SendMessageA(GetDlgItem(d, 100), WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(30, 30));
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(again.output().at(0, 0)[0], 0) << "cdp of a cleared point is -1";
+}
+
+TEST_F(MainDialog, ZoomStepsAndTheirLimits) {
+    TestImage big = patternImage(700, 300);
+    WindowHost wide(big);
+    runWithDialog(plugin, wide, [&](HWND d) {
+        std::string fit = dialogText(d, 110);
+        EXPECT_EQ(fit.substr(0, 2), "1:");
+        click(d, 92);
+        EXPECT_EQ(dialogText(d, 110), fit) << "zoom out stops at the fit scale";
+        {
+            HeldKeys shift(d, {VK_SHIFT, VK_LSHIFT});
+            click(d, 91);
+        }
+        EXPECT_EQ(dialogText(d, 110), "1:1");
+        click(d, 91);
+        EXPECT_EQ(dialogText(d, 110), "2:1");
+        for (int k = 0; k < 12; ++k) click(d, 91);
+        EXPECT_EQ(dialogText(d, 110), "10:1");
+        EXPECT_TRUE(waitUntil([&] { return wide.lastRate == 65536 / 10; })) << "the host is asked at 10:1";
+        click(d, 2);
+    });
+    WindowHost plain(image, 0);
+    runWithDialog(plugin, plain, [&](HWND d) {
+        EXPECT_EQ(dialogText(d, 110), "N/A");
+        EXPECT_FALSE(enabled(d, 91) || enabled(d, 92));
+        click(d, 2);
+    });
+    EXPECT_EQ(plain.lastRate, 65536) << "without sampling the preview stays at 1:1";
+}
+
+TEST_F(MainDialog, RemoveResetAndAbout) {
+    runWithDialog(plugin, host, [&](HWND d) {
+        setText(d, 302, "55");
+        click(d, 610);  // Reset: the defaults
+        EXPECT_EQ(dialogText(d, 301), "12");
+        EXPECT_EQ(dialogText(d, 302), "-7");
+        post(d, 10);
+        EXPECT_EQ(answerBox("Tessaline About....", IDOK).substr(0, 10), "Tessaline\n");
+        post(d, 132);
+        EXPECT_EQ(answerBox("Tessaline", IDNO), "Do you really want to delete the filter \"Shift\" ?");
+        EXPECT_TRUE(enabled(d, 1));
+        post(d, 132);
+        answerBox("Tessaline", IDYES);
+        EXPECT_EQ(dialogText(d, 130), "");
+        EXPECT_FALSE(enabled(d, 1));
+        EXPECT_EQ(SendDlgItemMessageA(d, 130, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>("Shift")),
+                  CB_ERR);
+        click(d, 2);
+    });
+    EXPECT_FALSE(library.holds("Shift"));
+    EXPECT_TRUE(library.holds("Colour"));
+}
+
+TEST_F(MainDialog, EditOpensOnlyThePlaceholder) {
+    runWithDialog(plugin, host, [&](HWND d) {
+        post(d, 131);
+        EXPECT_EQ(answerBox("Tessaline", IDOK), "The code definition dialog comes with a later version of Tessaline.");
+        EXPECT_TRUE(enabled(d, 1)) << "the stored filter is still compiled";
+        click(d, 2);
+    });
+}
+
+}  // namespace
+}  // namespace tessel::testing
