@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "compile_driver.h"
 #include "memory_host.h"
+#include "preview_pass.h"
 #include "reference_filters.h"
 #include "run_driver.h"
 
@@ -72,6 +75,66 @@ double timed(const Image& source, Image& output, FilterState& filter, Run run) {
     return std::chrono::duration<double>(end - start).count();
 }
 
+// The preview's render of its 128 x 128 view at 1:4 of a 512 x 512 image:
+// the host's sampled pixels, then the preview pass. Milliseconds, best of five.
+constexpr int32_t kViewSize = 128;
+constexpr int kViewScale = 4;
+
+double previewMilliseconds(const Image& view, FilterState& filter) {
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        Image output = view;
+        MemoryHost host(view, output, MemoryHostSetup{});
+        FilterRecord& rec = host.record();
+        static RunContext context;
+        HostLink link{&rec, kHostNone};
+        beginRunState(context, rec, 1);
+        context.run.X = context.run.Y = kViewSize * kViewScale;
+        context.run.M = halfDiagonal(context.run.X, context.run.Y);
+        context.previewScale = kViewScale;
+        QuietRun runSink;
+        auto start = std::chrono::steady_clock::now();
+        rec.inRect = rec.outRect = Rect{0, 0, kViewSize, kViewSize};
+        rec.inHiPlane = rec.outHiPlane = 2;
+        advance(link, context);
+        {
+            RunSession session(link, context, filter, runSink);
+            runPreviewPass(session, context, filter, nullptr);
+        }
+        auto end = std::chrono::steady_clock::now();
+        context.run.clock = 0;
+        context.previewScale = 1;
+        double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        if (ms < best) best = ms;
+    }
+    return best;
+}
+
+int previewFigures(FilterState& filter) {
+    Image image = generatedImage(kViewSize * kViewScale, kViewSize * kViewScale);
+    Image view;
+    view.width = view.height = kViewSize;
+    view.planes = 3;
+    view.pixels.resize(size_t(kViewSize) * kViewSize * 3);
+    for (int32_t y = 0; y < kViewSize; ++y)
+        for (int32_t x = 0; x < kViewSize; ++x)
+            std::memcpy(view.at(x, y), image.at(x * kViewScale, y * kViewScale), 3);
+    std::printf("\n%-30s %12s\n", "preview 128 x 128 at 1:4", "ms/render");
+    for (const char* name : {"emboss", "posterize", "ripple", "swirl"}) {
+        std::ifstream file(std::string(TESSEL_EXAMPLES_DIR) + "/" + name + ".tss");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::memset(filter.definition.sourceText, 0, sizeof filter.definition.sourceText);
+        std::strncpy(filter.definition.sourceText, text.c_str(), sizeof filter.definition.sourceText - 1);
+        QuietCompile compileSink;
+        if (text.empty() || CompileFilter(filter, compileSink) != 0) {
+            std::fprintf(stderr, "%s: missing or does not compile\n", name);
+            return 1;
+        }
+        std::printf("%-30s %12.2f\n", name, previewMilliseconds(view, filter));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -107,5 +170,5 @@ int main() {
         std::printf("%-30s %12.2f %12.2f %8.2f  %s\n", bench.name, best * 1e9 / pixels, bestReference * 1e9 / pixels,
                     best / bestReference, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
     }
-    return status;
+    return previewFigures(filter) != 0 ? 1 : status;
 }

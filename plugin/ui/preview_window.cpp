@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_logic.h"
+#include "preview_pass.h"
 #include "run_driver.h"
 #include "ui_ids.h"
 
@@ -41,11 +42,6 @@ private:
 
 DeferredMessages deferred;
 bool painting = false;  // a render is under way: no second one starts inside it
-
-bool sectionPresent(const FilterDefinition& def, int entry) {
-    int32_t offset = def.entryOffsets[entry];
-    return offset >= 0 && offset < def.codeLength && def.codeBuffer[static_cast<size_t>(offset)] != 0xC3;
-}
 
 void copyInputToOutput(const FilterRecord& rec) {
     if (!rec.inData || !rec.outData) return;
@@ -106,24 +102,8 @@ void runFilterOverView(UiSession& s) {
         deferred.showError(kCodeNotRunnableText);
         return;
     }
-    RunState& run = context.run;
-    run.pixelCount = 0;
-    int32_t now = millisecondsSinceMidnight();
-    run.clock = now == 0 ? 1 : now;  // 0 would read as the final run
-    run.planes = rec.planes;
-    context.inputPending = dialogInputPending;
-    bool faulted = false;
-    session.startInit();
-    faulted = sectionFault.happened;
-    if (!faulted && run.clock != -1 && sectionPresent(s.filter->definition, kEntryPass1))
-        faulted = session.runBand(false, kKindPass1) == kRunFaulted;
-    if (!faulted && run.clock != -1) {
-        session.runProgram(kKindInit1);
-        faulted = sectionFault.happened;
-    }
-    if (!faulted && run.clock != -1) faulted = session.runBand(false, kKindMain) == kRunFaulted;
-    context.inputPending = nullptr;
-    if (faulted) s.preview.filterFaulted = true;
+    context.run.planes = rec.planes;
+    if (!runPreviewPass(session, context, *s.filter, dialogInputPending)) s.preview.filterFaulted = true;
     ++s.preview.renders;
 }
 
