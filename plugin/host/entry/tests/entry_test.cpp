@@ -8,6 +8,7 @@
 
 #include "host_recognition.h"
 #include "plugin_file.h"
+#include "dialog_driver.h"
 #include "window_host.h"
 
 namespace tessel::testing {
@@ -163,6 +164,29 @@ TEST(Entry, NonRgbImageIsRefusedAfterTheDialog) {
     ASSERT_TRUE(plugin.loaded());
     NoDialogWatch watch;
     EXPECT_EQ(plugin.apply(host.record(), false), -30101);
+}
+
+// The test binary is also run as photoshp.exe, psp.exe and
+// "Photo 5.0\\PHOTOPNT.EXE": the module recognises the host by the
+// executable's name, and PhotoPaint gets its own sampling rate.
+TEST(HostKind, SamplingRateFollowsTheHostExecutable) {
+    TESSEL_REQUIRE_DISPLAY();
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    int kind = hostKindFromPath(path);
+    std::printf("host %s: kind %d\n", path, kind);
+    TestLibrary library;
+    library.add("Invert", kInvert);
+    library.setCurrentFilter("Invert");
+    WindowHost host(patternImage(600, 300));
+    LoadedPlugin plugin;
+    ASSERT_TRUE(plugin.loaded());
+    runWithDialog(plugin, host, [&](HWND d) {
+        while (dialogText(d, 110) != "1:2") click(d, 91);
+        EXPECT_TRUE(waitUntil([&] { return host.lastRate == (kind == 2 ? 2 * 65537 : 2 * 65536); }))
+            << "rate " << host.lastRate;
+        click(d, 2);
+    });
 }
 
 }  // namespace
