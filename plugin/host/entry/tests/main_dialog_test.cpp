@@ -8,6 +8,11 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 
 #include "dialog_driver.h"
 #include "library.h"
@@ -16,7 +21,7 @@
 namespace tessel::testing {
 namespace {
 
-constexpr char kShift[] = "R = r + ctl(0); G = g + ctl(1); B = b + 40 * chk(2);";
+constexpr char kShift[] = "R = r + ctl(0); G = g + ctl(1); B = b + 40 * chk(2) + 3 * sel(0);";
 constexpr char kColour[] = "R = clr(0, 0); G = clr(0, 1); B = clr(0, 2);";
 constexpr char kPoint[] = "R = cdp(0, 0); G = cdp(0, 1); B = 7;";
 
@@ -29,6 +34,7 @@ void shiftControls(FilterState& state) {
     def.controls[checkBoxSlot(3)] = ControlSlot{"Blue", 1, 0, 1};
     def.colourCount = 2;
     def.coordinateCount = 1;
+    def.controls[kSelectorSlot].enabled = 1;
     std::strcpy(def.selectorText, "First\r\nSecond\r\n  Third");
     def.defaultValues[0] = 12;
     def.defaultValues[1] = -7;
@@ -47,14 +53,14 @@ protected:
         ASSERT_TRUE(plugin.loaded());
     }
 
-    // The image after the filter with slider values a, b and check box 3.
-    TestImage shifted(int a, int b, bool check) const {
+    // The image after the filter with slider values a, b, check box 3 and the selector entry.
+    TestImage shifted(int a, int b, bool check, int entry) const {
         TestImage out = image;
         for (size_t i = 0; i < out.pixels.size(); i += 3) {
             auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
             out.pixels[i] = clamp(out.pixels[i] + a);
             out.pixels[i + 1] = clamp(out.pixels[i + 1] + b);
-            out.pixels[i + 2] = clamp(out.pixels[i + 2] + (check ? 40 : 0));
+            out.pixels[i + 2] = clamp(out.pixels[i + 2] + (check ? 40 : 0) + 3 * entry);
         }
         return out;
     }
@@ -164,10 +170,14 @@ TEST_F(MainDialog, SlidersByNotificationAndTypedValuesThenOk) {
         setText(d, 302, "-20");
         click(d, 501);  // check box 1 is slot 15: not used by this filter
         click(d, 503);  // check box 3 (slot 13) on
+        EXPECT_EQ(dialogText(d, 601), "First");
+        SendDlgItemMessageA(d, 601, CB_SETCURSEL, 2, 0);
+        notify(d, 601, CBN_SELCHANGE);
+        EXPECT_EQ(dialogText(d, 601), "Third") << "leading blanks of an entry are skipped";
         click(d, 1);
     });
     EXPECT_EQ(result, 0);
-    TestImage expected = shifted(100, -20, true);
+    TestImage expected = shifted(100, -20, true, 2);
     EXPECT_EQ(host.output().pixels, expected.pixels);
     FilterSettings state = lastState();
     EXPECT_EQ(lastName, "Shift");
@@ -175,6 +185,7 @@ TEST_F(MainDialog, SlidersByNotificationAndTypedValuesThenOk) {
     EXPECT_EQ(state.ControlValues[1], -20);
     EXPECT_EQ(state.ControlValues[15], 1);
     EXPECT_EQ(state.ControlValues[13], 1);
+    EXPECT_EQ(state.ControlValues[10], 2);
 }
 
 TEST_F(MainDialog, LineEditArrowKeysStepTheSlider) {
@@ -355,6 +366,66 @@ TEST_F(MainDialog, EditOpensOnlyThePlaceholder) {
         EXPECT_TRUE(enabled(d, 1)) << "the stored filter is still compiled";
         click(d, 2);
     });
+}
+
+// Runs the command line's `tessel run` and loads what it wrote.
+bool commandLineRun(const std::string& arguments, const std::string& output, TestImage& result) {
+    std::string line = std::string("\"") + TESSEL_CLI + "\" run " + arguments + " \"" + output + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = code == 0 ? stbi_load(output.c_str(), &w, &h, &n, 3) : nullptr;
+    if (!pixels) return false;
+    result.width = w;
+    result.height = h;
+    result.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// A bundled example over the bundled picture, chosen in the dialog and
+// applied with OK, gives what the command line gives for the same filter
+// and settings. On the way, the picture for the README.
+TEST_F(MainDialog, BundledExampleInTheLivePreview) {
+    std::ifstream file(TESSEL_EXAMPLES_DIR "/swirl.tss");
+    std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(source.empty());
+    library.add("Swirl", source, [](FilterState& s) {
+        s.definition.controls[0] = ControlSlot{"Strength:", 1, 0, 1000};
+        s.definition.controls[1] = ControlSlot{"Radius:", 1, 0, 255};
+        s.definition.coordinateCount = 1;
+        s.settings.ControlValues[0] = 300;
+        s.settings.ControlValues[1] = 60;
+    });
+    library.setCurrentFilter("Swirl");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(TESSEL_EXAMPLES_DIR "/tiles.png", &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    TestImage tiles;
+    tiles.width = w;
+    tiles.height = h;
+    tiles.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
+    stbi_image_free(pixels);
+    WindowHost tileHost(tiles);
+    int16_t result = runWithDialog(plugin, tileHost, [&](HWND d) {
+        ASSERT_TRUE(waitUntil([&] { return tileHost.filteredDisplays > 0; }));
+        std::printf("screenshot: %s\n", saveScreenshot(d, "readme_main_dialog").c_str());
+        click(d, 1);
+    });
+    ASSERT_EQ(result, 0);
+    TestImage expected;
+    ASSERT_TRUE(commandLineRun(std::string(TESSEL_EXAMPLES_DIR) + "/swirl.tss " + TESSEL_EXAMPLES_DIR +
+                                   "/tiles.png --slider 1=300 --slider 2=60",
+                               library.directory() + "\\swirl.png", expected));
+    EXPECT_EQ(tileHost.output().pixels, expected.pixels);
 }
 
 }  // namespace
