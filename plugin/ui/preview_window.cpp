@@ -104,7 +104,6 @@ void runFilterOverView(UiSession& s) {
     }
     context.run.planes = rec.planes;
     if (!runPreviewPass(session, context, *s.filter, dialogInputPending)) s.preview.filterFaulted = true;
-    ++s.preview.renders;
 }
 
 void drawMarkers(UiSession& s, HDC dc, const ViewGeometry& g, int phase) {

@@ -40,7 +40,6 @@ struct PreviewState {
     // box's own repaint does not fault again.
     bool filterFaulted = false;
     bool advanceFailed = false;
-    int renders = 0;  // filtered renders so far (tests count the debounce with it)
 };
 
 struct UiSession {
@@ -66,8 +65,8 @@ struct UiSession {
     void reset();
 };
 
-// The session of the open dialog, for the preview and the line edit, whose
-// window procedures have no other way to reach it; null while none is open.
+// The session of the open dialog, for the dialog and preview procedures,
+// which have no other way to reach it; null while no dialog is open.
 extern UiSession* activeSession;
 
 }  // namespace tessel

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -364,6 +365,110 @@ TEST_F(MainDialog, EditOpensOnlyThePlaceholder) {
         post(d, 131);
         EXPECT_EQ(answerBox("Tessaline", IDOK), "The code definition dialog comes with a later version of Tessaline.");
         EXPECT_TRUE(enabled(d, 1)) << "the stored filter is still compiled";
+        click(d, 2);
+    });
+}
+
+TEST_F(MainDialog, OnceParametersWereAskedForTheDialogShowsEveryTime) {
+    EXPECT_EQ(runWithDialog(plugin, host, [&](HWND d) {
+                  setText(d, 301, "9");
+                  click(d, 1);
+              }),
+              0);
+    // The host's repeat command: no selector 1 this time, but the module
+    // remembers that parameters were asked for since it was loaded.
+    WindowHost again(image);
+    bool shown = false;
+    std::thread user([&] {
+        HWND d = nullptr;
+        shown = waitUntil([&] { return (d = findWindowByCaption(kMainCaption)) != nullptr; });
+        if (shown) {
+            EXPECT_EQ(dialogText(d, 301), "9") << "the filter's settings as stored by OK";
+            click(d, 1);
+        }
+    });
+    EXPECT_EQ(plugin.apply(again.record(), false), 0);
+    user.join();
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(MainDialog, CoordinateMarkersBlink) {
+    library.setCurrentFilter("Point");
+    runWithDialog(plugin, host, [&](HWND d) {
+        HWND preview = GetDlgItem(d, 100);
+        ASSERT_TRUE(waitUntil([&] { return host.displays > 0; }));
+        RECT client;
+        GetClientRect(preview, &client);
+        int ox = (client.right - 1 - 59) / 2, oy = (client.bottom - 1 - 39) / 2;
+        SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ox + 30, oy + 20));
+        // The cross's arm, four pixels left of the point: white and black in turn.
+        auto armColour = [&] {
+            HDC dc = GetDC(preview);
+            COLORREF c = GetPixel(dc, ox + 26, oy + 20);
+            ReleaseDC(preview, dc);
+            return c;
+        };
+        EXPECT_TRUE(waitUntil([&] { return armColour() == RGB(255, 255, 255); }, 5000)) << "white phase";
+        EXPECT_TRUE(waitUntil([&] { return armColour() == RGB(0, 0, 0); }, 5000)) << "black phase";
+        SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(1, 1));
+        host.displays = 0;
+        ASSERT_TRUE(waitUntil([&] { return host.displays > 0; }));
+        EXPECT_TRUE(waitUntil([&] {
+            COLORREF c = armColour();
+            return c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
+        }, 3000)) << "a cleared point has no cross";
+        click(d, 2);
+    });
+}
+
+// A placeable metafile of one filled rectangle over its whole frame
+// (0, 0)-(100, 100), one unit per inch.
+std::vector<uint8_t> rectangleMetafile(COLORREF fill) {
+    std::vector<uint8_t> b;
+    auto word = [&](uint32_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto dword = [&](uint32_t v) {
+        word(v & 0xFFFF);
+        word(v >> 16);
+    };
+    dword(0x9AC6CDD7);  // placeable key
+    word(0);            // handle
+    word(0), word(0), word(100), word(100);  // frame
+    word(1);            // units per inch
+    dword(0);           // reserved
+    word(0);            // checksum (not verified)
+    word(1), word(9), word(0x0300), dword(30), word(1), dword(7), word(0);  // header: 30 words, 1 object
+    dword(7), word(0x02FC), word(BS_SOLID), dword(fill), word(0);        // CreateBrushIndirect
+    dword(4), word(0x012D), word(0);                                    // SelectObject 0
+    dword(7), word(0x041B), word(100), word(100), word(0), word(0);      // Rectangle
+    dword(3), word(0);                                                  // end
+    return b;
+}
+
+TEST_F(MainDialog, BackgroundPictureFillsTheDialog) {
+    std::string path = library.directory() + "\\back.wmf";
+    std::vector<uint8_t> picture = rectangleMetafile(RGB(0, 128, 255));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()),
+                                                 static_cast<std::streamsize>(picture.size()));
+    library.add("Picture", kShift, [&](FilterState& s) {
+        std::strncpy(s.definition.backgroundPath, path.c_str(), sizeof s.definition.backgroundPath - 1);
+    });
+    runWithDialog(plugin, host, [&](HWND d) {
+        HWND list = GetDlgItem(d, 130);
+        SendMessageA(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Picture"));
+        notify(d, 130, CBN_SELCHANGE);
+        RECT spot{60, 212, 61, 213};  // below Remove.., where no control lies
+        MapDialogRect(d, &spot);
+        auto colourAt = [&] {
+            HDC dc = GetDC(d);
+            COLORREF c = GetPixel(dc, spot.left, spot.top);
+            ReleaseDC(d, dc);
+            return c;
+        };
+        EXPECT_TRUE(waitUntil([&] { return colourAt() == RGB(0, 128, 255); }, 5000)) << std::hex << colourAt();
+        saveScreenshot(d, "background_picture");
         click(d, 2);
     });
 }
