@@ -44,7 +44,8 @@ DeferredMessages deferred;
 bool painting = false;  // a render is under way: no second one starts inside it
 
 void copyInputToOutput(const FilterRecord& rec) {
-    if (!rec.inData || !rec.outData) return;
+    int32_t rows = rec.outRect.bottom - rec.outRect.top;
+    if (!rec.inData || !rec.outData || rows <= 0 || rec.inRowBytes <= 0) return;
     size_t bytes = static_cast<size_t>(rec.inRowBytes) * static_cast<size_t>(rec.outRect.bottom - rec.outRect.top);
     std::memcpy(rec.outData, rec.inData, bytes);
 }
@@ -137,13 +138,20 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
     GetClientRect(window, &client);
     int32_t w = client.right, h = client.bottom;
     int sc = s.context->previewScale;
-    bool withFilter =
-        filterAllowed && s.filter->definitionReady && pv.renderingEnabled && pv.filtering && !pv.filterFaulted;
+    // The filter reads three channels per pixel: an image of another mode
+    // is shown as it is (the final run refuses it after the dialog).
+    bool rgb = rec.imageMode == plugInModeRGBColor && rec.planes >= 3;
+    bool withFilter = filterAllowed && s.filter->definitionReady && pv.renderingEnabled && pv.filtering &&
+                      !pv.filterFaulted && rgb;
     ViewGeometry g = viewGeometry(w, h, rec.imageSize.h, rec.imageSize.v, sc, pv.scrollX, pv.scrollY);
     pv.scrollX = g.scrollX;
     pv.scrollY = g.scrollY;
     pv.offsetX = g.offsetX;
     pv.offsetY = g.offsetY;
+    if (g.vw <= 0 || g.vh <= 0) {  // nothing of the image to show at this scale
+        if (phase == 0) FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        return true;
+    }
     RunState& run = s.context->run;
     run.originX = 0;
     run.originY = 0;

@@ -30,6 +30,7 @@ constexpr char kClassesMissingText[] = "The dialog classes could not be register
 // Process attach runs under the loader lock: no message box here, and
 // nothing that loads other modules beyond what the classes need.
 void attach(HINSTANCE instance) {
+    plugin.reset();
     plugin.instance = instance;
     plugin.connect();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};

@@ -181,5 +181,19 @@ TEST_F(Preview, FailingAdvanceStateShowsItsBox) {
     });
 }
 
+TEST_F(Preview, GreyImageIsShownUnfilteredAndRefusedAfterOk) {
+    use("Invert", kInvert);
+    WindowHost host(patternImage(30, 20, 1));
+    host.record().imageMode = 1;  // grayscale, one plane
+    int16_t result = runWithDialog(plugin, host, [&](HWND d) {
+        ASSERT_TRUE(waitUntil([&] { return host.displays > 0; }));
+        scroll(d, 1, 1);
+        quietDisplays(host);
+        EXPECT_EQ(host.filteredDisplays, 0) << "the filter reads three channels: it does not run";
+        click(d, 1);
+    });
+    EXPECT_EQ(result, -30101);
+}
+
 }  // namespace
 }  // namespace tessel::testing

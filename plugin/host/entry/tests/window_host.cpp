@@ -39,8 +39,10 @@ TestImage patternImage(int32_t width, int32_t height, int32_t planes) {
         for (int32_t x = 0; x < width; ++x) {
             uint8_t* p = image.at(x, y);
             p[0] = static_cast<uint8_t>(x * 3 + y);
-            p[1] = static_cast<uint8_t>(y * 5 + x / 2);
-            p[2] = static_cast<uint8_t>((x ^ y) * 7);
+            if (planes >= 3) {
+                p[1] = static_cast<uint8_t>(y * 5 + x / 2);
+                p[2] = static_cast<uint8_t>((x ^ y) * 7);
+            }
             if (planes > 3) p[3] = 255;
         }
     return image;
@@ -151,8 +153,10 @@ OSErr WindowHost::displayPixels(const PSPixelMap* source, const VRect* srcRect, 
                                (y + srcRect->top - source->bounds.top) * source->rowBytes +
                                (x + srcRect->left - source->bounds.left) * source->colBytes;
             const uint8_t* plain = host->sampled(srcRect->left + x, srcRect->top + y);
-            differs = differs || p[0] != plain[0] || p[1] != plain[1] || p[2] != plain[2];
-            bgra[size_t(y) * size_t(w) + size_t(x)] = uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16;
+            int last = source->colBytes >= 3 ? 2 : 0;  // grey pictures have one plane
+            uint8_t r = p[0], g = p[last > 0 ? 1 : 0], b = p[last];
+            differs = differs || r != plain[0] || g != plain[last > 0 ? 1 : 0] || b != plain[last];
+            bgra[size_t(y) * size_t(w) + size_t(x)] = uint32_t{b} | uint32_t{g} << 8 | uint32_t{r} << 16;
         }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
