@@ -5,11 +5,10 @@
 #include <windowsx.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "background_picture.h"
 #include "colour_about.h"
 #include "dialog_logic.h"
 #include "library.h"
@@ -70,16 +69,6 @@ bool listHolds(const UiSession& s, const std::string& name) {
 
 void enableOk(const UiSession& s) { EnableWindow(GetDlgItem(s.dialog, IDOK), s.filter->definitionReady); }
 
-void loadBackground(UiSession& s) {
-    s.background.clear();
-    const char* path = s.filter->definition.backgroundPath;
-    if (!path[0]) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    s.background.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (s.background.size() < kPlaceableHeaderSize) s.background.clear();
-}
-
 void setSliderControls(UiSession& s, int k) {
     const ControlSlot& slot = s.filter->definition.controls[k];
     SliderRange range = shownRange(slot);
@@ -105,7 +94,7 @@ void setUpControls(UiSession& s, bool reloadBackground) {
     bool wasInitialising = s.initialising;
     s.initialising = true;  // the changes below are no user's edits
     if (reloadBackground) {
-        loadBackground(s);
+        loadBackground(s.filter->definition.backgroundPath, s.background);
         InvalidateRect(d, nullptr, TRUE);
     }
     for (int k = 0; k < kSliderCount; ++k) {
@@ -352,45 +341,6 @@ void drawColourButton(const UiSession& s, const DRAWITEMSTRUCT& item) {
     }
 }
 
-void paintBackground(const UiSession& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(s.dialog, &ps);
-    RECT client;
-    GetClientRect(s.dialog, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    MetafileFrame frame{};
-    if (readMetafileFrame(s.background, frame)) {
-        if (client.right - client.left <= 4 || client.bottom - client.top <= 4) {
-            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-            Rectangle(dc, client.left, client.top, client.right, client.bottom);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
-        } else if (HMETAFILE picture = SetMetaFileBitsEx(static_cast<UINT>(s.background.size() - kPlaceableHeaderSize),
-                                                         s.background.data() + kPlaceableHeaderSize)) {
-            int units = frame.unitsPerInch;
-            int saved = SaveDC(dc);
-            SetMapMode(dc, MM_ANISOTROPIC);
-            SetWindowOrgEx(dc, frame.left * units, frame.top * units, nullptr);
-            SetWindowExtEx(dc, (frame.right - frame.left) * units, (frame.bottom - frame.top) * units, nullptr);
-            SetViewportOrgEx(dc, client.left, client.top, nullptr);
-            SetViewportExtEx(dc, client.right - client.left, client.bottom - client.top, nullptr);
-            PlayMetaFile(dc, picture);
-            RestoreDC(dc, saved);
-            DeleteMetaFile(picture);
-        }
-    }
-    EndPaint(s.dialog, &ps);
-}
-
-INT_PTR controlColour(HDC dc, HWND control) {
-    int id = GetDlgCtrlID(control);
-    if (id >= IDC_SLIDER1 && id < IDC_SLIDER1 + kSliderCount)
-        return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
-    SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-}
-
 // Dragging a dialog without a caption by its body.
 bool hasCaption(HWND dialog) { return (GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
 
@@ -452,7 +402,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_HELP: openHelp(s); return TRUE;
     case WM_PAINT:
         if (s.background.empty()) return FALSE;
-        paintBackground(s);
+        paintBackground(s.dialog, s.background);
         return TRUE;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
@@ -496,7 +446,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR openMainDialog(UiSession& session, HWND owner, bool show) {
-    loadBackground(session);
+    loadBackground(session.filter->definition.backgroundPath, session.background);
     resetDefinition(session.filter->definition, session.filter->customCoordinates);
     session.show = show;
     activeSession = &session;

@@ -1,0 +1,60 @@
+#include "background_picture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "dialog_logic.h"
+#include "filter_definition.h"
+#include "ui_ids.h"
+
+namespace tessel {
+
+void loadBackground(const char* path, std::vector<uint8_t>& picture) {
+    picture.clear();
+    if (!path[0]) return;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return;
+    picture.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (picture.size() < kPlaceableHeaderSize) picture.clear();
+}
+
+void paintBackground(HWND dialog, const std::vector<uint8_t>& file) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    RECT client;
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    MetafileFrame frame{};
+    if (readMetafileFrame(file, frame)) {
+        if (client.right - client.left <= 4 || client.bottom - client.top <= 4) {
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+            Rectangle(dc, client.left, client.top, client.right, client.bottom);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+        } else if (HMETAFILE picture = SetMetaFileBitsEx(static_cast<UINT>(file.size() - kPlaceableHeaderSize),
+                                                         file.data() + kPlaceableHeaderSize)) {
+            int units = frame.unitsPerInch;
+            int saved = SaveDC(dc);
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowOrgEx(dc, frame.left * units, frame.top * units, nullptr);
+            SetWindowExtEx(dc, (frame.right - frame.left) * units, (frame.bottom - frame.top) * units, nullptr);
+            SetViewportOrgEx(dc, client.left, client.top, nullptr);
+            SetViewportExtEx(dc, client.right - client.left, client.bottom - client.top, nullptr);
+            PlayMetaFile(dc, picture);
+            RestoreDC(dc, saved);
+            DeleteMetaFile(picture);
+        }
+    }
+    EndPaint(dialog, &ps);
+}
+
+INT_PTR controlColour(HDC dc, HWND control) {
+    int id = GetDlgCtrlID(control);
+    if (id >= IDC_SLIDER1 && id < IDC_SLIDER1 + kSliderCount)
+        return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+}
+
+}  // namespace tessel
