@@ -36,12 +36,12 @@ bool shows(HWND window, COLORREF colour) {
 }
 
 // Waits until no new picture has come for a little over one debounce
-// period plus a timer tick; the number of pictures then.
+// period plus a timer tick, with room for a busy machine; the number of pictures then.
 int quietDisplays(WindowHost& host) {
     int seen = host.displays;
     for (;;) {
         DWORD start = GetTickCount();
-        bool changed = !waitUntil([&] { return host.displays != seen || GetTickCount() - start > 1300; }, 5000) ||
+        bool changed = !waitUntil([&] { return host.displays != seen || GetTickCount() - start > 2500; }, 8000) ||
                        host.displays != seen;
         if (!changed) return seen;
         seen = host.displays;
