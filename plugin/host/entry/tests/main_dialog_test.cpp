@@ -369,6 +369,37 @@ TEST_F(MainDialog, EditOpensOnlyThePlaceholder) {
     });
 }
 
+TEST_F(MainDialog, StoredValuesBeyondTheControlsAreClamped) {
+    library.add("Forged", kShift, [](FilterState& s) {
+        FilterDefinition& def = s.definition;
+        def.colourCount = 99;
+        def.coordinateCount = 1000;
+        def.controls[0] = ControlSlot{"Wide:", 1, -100000, 100000};
+        def.controls[1] = ControlSlot{"Upside down:", 1, 50, -50};
+        std::memset(def.selectorText, 'x', sizeof def.selectorText);  // no end, no line breaks
+        s.settings.ControlValues[0] = 2000000;
+        s.settings.ControlValues[10] = 1000;
+    });
+    library.setCurrentFilter("Forged");
+    runWithDialog(plugin, host, [&](HWND d) {
+        for (int id = 401; id <= 406; ++id) EXPECT_TRUE(enabled(d, id)) << id;
+        for (int id = 801; id <= 806; ++id) EXPECT_TRUE(enabled(d, id)) << id;
+        HWND bar = GetDlgItem(d, 201);
+        EXPECT_EQ(SendMessageA(bar, TBM_GETRANGEMIN, 0, 0), -32768);
+        EXPECT_EQ(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0), 32767);
+        EXPECT_EQ(dialogText(d, 301), "32767");
+        EXPECT_EQ(dialogText(d, 302), "50") << "an upside-down range holds only lo";
+        EXPECT_EQ(SendDlgItemMessageA(d, 601, CB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendDlgItemMessageA(d, 601, CB_GETCURSEL, 0, 0), CB_ERR);
+        HWND preview = GetDlgItem(d, 100);
+        for (int k = 0; k < 8; ++k) SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5 + k, 5));
+        EXPECT_TRUE(checked(d, 803)) << "eight clicks go round six coordinates";
+        click(d, 406);
+        click(d, 2);
+    });
+    EXPECT_EQ(host.colourRequests, 1);
+}
+
 TEST_F(MainDialog, OnceParametersWereAskedForTheDialogShowsEveryTime) {
     EXPECT_EQ(runWithDialog(plugin, host, [&](HWND d) {
                   setText(d, 301, "9");
