@@ -18,19 +18,6 @@
 
 namespace tessel {
 
-UiSession* activeSession = nullptr;
-
-void UiSession::reset() {
-    fitScale = 1;
-    preview = PreviewState{};
-    dialog = nullptr;
-    previewWindow = nullptr;
-    show = true;
-    initialising = false;
-    background.clear();
-    dragCursor = dragWindow = POINT{-1001, -1001};
-}
-
 namespace {
 
 // The range a slider shows: a stored range brought into the trackbar's
@@ -45,13 +32,12 @@ SliderRange shownRange(const ControlSlot& slot) {
     return SliderRange{lo, hi < lo ? lo : hi};
 }
 
-std::string controlText(HWND control, size_t limit) {
-    char text[kListTextLimit + 2] = {};
-    GetWindowTextA(control, text, static_cast<int>(limit + 1));
+// The filter list's text, up to 127 characters.
+std::string listText(const UiSession& s) {
+    char text[kListTextLimit + 1] = {};
+    GetWindowTextA(GetDlgItem(s.dialog, IDC_FILTER_LIST), text, static_cast<int>(sizeof text));
     return text;
 }
-
-std::string listText(const UiSession& s) { return controlText(GetDlgItem(s.dialog, IDC_FILTER_LIST), kListTextLimit); }
 
 void writeLastState(UiSession& s) {
     MainDialogFields fields;

@@ -1,0 +1,18 @@
+#include "ui_session.h"
+
+namespace tessel {
+
+UiSession* activeSession = nullptr;
+
+void UiSession::reset() {
+    fitScale = 1;
+    preview = PreviewState{};
+    dialog = nullptr;
+    previewWindow = nullptr;
+    show = true;
+    initialising = false;
+    background.clear();
+    dragCursor = dragWindow = POINT{-1001, -1001};
+}
+
+}  // namespace tessel
