@@ -80,17 +80,15 @@ double timed(const Image& source, Image& output, FilterState& filter, Run run) {
 constexpr int32_t kViewSize = 128;
 constexpr int kViewScale = 4;
 
-double previewMilliseconds(const Image& view, FilterState& filter) {
+double previewMilliseconds(const Image& image, FilterState& filter) {
     double best = 1e9;
     for (int k = 0; k < 5; ++k) {
-        Image output = view;
-        MemoryHost host(view, output, MemoryHostSetup{});
+        Image output = image;
+        MemoryHost host(image, output, MemoryHostSetup{});
         FilterRecord& rec = host.record();
         static RunContext context;
         HostLink link{&rec, kHostNone};
         beginRunState(context, rec, 1);
-        context.run.X = context.run.Y = kViewSize * kViewScale;
-        context.run.M = halfDiagonal(context.run.X, context.run.Y);
         context.previewScale = kViewScale;
         QuietRun runSink;
         auto start = std::chrono::steady_clock::now();
@@ -112,13 +110,6 @@ double previewMilliseconds(const Image& view, FilterState& filter) {
 
 int previewFigures(FilterState& filter) {
     Image image = generatedImage(kViewSize * kViewScale, kViewSize * kViewScale);
-    Image view;
-    view.width = view.height = kViewSize;
-    view.planes = 3;
-    view.pixels.resize(size_t(kViewSize) * kViewSize * 3);
-    for (int32_t y = 0; y < kViewSize; ++y)
-        for (int32_t x = 0; x < kViewSize; ++x)
-            std::memcpy(view.at(x, y), image.at(x * kViewScale, y * kViewScale), 3);
     std::printf("\n%-30s %12s\n", "preview 128 x 128 at 1:4", "ms/render");
     for (const char* name : {"emboss", "posterize", "ripple", "swirl"}) {
         std::ifstream file(std::string(TESSEL_EXAMPLES_DIR) + "/" + name + ".tss");
@@ -130,7 +121,7 @@ int previewFigures(FilterState& filter) {
             std::fprintf(stderr, "%s: missing or does not compile\n", name);
             return 1;
         }
-        std::printf("%-30s %12.2f\n", name, previewMilliseconds(view, filter));
+        std::printf("%-30s %12.2f\n", name, previewMilliseconds(image, filter));
     }
     return 0;
 }

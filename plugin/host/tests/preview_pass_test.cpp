@@ -13,8 +13,8 @@ namespace {
 
 bool inputWaits() { return true; }
 
-// A view of view.width x view.height preview pixels of an image twice that
-// size (scale 2), run once as the preview runs it.
+// The view of the whole image at scale 2 (half its size, as the host
+// samples it), run once as the preview runs it.
 struct PreviewRun {
     TestImage output;
     bool completed = false;
@@ -22,37 +22,40 @@ struct PreviewRun {
     MessageLog log;
 };
 
-PreviewRun previewOf(FilterState& filter, const TestImage& view, bool (*inputPending)()) {
+PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPending)()) {
     PreviewRun result;
-    result.output = view;
-    MemoryHost host(view, result.output, MemoryHostSetup{});
+    TestImage output = image;
+    MemoryHost host(image, output, MemoryHostSetup{});
     FilterRecord& rec = host.record();
     RunContext& context = testContext();
     HostLink link{&rec, kHostNone};
     beginRunState(context, rec, 1);
-    context.run.X = view.width * 2;
-    context.run.Y = view.height * 2;
     context.previewScale = 2;
-    Rect whole{0, 0, static_cast<int16_t>(view.height), static_cast<int16_t>(view.width)};
-    rec.inRect = rec.outRect = whole;
+    Rect view{0, 0, static_cast<int16_t>(image.height / 2), static_cast<int16_t>(image.width / 2)};
+    rec.inRect = rec.outRect = view;
     rec.inLoPlane = rec.outLoPlane = 0;
-    rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(view.planes - 1);
+    rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(image.planes - 1);
     advance(link, context);
     {
         RunSession session(link, context, filter, result.log);
         result.completed = runPreviewPass(session, context, filter, inputPending);
     }
+    // What the pass wrote into the host's output buffer, as a picture of the view.
+    result.output.width = image.width / 2;
+    result.output.height = image.height / 2;
+    result.output.planes = image.planes;
+    const auto* out = static_cast<const uint8_t*>(rec.outData);
+    result.output.pixels.assign(out, out + size_t(rec.outRowBytes) * size_t(result.output.height));
     result.clock = context.run.clock;
     context.run.clock = 0;
     context.previewScale = 1;
-    host.finish();
     return result;
 }
 
 TEST(PreviewPass, ImageCoordinatesAndInpreviewAtTheScale) {
     auto filter = std::make_unique<FilterState>();
     compileInto(*filter, "pass1 { put(get(0) + 1, 0); } init1 { n = get(0); } R = x; G = y * 10 + inpreview; B = n;");
-    PreviewRun run = previewOf(*filter, gradientImage(8, 4, 3), nullptr);
+    PreviewRun run = previewOf(*filter, gradientImage(16, 8, 3), nullptr);
     ASSERT_TRUE(run.completed);
     EXPECT_NE(run.clock, -1);
     EXPECT_EQ(run.output.at(3, 1)[0], 6);
@@ -63,19 +66,19 @@ TEST(PreviewPass, ImageCoordinatesAndInpreviewAtTheScale) {
 TEST(PreviewPass, WaitingInputStopsALoop) {
     auto filter = std::make_unique<FilterState>();
     compileInto(*filter, "R = 5; while (1) { G = 6; }");
-    TestImage view = gradientImage(4, 2, 3);
-    PreviewRun run = previewOf(*filter, view, inputWaits);
+    TestImage image = gradientImage(8, 4, 3);
+    PreviewRun run = previewOf(*filter, image, inputWaits);
     EXPECT_TRUE(run.completed) << "a stopped pass is no fault";
     EXPECT_EQ(run.clock, -1);
     EXPECT_EQ(run.output.at(0, 0)[0], 5) << "the pixel in hand is written";
-    EXPECT_EQ(run.output.at(1, 0)[0], view.at(1, 0)[0]) << "nothing after it runs";
+    EXPECT_EQ(run.output.at(1, 0)[0], image.at(2, 0)[0]) << "nothing after it runs: the sampled input stays";
     EXPECT_TRUE(run.log.errors.empty());
 }
 
 TEST(PreviewPass, AFaultEndsThePassWithItsMessage) {
     auto filter = std::make_unique<FilterState>();
     compileInto(*filter, "mcx86 { 0xA1, 0, 0, 0, 0 }");
-    PreviewRun run = previewOf(*filter, gradientImage(4, 2, 3), nullptr);
+    PreviewRun run = previewOf(*filter, gradientImage(8, 4, 3), nullptr);
     EXPECT_FALSE(run.completed);
     ASSERT_EQ(run.log.errors.size(), 1u);
     EXPECT_NE(run.log.errors[0].find("access violation"), std::string::npos) << run.log.errors[0];
