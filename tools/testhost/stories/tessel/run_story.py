@@ -1,0 +1,150 @@
+"""Runs one user story of tessel.8bf through the test host, in a library of
+its own: the filters are stored with `tessel library add` (and, where the
+story needs them, given control slots no source can set), the story drives
+the main dialog, and the picture the host wrote is compared pixel for pixel
+with what `tessel run` makes of the same filter and settings.
+
+Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
+         --plugin TESSEL.8BF --work DIR --image IN.png --script STORY.tst
+         [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
+         [--selector NAME=TEXT] [--compare "FILE RUN-OPTIONS"] [--no-output]
+         [--library-after "NAMES"] [--red-in SHOT.png]
+         [-- HOST-OPTIONS...]
+"""
+import argparse
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests"))
+from png_files import read_png  # noqa: E402
+
+SLOT_SIZE = 44  # label 32, enabled, lo, hi
+CONTROLS_AFTER_CODE = 140 + 4  # variableUse, runOptions
+SELECTOR_AFTER_CONTROLS = 16 * SLOT_SIZE + 4 + 4  # controls, colourCount, coordinateCount
+
+
+def run(command, env, what):
+    done = subprocess.run(command, env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"{what}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
+    return done
+
+
+def module_file(work, name):
+    """The module file the settings name for a stored filter."""
+    text = (work / "settings.reg").read_text(encoding="latin-1")
+    found = re.search(r'^"' + re.escape(name) + r'"="([^"]+)"', text, re.MULTILINE)
+    if not found:
+        sys.exit(f"the library holds no filter {name}")
+    return work / "home" / "TSModuls" / found.group(1)
+
+
+def controls_offset(data):
+    """Where the control slots start: after the source, 0x1A, "mC", the code
+    length, four entry offsets, the code, variableUse and runOptions."""
+    end = data.index(b"\x1amC")
+    code_length = struct.unpack_from("<i", data, end + 3)[0]
+    return end + 3 + 4 + 16 + code_length + CONTROLS_AFTER_CODE
+
+
+def set_slot(path, k, label, enabled, lo, hi):
+    data = bytearray(path.read_bytes())
+    at = controls_offset(data) + k * SLOT_SIZE
+    data[at:at + SLOT_SIZE] = label.encode("latin-1").ljust(32, b"\0")[:32] + struct.pack("<iii", enabled, lo, hi)
+    path.write_bytes(bytes(data))
+
+
+def set_selector(path, text):
+    data = bytearray(path.read_bytes())
+    at = controls_offset(data) + SELECTOR_AFTER_CONTROLS
+    data[at:at + 512] = text.encode("latin-1").ljust(512, b"\0")[:512]
+    path.write_bytes(bytes(data))
+
+
+def same_pixels(got_path, want_path):
+    got, want = read_png(got_path), read_png(want_path)
+    if got[:3] != want[:3]:
+        sys.exit(f"{got_path} is {got[:3]}, `tessel run` wrote {want[:3]}")
+    width, _, planes, rows = got
+    for y, (a, b) in enumerate(zip(rows, want[3])):
+        if a != b:
+            x = next(i for i in range(len(a)) if a[i] != b[i]) // planes
+            sys.exit(f"{got_path} differs from `tessel run`'s picture at ({x},{y}): "
+                     f"{tuple(a[x * planes:(x + 1) * planes])} against {tuple(b[x * planes:(x + 1) * planes])}")
+
+
+def main():
+    argv = sys.argv[1:]
+    host_options = []
+    if "--" in argv:
+        host_options = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    p = argparse.ArgumentParser()
+    for name in ("--wine", "--tessel", "--host", "--plugin", "--work", "--image"):
+        p.add_argument(name, required=True)
+    p.add_argument("--script", action="append", required=True)
+    p.add_argument("--library-after")
+    p.add_argument("--red-in")
+    p.add_argument("--filter", action="append", default=[])
+    p.add_argument("--slot", action="append", default=[])
+    p.add_argument("--selector", action="append", default=[])
+    p.add_argument("--compare")
+    p.add_argument("--no-output", action="store_true")
+    args = p.parse_args(argv)
+    if not os.environ.get("DISPLAY"):
+        sys.exit("the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+
+    work = Path(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    env = dict(os.environ, TESSALINE_SETTINGS=str(work / "settings.reg"), TESSALINE_HOME=str(work / "home"))
+
+    for entry in args.filter:
+        name, source = entry.split("=", 1)
+        run([args.wine, args.tessel, "library", "add", name, source], env, f"library add {name}")
+    for entry in args.slot:
+        name, rest = entry.split(":", 1)
+        k, fields = rest.split("=", 1)
+        label, enabled, lo, hi = fields.rsplit(",", 3)
+        set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
+    for entry in args.selector:
+        name, text = entry.split("=", 1)
+        set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
+
+    # Each script is one opening of the dialog in the same library: a later
+    # one sees what an earlier one left.
+    out = work / "out.png"
+    for script in args.script:
+        command = [args.wine, args.host, args.plugin, args.image]
+        if not args.no_output:
+            command.append(str(out))
+        command += ["--script", script, "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
+        done = run(command + host_options, env, f"the story {script}")
+        print(done.stdout, end="")
+
+    if args.library_after is not None:
+        listed = run([args.wine, args.tessel, "library", "list"], env, "library list").stdout.split()
+        if listed != args.library_after.split():
+            sys.exit(f"the library holds {listed}, expected {args.library_after.split()}")
+    if args.red_in:
+        width, height, planes, rows = read_png(work / args.red_in)
+        if not any(row[i:i + 3] == b"\xff\x00\x00" for row in rows for i in range(0, width * planes, planes)):
+            sys.exit(f"{args.red_in}: no red text in the preview")
+
+    if args.compare:
+        compare = shlex.split(args.compare)
+        want = work / "tessel_run.png"
+        run([args.wine, args.tessel, "run", compare[0], args.image, str(want)] + compare[1:], env,
+            "tessel run")
+        same_pixels(out, want)
+        print(f"{out}: the same pixels as `tessel run {args.compare}`")
+
+
+if __name__ == "__main__":
+    main()
