@@ -8,8 +8,9 @@ Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          --plugin TESSEL.8BF --work DIR --image IN.png --script STORY.tst
          [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
          [--selector NAME=TEXT] [--compare "FILE RUN-OPTIONS"] [--no-output]
-         [--library-after "NAMES"] [--red-in SHOT.png]
+         [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
          [-- HOST-OPTIONS...]
+{work} in a check's words is the story's directory.
 """
 import argparse
 import os
@@ -90,7 +91,7 @@ def main():
         p.add_argument(name, required=True)
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--library-after")
-    p.add_argument("--red-in")
+    p.add_argument("--check", action="append", default=[])
     p.add_argument("--filter", action="append", default=[])
     p.add_argument("--slot", action="append", default=[])
     p.add_argument("--selector", action="append", default=[])
@@ -132,10 +133,9 @@ def main():
         listed = run([args.wine, args.tessel, "library", "list"], env, "library list").stdout.split()
         if listed != args.library_after.split():
             sys.exit(f"the library holds {listed}, expected {args.library_after.split()}")
-    if args.red_in:
-        width, height, planes, rows = read_png(work / args.red_in)
-        if not any(row[i:i + 3] == b"\xff\x00\x00" for row in rows for i in range(0, width * planes, planes)):
-            sys.exit(f"{args.red_in}: no red text in the preview")
+    for check in args.check:
+        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
+        run([sys.executable, str(Path(__file__).parent / words[0])] + words[1:], env, check)
 
     if args.compare:
         compare = shlex.split(args.compare)

@@ -1,0 +1,31 @@
+# Zoom steps and their limits on the 256 x 256 picture (it fits at 1:2),
+# with Shift to the ends; then the coordinate set by right clicks at 1:1,
+# cleared by Ctrl + right click, and set again.
+window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
+select 130 "Point"
+expect-text 110 "1:2"
+click 92
+expect-text 110 "1:2"
+click 91
+expect-text 110 "1:1"
+click 91
+expect-text 110 "2:1"
+click 91
+expect-text 110 "3:1"
+click 92
+expect-text 110 "2:1"
+click 92 shift
+expect-text 110 "1:2"
+click 91 shift
+expect-text 110 "1:1"
+click 92
+click 91
+expect-text 110 "1:1"
+drag 100 20 20 180 180
+right-click 100 70 50
+expect-checked 801 1
+right-click 100 30 40 ctrl
+right-click 100 5 6
+wait-quiet
+click 1
+gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
