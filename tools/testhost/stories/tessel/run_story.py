@@ -5,7 +5,7 @@ the main dialog, and the picture the host wrote is compared pixel for pixel
 with what `tessel run` makes of the same filter and settings.
 
 Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
-         --plugin TESSEL.8BF --work DIR --image IN.png --script STORY.tst
+         --plugin TESSEL.8BF --work DIR --image IN.png --script "STORY.tst [HOST-OPTIONS]"...
          [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
          [--selector NAME=TEXT] [--compare "FILE RUN-OPTIONS"] [--no-output]
          [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
@@ -119,14 +119,16 @@ def main():
         set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
 
     # Each script is one opening of the dialog in the same library: a later
-    # one sees what an earlier one left.
+    # one sees what an earlier one left. Words after a script's name are
+    # host options for its run only.
     out = work / "out.png"
-    for script in args.script:
+    for script_and_options in args.script:
+        script, *options = shlex.split(script_and_options)
         command = [args.wine, args.host, args.plugin, args.image]
         if not args.no_output:
             command.append(str(out))
         command += ["--script", script, "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
-        done = run(command + host_options, env, f"the story {script}")
+        done = run(command + host_options + options, env, f"the story {script}")
         print(done.stdout, end="")
 
     if args.library_after is not None:
