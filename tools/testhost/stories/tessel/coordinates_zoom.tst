@@ -1,6 +1,7 @@
 # Zoom steps and their limits on the 256 x 256 picture (it fits at 1:2),
-# with Shift to the ends; then the coordinate set by right clicks at 1:1,
-# cleared by Ctrl + right click, and set again.
+# with Shift to the ends; then the coordinate set by a right click at 1:1
+# and cleared by Ctrl + right click: the filter sees (-1, -1). (The story
+# that applies Swirl checks a point that stays set.)
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
 select 130 "Point"
 expect-text 110 "1:2"
@@ -25,7 +26,7 @@ drag 100 20 20 180 180
 right-click 100 70 50
 expect-checked 801 1
 right-click 100 30 40 ctrl
-right-click 100 5 6
+expect-checked 801 1
 wait-quiet
 click 1
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
