@@ -7,7 +7,8 @@ with what `tessel run` makes of the same filter and settings.
 Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          --plugin TESSEL.8BF --work DIR --image IN.png --script "STORY.tst [HOST-OPTIONS]"...
          [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
-         [--selector NAME=TEXT] [--compare "FILE RUN-OPTIONS"] [--no-output]
+         [--selector NAME=TEXT] [--counts NAME=COLOURS,COORDINATES]
+         [--compare "FILE RUN-OPTIONS"] [--no-output]
          [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
          [-- HOST-OPTIONS...]
 {work} in a check's words is the story's directory.
@@ -61,6 +62,13 @@ def set_slot(path, k, label, enabled, lo, hi):
     path.write_bytes(bytes(data))
 
 
+def set_counts(path, colours, coordinates):
+    data = bytearray(path.read_bytes())
+    at = controls_offset(data) + 16 * SLOT_SIZE
+    data[at:at + 8] = struct.pack("<ii", colours, coordinates)
+    path.write_bytes(bytes(data))
+
+
 def set_selector(path, text):
     data = bytearray(path.read_bytes())
     at = controls_offset(data) + SELECTOR_AFTER_CONTROLS
@@ -95,6 +103,7 @@ def main():
     p.add_argument("--filter", action="append", default=[])
     p.add_argument("--slot", action="append", default=[])
     p.add_argument("--selector", action="append", default=[])
+    p.add_argument("--counts", action="append", default=[])
     p.add_argument("--compare")
     p.add_argument("--no-output", action="store_true")
     args = p.parse_args(argv)
@@ -114,6 +123,10 @@ def main():
         k, fields = rest.split("=", 1)
         label, enabled, lo, hi = fields.rsplit(",", 3)
         set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
+    for entry in args.counts:
+        name, counts = entry.split("=", 1)
+        colours, coordinates = counts.split(",")
+        set_counts(module_file(work, name), int(colours), int(coordinates))
     for entry in args.selector:
         name, text = entry.split("=", 1)
         set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
