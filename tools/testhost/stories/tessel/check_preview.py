@@ -5,7 +5,9 @@ check_preview.py SHOT IMAGE STEP SX,SY IX,IY COUNT [--controls V]
   from (IX, IY) on, every STEP-th one (the preview at 1:STEP); with
   --controls V as controls.tss makes them with slider 1 at V and the rest at 0.
 check_preview.py SHOT --red
-  the preview holds pure red (the "Time Limit Exceeded" text)."""
+  the preview holds pure red (the "Time Limit Exceeded" text).
+check_preview.py SHOT --marker X,Y
+  a coordinate marker's line, black or white as it blinks, runs through (X, Y)."""
 import sys
 from pathlib import Path
 
@@ -24,6 +26,11 @@ def main():
     if sys.argv[2] == "--red":
         if not any(at(rows, planes, x, y) == (255, 0, 0) for y in range(height) for x in range(width)):
             sys.exit(f"{sys.argv[1]}: no red text in the preview")
+        return
+    if sys.argv[2] == "--marker":
+        x, y = map(int, sys.argv[3].split(","))
+        if at(rows, planes, x, y) not in ((0, 0, 0), (255, 255, 255)):
+            sys.exit(f"{sys.argv[1]}: ({x},{y}) is {at(rows, planes, x, y)}, no marker")
         return
     _, _, image_planes, image = read_png(sys.argv[2])
     step = int(sys.argv[3])
