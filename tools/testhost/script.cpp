@@ -70,13 +70,16 @@ bool parseScript(const std::string& path, const std::string& text, const std::ma
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        // A comment is free text: its quotes need not pair.
+        size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] == '#') continue;
         std::vector<std::string> words;
         std::string problem;
         if (!splitWords(line, words, problem)) {
             error = path + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
-        if (words.empty() || words[0][0] == '#') continue;
+        if (words.empty()) continue;
         ScriptLine parsed;
         parsed.number = number;
         for (size_t k = 0; k < words.size(); ++k) {

@@ -13,6 +13,7 @@ TEST(Script, SplitsLinesIntoCommandsAndWords) {
     std::string error;
     ASSERT_TRUE(parseScript("story.tst",
                             "# a comment\n"
+                            "  # with \"a quote it does not close\n"
                             "window \"Probe Dialog\" 5000\r\n"
                             "\n"
                             "   set-text 101 \"say \\\"hi\\\" \\\\ there\"\n"
@@ -28,12 +29,12 @@ TEST(Script, SplitsLinesIntoCommandsAndWords) {
         std::vector<std::string> args;
     };
     const Expected expected[] = {
-        {2, "window", {"Probe Dialog", "5000"}},
-        {4, "set-text", {"101", "say \"hi\" \\ there"}},
-        {5, "expect-text", {"160", "Host: 2"}},
-        {6, "screenshot", {"/tmp/shots/a.png"}},
-        {7, "set-text", {"101", ""}},
-        {8, "echo", {"$", "{KIND}", "${unclosed"}},
+        {3, "window", {"Probe Dialog", "5000"}},
+        {5, "set-text", {"101", "say \"hi\" \\ there"}},
+        {6, "expect-text", {"160", "Host: 2"}},
+        {7, "screenshot", {"/tmp/shots/a.png"}},
+        {8, "set-text", {"101", ""}},
+        {9, "echo", {"$", "{KIND}", "${unclosed"}},
     };
     ASSERT_EQ(script.lines.size(), std::size(expected));
     for (size_t k = 0; k < std::size(expected); ++k) {
