@@ -5,13 +5,16 @@ the main dialog, and the picture the host wrote is compared pixel for pixel
 with what `tessel run` makes of the same filter and settings.
 
 Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
-         --plugin TESSEL.8BF --work DIR --image IN.png --script "STORY.tst [HOST-OPTIONS]"...
+         --plugin TESSEL.8BF --work DIR --image IN.png
+         --script "STORY.tst [HOST-OPTIONS]"...
          [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
          [--selector NAME=TEXT] [--counts NAME=COLOURS,COORDINATES]
          [--compare "FILE RUN-OPTIONS"] [--no-output]
          [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
          [-- HOST-OPTIONS...]
-{work} in a check's words is the story's directory.
+A selector TEXT separates its entries with \\r\\n (backslash, r, backslash, n).
+{work} in a check's words is the story's directory. HOST-OPTIONS after --
+go to every run of the host.
 """
 import argparse
 import os
