@@ -11,6 +11,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "window_capture.h"
+
 namespace tessel::testing {
 
 int16_t runWithDialog(LoadedPlugin& plugin, WindowHost& host, const std::function<void(HWND)>& user) {
@@ -105,36 +107,13 @@ std::string saveScreenshot(HWND window, const std::string& name) {
     // Everything painted first: no part of the window or its controls
     // waits for a paint any more.
     waitUntil([&] { return !needsPaint(window); });
-    RECT r;
-    GetWindowRect(window, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), bgra.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-        rgb[3 * i] = bgra[4 * i + 2];
-        rgb[3 * i + 1] = bgra[4 * i + 1];
-        rgb[3 * i + 2] = bgra[4 * i];
-    }
+    Image shot;
+    std::string error;
+    if (!testhost::captureWindow(window, shot, error)) ADD_FAILURE() << "screenshot " << name << ": " << error;
     std::filesystem::create_directories(TESSEL_SHOT_DIR);
     std::string path = std::string(TESSEL_SHOT_DIR) + "/" + name + ".png";
-    stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
+    if (!shot.pixels.empty())
+        stbi_write_png(path.c_str(), shot.width, shot.height, 3, shot.pixels.data(), shot.width * 3);
     return path;
 }
 

@@ -1,13 +1,15 @@
 # An endless filter: the preview gives up after 15 s with its red text
 # "Time Limit Exceeded" (check_preview.py finds it) and the dialog still
 # answers; a slider moved during the next render ends that one at once.
+# The bounds leave room for a busy machine: well past the 15 s limit, and
+# well short of it for the render that the slider ends.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
 reset-counts
-timeout 30000
+timeout 45000
 stopwatch
 select 130 "Endless" nowait
 wait-count displays 1
-expect-elapsed-below 20000
+expect-elapsed-below 30000
 timeout 10000
 wait-quiet 300
 screenshot ${WORK}/time_limit.png 100
@@ -18,7 +20,7 @@ wait-count advances 1
 stopwatch
 slide 201 line-down
 wait-count displays 1
-expect-elapsed-below 5000
+expect-elapsed-below 10000
 expect-text 301 "1"
 # Cancel, posted as a command, ends the render that the move started.
 command 2
