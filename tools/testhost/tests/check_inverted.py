@@ -2,10 +2,13 @@
 the pattern's inverse blended by the mask (255 where there is none),
 outside it the pattern unchanged.
 Usage: check_inverted.py OUT.png PLANES [TOP,LEFT,BOTTOM,RIGHT [MASK.png]]"""
+import os
 import sys
 
 from make_pattern import pattern
-from png_files import read_png
+# The one PNG reader and writer of the tests lives beside the command line's run tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tessel", "tests", "run"))
+from png_files import read_png  # noqa: E402
 
 
 def main():

@@ -4,12 +4,15 @@ displayPixels must have drawn the inverted pattern inside the child's
 frame (its width is the window system's), on the light grey the probe fills
 the rest with.
 Usage: check_story.py OUT.png PREVIEW.png"""
+import os
 import subprocess
 import sys
 from pathlib import Path
 
 from make_pattern import pattern
-from png_files import read_png
+# The one PNG reader and writer of the tests lives beside the command line's run tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tessel", "tests", "run"))
+from png_files import read_png  # noqa: E402
 
 WIDTH, HEIGHT = 61, 47
 LIGHT_GREY = (192, 192, 192)

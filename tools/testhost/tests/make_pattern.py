@@ -2,9 +2,12 @@
 (3x + 1, 5y + 2, x xor y) and, with four planes, alpha 4(x + y), each
 modulo 256 -- the formula probe_plugin.cpp checks what the host serves
 against. Usage: make_pattern.py OUT.png WIDTH HEIGHT PLANES"""
+import os
 import sys
 
-from png_files import write_png
+# The one PNG reader and writer of the tests lives beside the command line's run tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tessel", "tests", "run"))
+from png_files import write_png  # noqa: E402
 
 
 def pattern(x, y, planes):

@@ -6,7 +6,7 @@ pixel by pixel with the PNG given on the command line (formula.expected.png,
 or a fresh output). Exit status 0 when every pixel agrees."""
 import sys
 
-from png_pixels import read_png
+from png_files import read_png
 
 
 def main():

@@ -4,7 +4,7 @@ every row must agree; how the data was compressed does not matter.
 Usage: same_pixels.py GOT EXPECTED. Exit status 0 when they agree."""
 import sys
 
-from png_pixels import read_png
+from png_files import read_png
 
 
 def main():

@@ -11,7 +11,7 @@ check_preview.py SHOT --marker X,Y
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tessel" / "tests" / "run"))
 from png_files import read_png  # noqa: E402
 
 

@@ -26,7 +26,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tessel" / "tests" / "run"))
 from png_files import read_png  # noqa: E402
 
 SLOT_SIZE = 44  # label 32, enabled, lo, hi

@@ -1,10 +1,11 @@
-"""Minimal PNG reading and writing (8-bit grey, RGB, RGBA) for the test
-host's checks: the standard library only, so the tests need no imaging
-package."""
+"""Minimal PNG reading and writing (8-bit grey, grey with alpha, RGB, RGBA)
+for the tests' checks: zlib and the standard library only, so the tests can
+look at pixels without trusting the program's own decoder and need no
+imaging package."""
 import struct
 import zlib
 
-CHANNELS = {0: 1, 2: 3, 6: 4}
+CHANNELS = {0: 1, 2: 3, 4: 2, 6: 4}
 
 
 def write_png(path, width, height, planes, pixel):
@@ -39,7 +40,7 @@ def read_png(path):
         if kind == b"IHDR":
             width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
             if depth != 8 or interlace or colour_type not in CHANNELS:
-                raise ValueError(path + ": only 8-bit grey, RGB and RGBA without interlacing")
+                raise ValueError(path + ": only 8-bit grey, grey with alpha, RGB and RGBA without interlacing")
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
