@@ -40,11 +40,7 @@ public:
 
 // A busy RGB picture: ramps, tiles and a wave pattern.
 Image generatedImage(int32_t w, int32_t h) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.planes = 3;
-    image.pixels.resize(size_t(w) * size_t(h) * 3);
+    Image image = Image::blank(w, h, 3);
     uint8_t* p = image.pixels.data();
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {

@@ -34,10 +34,7 @@ bool captureWindow(HWND window, Image& image, std::string& error) {
         SelectObject(memory, old);
     }
     if (ok) {
-        image.width = width;
-        image.height = height;
-        image.planes = 3;
-        image.pixels.resize(size_t(width) * size_t(height) * 3);
+        image = Image::blank(width, height, 3);
         const auto* bgrx = static_cast<const uint8_t*>(bits);
         for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
             image.pixels[3 * i] = bgrx[4 * i + 2];

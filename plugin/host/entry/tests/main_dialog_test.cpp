@@ -520,8 +520,7 @@ bool commandLineRun(const std::string& arguments, const std::string& output, Tes
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = code == 0 ? stbi_load(output.c_str(), &w, &h, &n, 3) : nullptr;
     if (!pixels) return false;
-    result.width = w;
-    result.height = h;
+    result = Image::blank(w, h, 3);
     result.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
     stbi_image_free(pixels);
     return true;
@@ -545,9 +544,7 @@ TEST_F(MainDialog, BundledExampleInTheLivePreview) {
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(TESSEL_EXAMPLES_DIR "/tiles.png", &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr);
-    TestImage tiles;
-    tiles.width = w;
-    tiles.height = h;
+    TestImage tiles = Image::blank(w, h, 3);
     tiles.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
     stbi_image_free(pixels);
     WindowHost tileHost(tiles);

@@ -30,11 +30,7 @@ HWND createHostWindow() {
 }  // namespace
 
 TestImage patternImage(int32_t width, int32_t height, int32_t planes) {
-    TestImage image;
-    image.width = width;
-    image.height = height;
-    image.planes = planes;
-    image.pixels.resize(size_t(width) * size_t(height) * size_t(planes));
+    TestImage image = Image::blank(width, height, planes);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             uint8_t* p = image.at(x, y);

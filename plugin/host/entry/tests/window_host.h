@@ -12,17 +12,11 @@
 #include <vector>
 
 #include "host_interface.h"
+#include "image.h"
 
 namespace tessel::testing {
 
-struct TestImage {
-    int32_t width = 0, height = 0, planes = 3;
-    std::vector<uint8_t> pixels;
-    uint8_t* at(int32_t x, int32_t y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(planes); }
-    const uint8_t* at(int32_t x, int32_t y) const {
-        return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(planes);
-    }
-};
+using TestImage = Image;
 
 // A picture whose every pixel differs from its neighbours, so that a shift
 // or a wrong sampling shows.

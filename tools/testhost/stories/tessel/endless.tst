@@ -8,6 +8,10 @@ reset-counts
 timeout 45000
 stopwatch
 select 130 "Endless" nowait
+# The render begins with its request for the view; the host thread is back
+# only when the render has given up.
+wait-count advances 1
+idle
 wait-count displays 1
 expect-elapsed-below 30000
 timeout 10000
