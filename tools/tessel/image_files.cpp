@@ -10,7 +10,7 @@
 #include "safe_file.h"
 
 #include "byte_buffer.h"
-#include "image_inspection.h"
+#include "image_checks.h"
 #include "png_deflate.h"
 
 #pragma GCC diagnostic push

@@ -1,4 +1,4 @@
-#include "image_inspection.h"
+#include "image_checks.h"
 
 #include <cstring>
 
