@@ -4,6 +4,8 @@
 # The bounds leave room for a busy machine: well past the 15 s limit, and
 # well short of it for the render that the slider ends.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
+# The dialog's first preview is drawn before the story counts anything.
+wait-quiet
 reset-counts
 timeout 45000
 stopwatch
