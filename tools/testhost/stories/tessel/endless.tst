@@ -10,9 +10,9 @@ reset-counts
 timeout 45000
 stopwatch
 select 130 "Endless" nowait
-# The render begins with its request for the view; the host thread is back
-# only when the render has given up.
-wait-count advances 1
+# The render begins when the debounce timer fires (at most 1 s later); once
+# it runs, the host thread is back only when the render has given up.
+wait-quiet 1500
 idle
 wait-count displays 1
 expect-elapsed-below 30000
