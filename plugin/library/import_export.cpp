@@ -63,7 +63,6 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
         return false;
     }
     memory.importType = type;
-    bool received = false;
     if (type == 3) {
         bool refused = false;
         if (ReadInterchange(state, path.c_str(), &refused) == 1) {
@@ -71,20 +70,26 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
             return false;
         }
         if (refused) context.prompts->errorBox(kCodeMismatchMessage);
-        received = true;
-    } else if (type == 2 || endsWith(path, ".afs")) {
+        state.scanOffset = 0;
+        return true;
+    }
+    const std::string before = state.definition.sourceText;
+    bool received = false;
+    if (type == 2 || endsWith(path, ".afs")) {
         received = convertReported(context, state, path);
     } else {
-        // A longer file is cut at the import limit (2), as the dialog always did.
         std::string error;
-        if (readSourceFile(path.c_str(), state.definition, kSourceImportLimit, error) == 1) {
-            context.prompts->errorBox(kSourceImportFailedMessage);
+        int read = readSourceFile(path.c_str(), state.definition, kSourceFieldLimit, error);
+        if (read != 0) {
+            std::strncpy(state.definition.sourceText, before.c_str(), sizeof state.definition.sourceText - 1);
+            context.prompts->errorBox(read == 2 ? kSourceTooLongMessage : kSourceImportFailedMessage);
             return false;
         }
         received = true;
         if (std::strncmp(state.definition.sourceText, "%RGB-1.", 7) == 0 && context.prompts->askYesNo(kAfsQuestion))
             received = convertReported(context, state, path);
     }
+    if (received || before != state.definition.sourceText) state.compiledOk = false;
     if (received) state.scanOffset = 0;
     return received;
 }

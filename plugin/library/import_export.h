@@ -13,6 +13,8 @@ constexpr const char* kExportFailedMessage = "Cannot export file!";
 constexpr const char* kInterchangeImportFailedMessage = "Cannot import Tessel Interchange file!";
 constexpr const char* kAdobeImportFailedMessage = "Cannot import Adobe source!";
 constexpr const char* kSourceImportFailedMessage = "Cannot import file!";
+constexpr const char* kSourceTooLongMessage =
+    "This file holds more than 16000 characters, more than the source field takes!\nNothing was imported.";
 constexpr const char* kAfsQuestion = "File seems to be an .afs-file! Import in Adobe's format?";
 
 // The file-type indices last used, kept while the plug-in is loaded.
@@ -24,7 +26,11 @@ struct FileDialogMemory {
 void ExportFilter(LibraryContext& context, FileDialogMemory& memory, const FilterState& state);
 
 // True when the source field received a text (it is then shown and enabled,
-// and the compiler's scan position is at its start).
+// and the compiler's scan position is at its start). A source or Filter
+// Factory text that replaces sourceText leaves the filter not compiled, so
+// that no code stays with a source it was not compiled from; an interchange
+// file brings its own checked code. A source longer than the source field
+// takes is refused with a message and changes nothing.
 bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState& state);
 
 }  // namespace tessel

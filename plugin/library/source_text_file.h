@@ -10,6 +10,9 @@ namespace tessel {
 
 // What the import of the code definition dialog reads of a source file.
 constexpr size_t kSourceImportLimit = 16380;
+// The most the code definition dialog's source field takes; the import
+// refuses a longer source rather than cut it.
+constexpr size_t kSourceFieldLimit = 16000;
 // The most a source may hold to fit the text buffer.
 constexpr size_t kSourceTextLimit = kSourceTextSize - 1;
 

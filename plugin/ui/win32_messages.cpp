@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "code_dialog_ids.h"
+
 namespace tessel {
 
 HWND OwnerWindow::get() const {
@@ -24,49 +26,77 @@ void Win32Prompts::errorBox(const std::string& text) {
 }
 
 bool Win32Prompts::askYesNo(const std::string& text) {
-    return MessageBoxA(owner_.get(), text.c_str(), kQuestionCaption, MB_YESNO | MB_ICONWARNING) == IDYES;
+    return MessageBoxA(owner_.get(), text.c_str(), kQuestionCaption, MB_YESNO | questionIcon_) == IDYES;
 }
 
 namespace {
 
-// One common file dialog; filter is a list of NUL-separated pairs.
-bool chooseFile(HWND owner, bool save, const char* filter, const char* initialDirectory, int& typeIndex,
-                std::string& path) {
-    char file[MAX_PATH] = {};
-    std::strncpy(file, path.c_str(), MAX_PATH - 1);
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = static_cast<DWORD>(typeIndex > 0 ? typeIndex : 1);
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrInitialDir = initialDirectory;
-    ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    if (!chosen) return false;
-    typeIndex = static_cast<int>(ofn.nFilterIndex);
-    path = file;
-    return true;
+// The folder a dialog opens in: a remembered file's folder, or the folder itself.
+std::string folderOf(const std::string& path) {
+    if (path.empty()) return path;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return path;
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
 
+bool chooseFile(const FileDialogRequest& request, int& typeIndex, std::string& path) {
+    char file[MAX_PATH] = {};
+    std::strncpy(file, path.c_str(), MAX_PATH - 1);
+    std::string folder = folderOf(request.initialDirectory);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = request.owner;
+    ofn.lpstrFilter = request.filter;
+    ofn.nFilterIndex = static_cast<DWORD>(typeIndex > 0 ? typeIndex : 1);
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = request.title;
+    ofn.lpstrDefExt = request.defaultExtension;
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | (request.save ? 0 : OFN_FILEMUSTEXIST);
+    BOOL chosen = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    typeIndex = static_cast<int>(ofn.nFilterIndex);
+    if (!chosen) return false;
+    path = file;
+    return true;
+}
+
 bool Win32Prompts::chooseExportFile(const std::string& initialDirectory, int& typeIndex, std::string& path) {
-    static const char filter[] = "Source (*.tss)\0*.tss\0Interchange (*.tsi)\0*.tsi\0";
-    return chooseFile(owner_.get(), true, filter, initialDirectory.empty() ? nullptr : initialDirectory.c_str(),
+    static const char filter[] = "Tessaline Source (*.tss)\0*.tss\0Tessaline Interchange (*.tsi)\0*.tsi\0";
+    path.clear();
+    return chooseFile(FileDialogRequest{owner_.get(), true, filter, initialDirectory, "Save Tessaline Source", "tss"},
                       typeIndex, path);
 }
 
 bool Win32Prompts::chooseImportFile(int& typeIndex, std::string& path) {
     static const char filter[] =
-        "Source (*.tss;*.c)\0*.tss;*.c\0Filter Factory (*.afs)\0*.afs\0Interchange (*.tsi)\0*.tsi\0"
-        "All files (*.*)\0*.*\0";
-    return chooseFile(owner_.get(), false, filter, nullptr, typeIndex, path);
+        "Tessaline Source (*.tss;*.c)\0*.tss;*.c\0FilterFactory (*.afs)\0*.afs\0"
+        "Tessaline Interchange (*.tsi)\0*.tsi\0All\0*.*\0";
+    path.clear();
+    return chooseFile(FileDialogRequest{owner_.get(), false, filter, "", "Load Tessaline Source", "tss"}, typeIndex,
+                      path);
 }
 
-void Win32CompilerMessages::showErrorBox(const std::string& boxText, int) {
-    MessageBoxA(owner_.get(), boxText.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
+void Win32CompilerMessages::clearList() { SendDlgItemMessageA(dialog_, IDC_MESSAGES, LB_RESETCONTENT, 0, 0); }
+
+void Win32CompilerMessages::addListLine(MessageKind, const std::string& listLine, const std::string&, int) {
+    SendDlgItemMessageA(dialog_, IDC_MESSAGES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listLine.c_str()));
+}
+
+void Win32CompilerMessages::showErrorBox(const std::string& boxText, int caretOffset) {
+    MessageBoxA(dialog_, boxText.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
+    selectSourceCharacter(dialog_, caretOffset);
+}
+
+void selectSourceCharacter(HWND dialog, int offset) {
+    HWND source = GetDlgItem(dialog, IDC_SOURCE);
+    if (!source || offset < 0 || offset >= GetWindowTextLengthA(source)) return;
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(source), TRUE);
+    SendMessageA(source, EM_SETSEL, static_cast<WPARAM>(offset), static_cast<LPARAM>(offset + 1));
+    SendMessageA(source, EM_SCROLLCARET, 0, 0);
 }
 
 }  // namespace tessel

@@ -38,7 +38,10 @@ private:
 
 class Win32Prompts : public UserPrompts {
 public:
-    explicit Win32Prompts(const OwnerWindow& owner) : owner_(owner) {}
+    // questionIcon: MB_ICONWARNING for the main dialog's questions,
+    // MB_ICONQUESTION for those of the file import and export.
+    explicit Win32Prompts(const OwnerWindow& owner, UINT questionIcon = MB_ICONWARNING)
+        : owner_(owner), questionIcon_(questionIcon) {}
     void errorBox(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
     bool chooseExportFile(const std::string& initialDirectory, int& typeIndex, std::string& path) override;
@@ -46,19 +49,40 @@ public:
 
 private:
     const OwnerWindow& owner_;
+    UINT questionIcon_;
 };
 
-// The compile messages: the error box here; the message list belongs to the
-// code definition dialog, which keeps its own sink.
+// One system open or save dialog. filter is a list of NUL-separated pairs;
+// initialDirectory may name a file, whose folder is then taken.
+struct FileDialogRequest {
+    HWND owner;
+    bool save;
+    const char* filter;
+    std::string initialDirectory;
+    const char* title;
+    const char* defaultExtension;
+};
+// True with the chosen path; typeIndex becomes the type shown at the end
+// (also after a cancel). path is the initial file name.
+bool chooseFile(const FileDialogRequest& request, int& typeIndex, std::string& path);
+
+// The compile messages of the code definition dialog: the lines go to its
+// list box 120; the error box is owned by it and, when the scan position
+// lies inside the text of its source field 110, leaves the focus there with
+// the character at that position selected and scrolled into view.
 class Win32CompilerMessages : public CompilerMessageSink {
 public:
-    explicit Win32CompilerMessages(const OwnerWindow& owner) : owner_(owner) {}
-    void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
+    explicit Win32CompilerMessages(HWND dialog) : dialog_(dialog) {}
+    void clearList() override;
+    void addListLine(MessageKind, const std::string& listLine, const std::string&, int) override;
     void showErrorBox(const std::string& boxText, int caretOffset) override;
 
 private:
-    const OwnerWindow& owner_;
+    HWND dialog_;
 };
+
+// Selects the one character at offset in the dialog's source field and
+// scrolls it into view; nothing happens for an offset outside its text.
+void selectSourceCharacter(HWND dialog, int offset);
 
 }  // namespace tessel

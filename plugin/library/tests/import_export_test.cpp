@@ -110,5 +110,35 @@ TEST_F(ImportExportTest, FilterFactoryAndInterchangeImports) {
     EXPECT_EQ(lib.prompts.errors.back(), "Cannot import Tessel Interchange file!");
 }
 
+TEST_F(ImportExportTest, ASourceImportLeavesTheFilterToBeCompiled) {
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    std::string path = lib.dir.file("swap.tss");
+    writeText(path, "R=g;");
+    lib.prompts.chosenPath = path;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_FALSE(state->compiledOk) << "the code in memory is not the imported source's";
+
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    lib.prompts.chosenPath = fixture("example_join.afs");
+    lib.prompts.chosenType = 2;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_FALSE(state->compiledOk);
+}
+
+TEST_F(ImportExportTest, ASourceLongerThanTheFieldIsRefusedWhole) {
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    std::string path = lib.dir.file("long.tss");
+    writeText(path, std::string(16000, ' '));
+    lib.prompts.chosenPath = path;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state)) << "16000 characters fit";
+
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    writeText(path, std::string(16000, ' ') + "R=1;");
+    EXPECT_FALSE(ImportFilter(lib.context, memory, *state));
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{kSourceTooLongMessage}));
+    EXPECT_STREQ(state->definition.sourceText, "R=255-r;");
+    EXPECT_TRUE(state->compiledOk);
+}
+
 }  // namespace
 }  // namespace tessel
