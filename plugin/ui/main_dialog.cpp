@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "background_picture.h"
+#include "code_dialog.h"
 #include "colour_about.h"
 #include "dialog_logic.h"
 #include "library.h"
@@ -212,10 +213,16 @@ void onEdit(UiSession& s) {
     LoadFilter(*s.library, *s.filter, name, false);
     setUpControls(s, false);
     enableRendering(s, false);
-    // The code definition dialog is not part of this version: the user is
-    // told so, and the result counts as Cancel.
-    MessageBoxA(s.dialog, kEditPlaceholderText, "Tessaline", MB_OK | MB_ICONINFORMATION);
-    s.filter->definitionReady = s.filter->compiledOk;
+    if (openCodeDialog(s, s.dialog, name) == 1) {
+        setUpControls(s, true);
+        s.filter->definitionReady = true;
+        StoreFilter(*s.library, *s.filter, name);
+        writeLastState(s);
+        if (!listHolds(s, name))
+            SendDlgItemMessageA(s.dialog, IDC_FILTER_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    } else {
+        s.filter->definitionReady = s.filter->compiledOk;
+    }
     enableRendering(s, true);
     requestRecompute(s);
     enableOk(s);

@@ -11,8 +11,6 @@ namespace tessel {
 constexpr char kMainDialogTemplate[] = "FCREATOR";
 constexpr char kHelpDocument[] = "fxref3.htm";
 constexpr char kRemoveQuestionFormat[] = "Do you really want to delete the filter \"%s\" ?";
-constexpr char kEditPlaceholderText[] =
-    "The code definition dialog comes with a later version of Tessaline.";
 
 // Runs the dialog modally, owned by the host window, and releases the
 // host's buffers after it. With show false it initialises without becoming

@@ -12,6 +12,8 @@ void UiSession::reset() {
     show = true;
     initialising = false;
     background.clear();
+    files = FileDialogMemory{};
+    chosenBackground.clear();
     dragCursor = dragWindow = POINT{-1001, -1001};
 }
 

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "compile_driver.h"
 #include "host_link.h"
+#include "import_export.h"
 #include "library_context.h"
 #include "run_context.h"
 #include "run_messages.h"
@@ -58,6 +60,10 @@ struct UiSession {
     bool show = true;
     bool initialising = false;
     std::vector<uint8_t> background;  // the placeable metafile, empty without one
+    // Kept while the module is loaded: the file types last chosen in the
+    // import and export dialogs, and the background file last browsed for.
+    FileDialogMemory files;
+    std::string chosenBackground;
     POINT dragCursor{-1001, -1001}, dragWindow{-1001, -1001};
 
     int samplingSupport() const { return host && host->record ? host->record->samplingSupport : 0; }

@@ -46,7 +46,11 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size()) c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    c = line[i++];
+                    if (c == 'r') c = '\r';  // a line break in a control's text is \r\n
+                    if (c == 'n') c = '\n';
+                }
                 word += c;
             }
             if (!closed) {

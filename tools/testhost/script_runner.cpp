@@ -179,6 +179,14 @@ bool findChildWithText(HWND parent, const std::string& text) {
     return search.found;
 }
 
+BOOL CALLBACK printControl(HWND child, LPARAM) {
+    char cls[64] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    std::printf("control %d %s \"%s\"%s\n", GetDlgCtrlID(child), cls, windowText(child).c_str(),
+                IsWindowVisible(child) ? "" : " (hidden)");
+    return TRUE;
+}
+
 }  // namespace
 
 ScriptOutcome ScriptRunner::run() {
@@ -451,6 +459,91 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         if (findChildWithText(current_, a[0])) return true;
         error = "no control of the window shows \"" + a[0] + "\"";
         return false;
+    }
+    if (c == "expect-selection") {
+        if (!need(3, 3, "ID START END") || !control(a[0], target, error) || !number(1, v1) || !number(2, v2))
+            return false;
+        DWORD start = 0, end = 0;
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(target, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end),
+                            SMTO_NORMAL, timeoutMs_, &ignored);
+        if (long(start) == v1 && long(end) == v2) return true;
+        error = "control " + a[0] + " has " + std::to_string(start) + ".." + std::to_string(end) + " selected, expected " +
+                a[1] + ".." + a[2];
+        return false;
+    }
+    if (c == "expect-focus") {
+        if (!need(1, 1, "ID") || !control(a[0], target, error)) return false;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(inputSync().hostThread(), &info);
+        if (info.hwndFocus == target) return true;
+        error = "the focus is on control " + std::to_string(info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0) +
+                ", expected " + a[0];
+        return false;
+    }
+    if (c == "expect-list" || c == "expect-list-count") {
+        bool count = c == "expect-list-count";
+        if (!(count ? need(2, 2, "ID N") : need(3, 3, "ID INDEX TEXT")) || !control(a[0], target, error) ||
+            !number(1, v1))
+            return false;
+        char cls[64] = {};
+        GetClassNameA(target, cls, sizeof cls);
+        bool combo = lstrcmpiA(cls, "ComboBox") == 0;
+        std::vector<std::string> entries;
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(target, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, SMTO_NORMAL, timeoutMs_, &n);
+        for (DWORD_PTR k = 0; k < n && LRESULT(n) > 0; ++k) {
+            DWORD_PTR length = 0;
+            SendMessageTimeoutA(target, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, k, 0, SMTO_NORMAL, timeoutMs_, &length);
+            std::string entry(static_cast<size_t>(length) + 1, '\0');
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(target, combo ? CB_GETLBTEXT : LB_GETTEXT, k, reinterpret_cast<LPARAM>(entry.data()),
+                                SMTO_NORMAL, timeoutMs_, &ignored);
+            entry.resize(std::char_traits<char>::length(entry.c_str()));
+            entries.push_back(entry);
+        }
+        std::string listed;
+        for (const std::string& entry : entries) listed += "\n  \"" + entry + "\"";
+        if (count) {
+            if (long(entries.size()) == v1) return true;
+            error = "control " + a[0] + " holds " + std::to_string(entries.size()) + " entries, expected " + a[1] + ":" +
+                    listed;
+            return false;
+        }
+        if (v1 >= 0 && size_t(v1) < entries.size() && entries[size_t(v1)] == a[2]) return true;
+        error = "entry " + a[1] + " of control " + a[0] + " is not \"" + a[2] + "\"; it holds:" + listed;
+        return false;
+    }
+    if (c == "expect-pixel") {
+        if (!need(6, 6, "ID X Y R G B") || !control(a[0], target, error)) return false;
+        long rgb[3] = {};
+        if (!number(1, v1) || !number(2, v2) || !number(3, rgb[0]) || !number(4, rgb[1]) || !number(5, rgb[2]))
+            return false;
+        if (!inputSync().waitIdle(timeoutMs_, pluginDone_)) {
+            error = "the host thread stays busy";
+            return false;
+        }
+        Image shot;
+        if (!captureWindow(target, shot, error)) return false;
+        if (v1 < 0 || v2 < 0 || v1 >= shot.width || v2 >= shot.height) {
+            error = "the control is " + std::to_string(shot.width) + "x" + std::to_string(shot.height) + " pixels";
+            return false;
+        }
+        const uint8_t* p = shot.at(static_cast<int32_t>(v1), static_cast<int32_t>(v2));
+        if (p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2]) return true;
+        error = "the pixel is " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+        return false;
+    }
+    if (c == "list-controls") {
+        if (!need(0, 0, "") ) return false;
+        if (!current_) {
+            error = "no window yet";
+            return false;
+        }
+        EnumChildWindows(current_, printControl, 0);
+        std::fflush(stdout);
+        return true;
     }
     if (c == "stopwatch") {
         stopwatch_ = GetTickCount();

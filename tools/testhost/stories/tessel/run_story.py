@@ -143,7 +143,11 @@ def main():
         command = [args.wine, args.host, args.plugin, args.image]
         if not args.no_output:
             command.append(str(out))
-        command += ["--script", script, "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
+        # WORKWIN: the same directory as a Windows path, for the file dialogs
+        # (unquoted in a story, so that its backslashes stay as they are).
+        windows_work = "Z:" + str(work.resolve()).replace("/", "\\")
+        command += ["--script", script, "--set", f"WORK={work}", "--set", f"WORKWIN={windows_work}",
+                    "--failure-shot", str(work / "failure.png")]
         done = run(command + host_options + options, env, f"the story {script}")
         print(done.stdout, end="")
 
