@@ -362,7 +362,11 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         return true;
     }
     if (c == "select") {
-        if (!need(2, 2, "ID INDEX|TEXT") || !control(a[0], target, error)) return false;
+        if (!need(2, 3, "ID INDEX|TEXT [closed]") || !control(a[0], target, error)) return false;
+        if (a.size() == 3 && a[2] != "closed") {
+            error = "the third word is 'closed', not '" + a[2] + "'";
+            return false;
+        }
         DWORD_PTR index = 0;
         if (!parseInt(a[1], v1)) {
             SendMessageTimeoutA(target, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(a[1].c_str()),
@@ -376,6 +380,10 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         PostMessageA(target, CB_SETCURSEL, WPARAM(v1), 0);
         int id = GetDlgCtrlID(target);
         PostMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(target));
+        // "closed": the drop-down list closes on the choice, as the file
+        // dialogs' type lists wait for before they take it.
+        if (a.size() == 3)
+            PostMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(target));
         return settle(error);
     }
     if (c == "left-click" || c == "right-click" || c == "move") {

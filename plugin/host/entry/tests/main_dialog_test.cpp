@@ -360,15 +360,6 @@ TEST_F(MainDialog, RemoveResetAndAbout) {
     EXPECT_TRUE(library.holds("Colour"));
 }
 
-TEST_F(MainDialog, EditOpensOnlyThePlaceholder) {
-    runWithDialog(plugin, host, [&](HWND d) {
-        post(d, 131);
-        EXPECT_EQ(answerBox("Tessaline", IDOK), "The code definition dialog comes with a later version of Tessaline.");
-        EXPECT_TRUE(enabled(d, 1)) << "the stored filter is still compiled";
-        click(d, 2);
-    });
-}
-
 TEST_F(MainDialog, StoredValuesBeyondTheControlsAreClamped) {
     library.add("Forged", kShift, [](FilterState& s) {
         FilterDefinition& def = s.definition;

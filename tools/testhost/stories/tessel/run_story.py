@@ -11,9 +11,12 @@ Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          [--selector NAME=TEXT] [--counts NAME=COLOURS,COORDINATES]
          [--compare "FILE RUN-OPTIONS"] [--no-output]
          [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
+         [--copy FILE[=NAME]]... [--interchange SOURCE=NAME.tsi]...
          [-- HOST-OPTIONS...]
 A selector TEXT separates its entries with \\r\\n (backslash, r, backslash, n).
-{work} in a check's words is the story's directory. HOST-OPTIONS after --
+{work} in a check's words is the story's directory. --copy puts a file into
+it for the story's file dialogs; --interchange writes an interchange file
+there with `tessel compile SOURCE -o`. HOST-OPTIONS after --
 go to every run of the host.
 """
 import argparse
@@ -107,6 +110,8 @@ def main():
     p.add_argument("--slot", action="append", default=[])
     p.add_argument("--selector", action="append", default=[])
     p.add_argument("--counts", action="append", default=[])
+    p.add_argument("--copy", action="append", default=[])
+    p.add_argument("--interchange", action="append", default=[])
     p.add_argument("--compare")
     p.add_argument("--no-output", action="store_true")
     args = p.parse_args(argv)
@@ -133,6 +138,13 @@ def main():
     for entry in args.selector:
         name, text = entry.split("=", 1)
         set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
+
+    for entry in args.copy:
+        path, _, name = entry.partition("=")
+        shutil.copy(path, work / (name or Path(path).name))
+    for entry in args.interchange:
+        source, name = entry.split("=", 1)
+        run([args.wine, args.tessel, "compile", source, "-o", str(work / name)], env, f"compile {source}")
 
     # Each script is one opening of the dialog in the same library: a later
     # one sees what an earlier one left. Words after a script's name are
