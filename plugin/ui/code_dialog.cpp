@@ -37,9 +37,20 @@ void showOkState(HWND d, const CodeDialog& c, Picture otherwise) {
                         reinterpret_cast<LPARAM>(c.pictures[c.okState ? kPictureOk : otherwise]));
 }
 
+// A source written elsewhere may end its lines in LF alone, which the edit
+// field would show as one long line: the field gets CR LF.
+std::string withFieldLineBreaks(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
+        out += *p;
+    }
+    return out;
+}
+
 void showSource(HWND d, CodeDialog& c) {
     c.settingText = true;
-    SetDlgItemTextA(d, IDC_SOURCE, c.session.filter->definition.sourceText);
+    SetDlgItemTextA(d, IDC_SOURCE, withFieldLineBreaks(c.session.filter->definition.sourceText).c_str());
     c.settingText = false;
     EnableWindow(GetDlgItem(d, IDC_SOURCE), TRUE);
 }
