@@ -102,13 +102,24 @@ private:
     Win32Prompts prompts_{owner_, MB_ICONQUESTION};
 };
 
+// A text that arrives brings its OK state with it: an interchange file's
+// checked code, or nothing compiled yet. A cancelled or failed import leaves
+// the field, and so its OK state, as it was (unless the code in memory went).
 void onImport(HWND d, CodeDialog& c) {
     UiSession& s = c.session;
+    bool received = false;
     {
         DialogPrompts prompts(d, *s.library);
-        if (ImportFilter(*s.library, s.files, *s.filter)) showSource(d, c);
+        received = ImportFilter(*s.library, s.files, *s.filter);
     }
-    c.okState = s.filter->compiledOk;
+    if (received) {
+        showSource(d, c);
+        c.okState = s.filter->compiledOk;
+    } else if (c.okState && !s.filter->compiledOk) {
+        c.okState = false;
+    } else {
+        return;
+    }
     showOkState(d, c, kPictureWait);
 }
 

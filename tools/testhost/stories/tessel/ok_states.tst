@@ -12,6 +12,14 @@ expect-pixel 98 6 6 220 245 220
 type 110 "x"
 expect-enabled 1 0
 expect-pixel 98 6 6 250 240 200
+# A cancelled import changes nothing: the typed text still wants a compile.
+click 201
+window "Load Tessaline Source"
+click 2
+gone "Load Tessaline Source"
+window "Tessaline 1.1 - Code definition: Point"
+expect-enabled 1 0
+expect-pixel 98 6 6 250 240 200
 # A failing compile from there: the red cross.
 click 203
 window "Tessaline Error"
