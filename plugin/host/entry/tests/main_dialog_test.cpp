@@ -360,6 +360,27 @@ TEST_F(MainDialog, RemoveResetAndAbout) {
     EXPECT_TRUE(library.holds("Colour"));
 }
 
+// A stored source of 16383 characters is more than Compile takes from the
+// field: it is refused whole with a message, never compiled cut short.
+TEST_F(MainDialog, CompileRefusesASourceLongerThanItTakes) {
+    std::string source = "R = 255 - r;" + std::string(16383 - 12, ' ');
+    library.add("Long", source.c_str());
+    library.setCurrentFilter("Long");
+    runWithDialog(plugin, host, [&](HWND d) {
+        post(d, 131);
+        HWND code = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (code = findWindowByCaption("Tessaline 1.1 - Code definition: Long")); }));
+        EXPECT_TRUE(enabled(code, 1));
+        post(code, 203);
+        EXPECT_EQ(answerBox("Tessaline Error", IDOK),
+                  "The source is longer than 16382 characters!\nPlease shorten it before compiling.");
+        EXPECT_EQ(SendDlgItemMessageA(code, 120, LB_GETCOUNT, 0, 0), 0) << "nothing was compiled";
+        EXPECT_TRUE(enabled(code, 1)) << "the stored code still belongs to the stored source";
+        click(code, 2);
+        click(d, 2);
+    });
+}
+
 TEST_F(MainDialog, StoredValuesBeyondTheControlsAreClamped) {
     library.add("Forged", kShift, [](FilterState& s) {
         FilterDefinition& def = s.definition;
