@@ -6,6 +6,7 @@
 
 #include "code_dialog_ids.h"
 #include "options_dialog.h"
+#include "source_text_file.h"
 #include "standalone_creation.h"
 #include "win32_messages.h"
 
@@ -64,7 +65,7 @@ void onInit(HWND d, CodeDialog& c) {
     c.font = CreateFontA(15, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
     SendDlgItemMessageA(d, IDC_SOURCE, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
-    SendDlgItemMessageA(d, IDC_SOURCE, EM_LIMITTEXT, kSourceFieldChars, 0);
+    SendDlgItemMessageA(d, IDC_SOURCE, EM_LIMITTEXT, kSourceFieldLimit, 0);
     showOkState(d, c, kPictureWait);
     showSource(d, c);
 }

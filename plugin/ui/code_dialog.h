@@ -13,7 +13,6 @@ namespace tessel {
 
 constexpr char kCodeDialogTemplate[] = "FCREATOR1";
 constexpr char kCodeHelpDocument[] = "fxref4.htm";
-constexpr int kSourceFieldChars = 16000;
 // The most Compile copies from the source field into sourceText.
 constexpr int kCompiledSourceChars = 16382;
 constexpr char kSourceTooLongToCompileMessage[] =
