@@ -8,6 +8,7 @@ namespace tessel::testhost {
 
 const char* const kHostUsage =
     "usage: testhost PLUGIN.8bf IN.png [OUT.png] [options]\n"
+    "       testhost --program PROGRAM.exe [--script FILE] [--expect-exit N] [--failure-shot FILE]\n"
     "Loads a filter plug-in and runs it over IN as a paint program would; writes\n"
     "the result to OUT when the start selector returns 0.\n"
     "  --script FILE        play a user story against the plug-in's dialogs\n"
@@ -25,6 +26,9 @@ const char* const kHostUsage =
     "  --expect-result N    the start selector's expected result, default 0\n"
     "  --failure-shot FILE  screenshot of the story's window when the script fails\n"
     "  --finish-timeout MS  how long the plug-in may run on after the script ended\n"
+    "  --program EXE        start a program of its own (an installer) and play the\n"
+    "                       story against its windows; ARGUMENTS after -- go to it\n"
+    "  --expect-exit N      the program's expected exit status, default 0\n"
     "Exit status: 0 success, 1 a failed story or an unexpected result, 2 bad usage or input.\n";
 
 namespace {
@@ -78,10 +82,21 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
             return true;
         } else if (arg == "--repeat") {
             options.selectors = {2, 3, 4, 5};
+        } else if (arg == "--" && !options.program.empty()) {
+            options.programArguments.assign(argv + i + 1, argv + argc);
+            break;
         } else if (arg.rfind("--", 0) != 0) {
             positional.push_back(arg);
         } else if (!value(v)) {
             return false;
+        } else if (arg == "--program") {
+            options.program = v;
+        } else if (arg == "--expect-exit") {
+            if (!parseNumber(v, n)) {
+                error = "--expect-exit wants a number";
+                return false;
+            }
+            options.expectExit = static_cast<int32_t>(n);
         } else if (arg == "--script") {
             options.script = v;
         } else if (arg == "--failure-shot") {
@@ -166,6 +181,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
             error = "unknown option " + arg;
             return false;
         }
+    }
+    if (!options.program.empty()) {
+        if (positional.empty()) return true;
+        error = "--program runs a program, not a plug-in: no PLUGIN or IN";
+        return false;
     }
     if (positional.size() < 2 || positional.size() > 3) {
         error = "PLUGIN and IN are needed (OUT is optional)";

@@ -26,6 +26,9 @@ struct HostOptions {
     int32_t cancelAfter = -1;
     int32_t expectResult = 0;
     uint32_t finishTimeoutMs = 30000;
+    std::string program;  // --program: a program's own windows instead of a plug-in's
+    std::vector<std::string> programArguments;
+    int32_t expectExit = 0;
 };
 
 // False with a message for bad usage; help is set for --help.

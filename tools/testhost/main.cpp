@@ -63,6 +63,66 @@ DWORD WINAPI playStory(LPVOID param) {
     return 0;
 }
 
+// Quotes one argument for a Windows command line (the rules CommandLineToArgvW reads).
+std::string quoteArgument(const std::string& arg) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// --program: starts the program, plays the story against its windows, and
+// checks its exit status. A failed story ends the program it started.
+int runProgram(const HostOptions& options, const Script& script) {
+    std::string commandLine = quoteArgument(options.program);
+    for (const std::string& arg : options.programArguments) commandLine += " " + quoteArgument(arg);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(options.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &child)) {
+        std::fprintf(stderr, "testhost: cannot start '%s' (error %lu)\n", options.program.c_str(), GetLastError());
+        return 2;
+    }
+    CloseHandle(child.hThread);
+    auto fail = [&](const std::string& message, HWND window) {
+        saveFailureShot(options, window);
+        std::fprintf(stderr, "testhost: %s\n", message.c_str());
+        TerminateProcess(child.hProcess, 255);
+        CloseHandle(child.hProcess);
+        return 1;
+    };
+    if (!options.script.empty()) {
+        ScriptRunner runner(script, child.hProcess, child.dwProcessId);
+        ScriptOutcome outcome = runner.run();
+        if (!outcome.ok) return fail(outcome.message, runner.currentWindow());
+        if (WaitForSingleObject(child.hProcess, options.finishTimeoutMs) != WAIT_OBJECT_0)
+            return fail(script.path + ": the program was still running " + std::to_string(options.finishTimeoutMs) +
+                            " ms after the story ended",
+                        runner.currentWindow());
+    } else {
+        WaitForSingleObject(child.hProcess, INFINITE);
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hProcess);
+    std::printf("exit status %lu\n", status);
+    if (static_cast<int32_t>(status) != options.expectExit) {
+        std::fprintf(stderr, "testhost: the program ended with status %lu, expected %d\n", status, options.expectExit);
+        return 1;
+    }
+    return 0;
+}
+
 bool rectsPending(const FilterRecord& r) {
     auto nonEmpty = [](const Rect& x) { return x.bottom > x.top && x.right > x.left; };
     return nonEmpty(r.inRect) || nonEmpty(r.outRect) || nonEmpty(r.maskRect);
@@ -97,6 +157,14 @@ int run(int argc, char** argv) {
     if (help) {
         std::printf("%s", kHostUsage);
         return 0;
+    }
+    if (!options.program.empty()) {
+        Script script;
+        if (!options.script.empty() && !loadScript(options.script, options.values, script, error)) {
+            std::fprintf(stderr, "testhost: %s\n", error.c_str());
+            return 2;
+        }
+        return runProgram(options, script);
     }
     Image source, mask;
     if (!loadImage(options.input.c_str(), ImageLimits{}, source, error)) {

@@ -40,6 +40,7 @@ std::string windowText(HWND window) {
 
 struct CaptionSearch {
     const std::string& caption;
+    DWORD process;
     HWND found = nullptr;
 };
 
@@ -47,7 +48,7 @@ BOOL CALLBACK matchCaption(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<CaptionSearch*>(param);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+    if (process != search->process || !IsWindowVisible(window)) return TRUE;
     // The caption as the window manager holds it: asking the window could
     // wait on a thread that waits for us.
     wchar_t wide[512] = {};
@@ -59,9 +60,9 @@ BOOL CALLBACK matchCaption(HWND window, LPARAM param) {
     return FALSE;
 }
 
-// A visible top-level window of this process with exactly this caption.
-HWND findTopLevel(const std::string& caption) {
-    CaptionSearch search{caption};
+// A visible top-level window of the process with exactly this caption.
+HWND findTopLevel(const std::string& caption, DWORD process) {
+    CaptionSearch search{caption, process};
     EnumWindows(matchCaption, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -189,10 +190,31 @@ BOOL CALLBACK printControl(HWND child, LPARAM) {
 
 }  // namespace
 
+// Checks that a program of its own may not have reached yet when the story
+// looks: they are looked at again until they hold or the time is up.
+bool retriedInProgram(const std::string& command) {
+    return command == "expect-text" || command == "expect-checked" || command == "expect-enabled" ||
+           command == "expect-visible" || command == "expect-window-text";
+}
+
 ScriptOutcome ScriptRunner::run() {
     for (const ScriptLine& line : script_.lines) {
         std::string error;
-        if (!execute(line, error))
+        bool ok = execute(line, error);
+        if (!ok && otherProcess_ && retriedInProgram(line.command)) {
+            DWORD start = GetTickCount();
+            while (!ok && GetTickCount() - start < timeoutMs_ && WaitForSingleObject(pluginDone_, kPollMs) != WAIT_OBJECT_0) {
+                // A window that closed may give way to the next one of the same caption
+                // (a dialog, then the message box after it).
+                if (!IsWindow(current_)) {
+                    HWND next = findTopLevel(currentCaption_, process_);
+                    if (next) current_ = next;
+                }
+                error.clear();
+                ok = execute(line, error);
+            }
+        }
+        if (!ok)
             return ScriptOutcome{false, script_.path + ":" + std::to_string(line.number) + ": " + line.command + ": " + error};
     }
     return ScriptOutcome{};
@@ -216,14 +238,16 @@ bool ScriptRunner::control(const std::string& id, HWND& out, std::string& error)
 bool ScriptRunner::waitFor(const std::string& caption, bool present, DWORD timeoutMs, std::string& error) {
     DWORD start = GetTickCount();
     for (;;) {
-        HWND window = findTopLevel(caption);
+        HWND window = findTopLevel(caption, process_);
         if (present && window) {
             current_ = window;
-            return inputSync().waitIdle(timeoutMs, pluginDone_) || (error = "the host thread stays busy", false);
+            currentCaption_ = caption;
+            return waitIdle() || (error = "the host thread stays busy", false);
         }
         if (!present && !window) return true;
         if (present && WaitForSingleObject(pluginDone_, 0) == WAIT_OBJECT_0) {
-            error = "the plug-in returned without showing \"" + caption + "\"";
+            error = std::string(otherProcess_ ? "the program ended" : "the plug-in returned") + " without showing \"" +
+                    caption + "\"";
             return false;
         }
         if (GetTickCount() - start >= timeoutMs) {
@@ -235,11 +259,22 @@ bool ScriptRunner::waitFor(const std::string& caption, bool present, DWORD timeo
     }
 }
 
+// The host thread has handled everything so far. A program of its own is
+// only asked to answer (a message sent to its window returns once its thread
+// takes messages again); the checks after it wait for what they expect.
+bool ScriptRunner::waitIdle() {
+    if (!otherProcess_) return inputSync().waitIdle(timeoutMs_, pluginDone_);
+    DWORD_PTR ignored = 0;
+    if (SendMessageTimeoutA(current_, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs_, &ignored)) return true;
+    // A window that closed meanwhile, or a program that ended, has nothing left to handle.
+    return WaitForSingleObject(pluginDone_, 0) == WAIT_OBJECT_0 || !IsWindow(current_);
+}
+
 // After input: wait until the host thread has handled it.
 bool ScriptRunner::settle(std::string& error) {
     lastInput_ = GetTickCount();
     if (noWait_) return true;
-    if (inputSync().waitIdle(timeoutMs_, pluginDone_)) return true;
+    if (waitIdle()) return true;
     error = "the host thread did not handle the input within " + std::to_string(timeoutMs_) + " ms";
     return false;
 }
@@ -641,10 +676,12 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
             error = "no window yet";
             return false;
         }
-        if (!inputSync().waitIdle(timeoutMs_, pluginDone_)) {
+        if (!waitIdle()) {
             error = "the host thread stays busy";
             return false;
         }
+        // Another process paints when it gets round to it: have it paint now.
+        if (otherProcess_) RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
         Image shot;
         if (!captureWindow(target, shot, error)) return false;
         return saveImage(a[0].c_str(), shot, error);

@@ -21,6 +21,11 @@ class ScriptRunner {
 public:
     // pluginDone is signalled when the host's selector calls have returned.
     ScriptRunner(const Script& script, HANDLE pluginDone) : script_(script), pluginDone_(pluginDone) {}
+    // A program of its own (process handle and id): its windows are another
+    // process's, so the story cannot watch its queue; it waits until the
+    // program answers, and its expectations wait until they hold.
+    ScriptRunner(const Script& script, HANDLE process, DWORD processId)
+        : script_(script), pluginDone_(process), process_(processId), otherProcess_(true) {}
     ScriptOutcome run();
     // The window the story was working on when it stopped (for a failure screenshot).
     HWND currentWindow() const { return current_; }
@@ -30,14 +35,18 @@ private:
     bool control(const std::string& id, HWND& out, std::string& error) const;
     bool waitFor(const std::string& caption, bool present, DWORD timeoutMs, std::string& error);
     bool settle(std::string& error);
+    bool waitIdle();
 
     const Script& script_;
     HANDLE pluginDone_;
     HWND current_ = nullptr;
+    std::string currentCaption_;
     DWORD timeoutMs_ = 10000;
     DWORD lastInput_ = 0;
     DWORD stopwatch_ = 0;
     bool noWait_ = false;  // this line ends in "nowait"
+    DWORD process_ = GetCurrentProcessId();
+    bool otherProcess_ = false;
 };
 
 }  // namespace tessel::testhost

@@ -16,7 +16,7 @@ TEST(Script, SplitsLinesIntoCommandsAndWords) {
                             "  # with \"a quote it does not close\n"
                             "window \"Probe Dialog\" 5000\r\n"
                             "\n"
-                            "   set-text 101 \"say \\\"hi\\\" \\\\ there\"\n"
+                            "   set-text 101 \"say \\\"hi\\\" \\\\ there\\n\"\n"
                             "expect-text 160 \"Host: ${KIND}\"\n"
                             "screenshot ${DIR}/a.png\n"
                             "set-text 101 \"\"\n"
@@ -30,7 +30,7 @@ TEST(Script, SplitsLinesIntoCommandsAndWords) {
     };
     const Expected expected[] = {
         {3, "window", {"Probe Dialog", "5000"}},
-        {5, "set-text", {"101", "say \"hi\" \\ there"}},
+        {5, "set-text", {"101", "say \"hi\" \\ there\n"}},
         {6, "expect-text", {"160", "Host: 2"}},
         {7, "screenshot", {"/tmp/shots/a.png"}},
         {8, "set-text", {"101", ""}},

@@ -1,0 +1,22 @@
+# Writes tsexmpl.txt: an introduction, then every example filter named in
+# the sample list with its description, its controls and its source (whose
+# comments explain it).
+file(READ ${INTRO} text)
+file(STRINGS ${LIST} lines)
+set(pending "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^filter \"([^\"]+)\" ([^ ]+)")
+    string(APPEND text "${pending}")
+    file(READ ${EXAMPLES}/${CMAKE_MATCH_2} pending)
+    set(pending "\n${pending}")
+    string(APPEND text "\n==== ${CMAKE_MATCH_1} (${CMAKE_MATCH_2})\n\n")
+  elseif(line MATCHES "^  slider ([0-9]) \"([^\"]+)\" (-?[0-9]+) (-?[0-9]+) (-?[0-9]+)")
+    string(APPEND text "Slider ${CMAKE_MATCH_1}, \"${CMAKE_MATCH_2}\": ${CMAKE_MATCH_3} to ${CMAKE_MATCH_4}, starts at ${CMAKE_MATCH_5}\n")
+  elseif(line MATCHES "^  check ([0-9]) \"([^\"]+)\"")
+    string(APPEND text "Check box ${CMAKE_MATCH_1}: \"${CMAKE_MATCH_2}\"\n")
+  elseif(line MATCHES "^  description \"([^\"]+)\"")
+    string(APPEND text "${CMAKE_MATCH_1}.\n")
+  endif()
+endforeach()
+string(APPEND text "${pending}")
+file(WRITE ${OUT} "${text}")

@@ -1,0 +1,26 @@
+// Control ids of the installer's dialogs, shared by setup.rc and the code.
+#pragma once
+
+#define IDC_LICENSE_TEXT 100
+#define IDC_LICENSE_QUESTION 101
+
+#define IDC_PICTURE 101
+#define IDC_INSTALL_LABEL 201
+#define IDC_INSTALL_DIR 202
+#define IDC_INSTALL_BROWSE 203
+#define IDC_FILTERS_LABEL 211
+#define IDC_FILTERS_DIR 212
+#define IDC_FILTERS_BROWSE 213
+#define IDC_HOST1_LABEL 301
+#define IDC_HOST1_DIR 302
+#define IDC_HOST1_BROWSE 303
+#define IDC_HOST2_LABEL 311
+#define IDC_HOST2_DIR 312
+#define IDC_HOST2_BROWSE 313
+#define IDC_HOST3_LABEL 321
+#define IDC_HOST3_DIR 322
+#define IDC_HOST3_BROWSE 323
+#define IDC_HOST4_LABEL 331
+#define IDC_HOST4_DIR 332
+#define IDC_HOST4_BROWSE 333
+#define IDC_SAMPLES 600
