@@ -17,3 +17,20 @@ if(TESSEL_TESTS)
   target_compile_options(registry_probe PRIVATE ${TESSEL_WARNINGS})
   target_link_libraries(registry_probe PRIVATE advapi32)
 endif()
+
+# User stories of setup.exe and uninst.exe under Wine (setup_story.py): one
+# scenario a ctest entry. They write the registry key of Tessaline in the
+# Wine prefix and open windows, so they take turns with the other window tests.
+if(TESSEL_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package uninstall)
+    add_test(NAME setup_story_${scenario}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}
+        --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --host $<TARGET_FILE:testhost> --probe $<TARGET_FILE:registry_probe>
+        --dist ${CMAKE_BINARY_DIR}/dist --work ${CMAKE_CURRENT_BINARY_DIR}/stories/${scenario}
+        --image ${PROJECT_SOURCE_DIR}/examples/tiles.png --tessel $<TARGET_FILE:tessel>
+        --stories ${CMAKE_CURRENT_SOURCE_DIR}/tests/stories)
+    set_tests_properties(setup_story_${scenario} PROPERTIES RESOURCE_LOCK "testhost_display;tessaline_registry"
+      TIMEOUT 240)
+  endforeach()
+endif()

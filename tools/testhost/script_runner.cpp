@@ -193,7 +193,7 @@ BOOL CALLBACK printControl(HWND child, LPARAM) {
 // Checks that a program of its own may not have reached yet when the story
 // looks: they are looked at again until they hold or the time is up.
 bool retriedInProgram(const std::string& command) {
-    return command == "expect-text" || command == "expect-checked" || command == "expect-enabled" ||
+    return command == "expect-text" || command == "expect-text-length" || command == "expect-checked" || command == "expect-enabled" ||
            command == "expect-visible" || command == "expect-window-text";
 }
 
@@ -204,12 +204,9 @@ ScriptOutcome ScriptRunner::run() {
         if (!ok && otherProcess_ && retriedInProgram(line.command)) {
             DWORD start = GetTickCount();
             while (!ok && GetTickCount() - start < timeoutMs_ && WaitForSingleObject(pluginDone_, kPollMs) != WAIT_OBJECT_0) {
-                // A window that closed may give way to the next one of the same caption
-                // (a dialog, then the message box after it).
-                if (!IsWindow(current_)) {
-                    HWND next = findTopLevel(currentCaption_, process_);
-                    if (next) current_ = next;
-                }
+                // The newest window of the caption, on top: a dialog may give way to, or
+                // open, a message box of the same caption.
+                if (HWND newest = findTopLevel(currentCaption_, process_)) current_ = newest;
                 error.clear();
                 ok = execute(line, error);
             }
@@ -477,6 +474,15 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
         std::string actual = windowText(target);
         if (actual == a[1]) return true;
         error = "control " + a[0] + " shows \"" + actual + "\", expected \"" + a[1] + "\"";
+        return false;
+    }
+    if (c == "expect-text-length") {
+        // For texts longer than a story line holds comfortably (a licence shown whole).
+        if (!need(2, 2, "ID LENGTH") || !control(a[0], target, error) || !number(1, v1)) return false;
+        DWORD_PTR length = 0;
+        SendMessageTimeoutA(target, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, timeoutMs_, &length);
+        if (long(length) == v1) return true;
+        error = "control " + a[0] + " holds " + std::to_string(length) + " characters, expected " + a[1];
         return false;
     }
     if (c == "expect-checked") {

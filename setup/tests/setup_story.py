@@ -1,0 +1,273 @@
+"""Runs one user story of setup.exe or uninst.exe under Wine, from a copy of
+the distribution folder, against the test's Wine prefix, and checks what the
+program left: its exit status, the registry (keys, classes, values and their
+stored sizes, read by registry_probe.exe), the installed files and the
+sample module files. The registry key of Tessaline is cleared before and
+after each story (the ctest entries take turns through a resource lock).
+
+Usage: setup_story.py SCENARIO --wine WINE --host TESTHOST.EXE
+         --probe REGISTRY_PROBE.EXE --dist DIST --work DIR --image IN.png
+         --tessel TESSEL.EXE --stories DIR
+"""
+import argparse
+import filecmp
+import os
+import shutil
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+SETTINGS_KEY = r"Software\Dravik\Tessaline"
+FILTERS_KEY = SETTINGS_KEY + r"\Filters"
+DIST_FILES = ["tsexmpl.txt", "license.txt", "liesmich.txt", "readme.txt", "tessel.8bf", "setup.exe", "uninst.exe"]
+SAMPLES = ["Swirl", "Ripple", "Emboss", "Posterize"]
+COMPLETED = "Installation was completed OK! \nPlease read the HTML manual for further information."
+
+
+class Story:
+    def __init__(self, args):
+        self.args = args
+        self.work = Path(args.work)
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.work.mkdir(parents=True)
+        self.dist = self.work / "dist"
+        shutil.copytree(args.dist, self.dist)
+        self.env = dict(os.environ)
+        # The plug-in reads the registry that setup wrote, not a settings file.
+        for name in ("TESSALINE_SETTINGS", "TESSALINE_HOME"):
+            self.env.pop(name, None)
+
+    def win(self, path):
+        """A path as Wine's programs see it (drive Z: is the Unix root)."""
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+    def wine(self, *command, check=True):
+        done = subprocess.run([self.args.wine, *command], env=self.env, capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL)
+        if check and done.returncode != 0:
+            sys.exit(f"{command[0]}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
+        return done
+
+    def clear_registry(self):
+        self.wine("reg", "delete", r"HKCU\Software\Dravik", "/f", check=False)
+
+    def reg_add(self, key, name, data):
+        self.wine("reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
+
+    def play(self, program, story, expect_exit, **values):
+        """Runs the program from the distribution copy with the story."""
+        command = [self.args.host, "--program", self.win(self.dist / program), "--script",
+                   str(Path(self.args.stories) / story), "--expect-exit", str(expect_exit),
+                   "--failure-shot", str(self.work / "failure.png"), "--set", "SHOTS=" + str(self.work)]
+        for name, value in values.items():
+            command += ["--set", f"{name}={value}"]
+        done = self.wine(*command, check=False)
+        if done.returncode != 0:
+            sys.exit(f"{program} with {story}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
+
+    def key(self, path):
+        """None for a missing key, else (class, {name: (type, size, text)})."""
+        done = self.wine(self.args.probe, path, check=False)
+        if done.returncode == 1:
+            return None
+        if done.returncode != 0:
+            sys.exit(f"registry_probe: {done.stdout}{done.stderr}")
+        key_class, values = None, {}
+        for line in done.stdout.splitlines():
+            fields = line.split("\t")
+            if fields[0] == "class":
+                key_class = fields[1]
+            elif fields[0] == "value":
+                values[fields[1]] = (int(fields[2]), int(fields[3]), fields[4])
+        return key_class, values
+
+
+def expect(condition, what):
+    if not condition:
+        sys.exit("FAILED: " + what)
+
+
+def string_values(values):
+    return {name: text for name, (kind, size, text) in values.items() if kind == 1}
+
+
+def package_records(path):
+    """(name, module bytes) of each record of a sample package."""
+    data, at, records = Path(path).read_bytes(), 0, []
+    while at < len(data):
+        n = struct.unpack_from("<h", data, at)[0]
+        name = data[at + 2:at + 2 + n - 1].decode("latin-1")
+        at += 2 + n
+        m = struct.unpack_from("<h", data, at)[0]
+        records.append((name, data[at + 2:at + 2 + m]))
+        at += 2 + m
+    return records
+
+
+def check_samples_installed(story, filters_dir, values, skipped=()):
+    for k, (name, module) in enumerate(package_records(story.dist / "tsdemos.tsd"), start=1):
+        if name in skipped:
+            continue
+        file_name = f"dravikdm{k:02d}"
+        expect(values.get(name) == (1, len(file_name) + 1, file_name), f"library value {name} = {file_name}")
+        expect((filters_dir / file_name).read_bytes() == module, f"{file_name} holds the record's module")
+
+
+def first_install(story, apply=True):
+    """The defaults, then the user's folders: every value, file and sample."""
+    inst, filters, host = story.work / "Tessel", story.work / "Tessel" / "Filters", story.work / "host1"
+    host.mkdir()
+    story.play("setup.exe", "first_install.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(filters),
+               HOST1=story.win(host))
+    settings = story.key(SETTINGS_KEY)
+    expect(settings is not None, "the settings key exists")
+    expect(settings[0] == "Tessel settings", f"settings key class: {settings[0]!r}")
+    want = {"TessalineDirectory": story.win(inst), "BaseModuleDirectory": story.win(filters),
+            "ApplicationDirectory1": story.win(host)}
+    for name, text in want.items():
+        expect(settings[1].get(name) == (1, len(text) + 1, text), f"{name}: {settings[1].get(name)}")
+    expect(set(settings[1]) == set(want), f"only the folders are written: {sorted(settings[1])}")
+    library = story.key(FILTERS_KEY)
+    expect(library[0] == "Tessel modules", f"library key class: {library[0]!r}")
+    check_samples_installed(story, filters, library[1])
+    for name in DIST_FILES:
+        expect(filecmp.cmp(story.dist / name, inst / name, shallow=False), f"{name} copied")
+    for page in story.dist.glob("f*.htm"):
+        expect((inst / page.name).exists(), f"{page.name} copied")
+    expect(filecmp.cmp(story.dist / "tessel.8bf", host / "tessel.8bf", shallow=False), "tessel.8bf in the host folder")
+    expect(not (inst / "tsdemos.tsd").exists(), "the package itself is not copied")
+    if apply:
+        apply_sample(story, host)
+    return inst, filters, host
+
+
+def apply_sample(story, host):
+    """The installed plug-in lists the samples and applies Swirl as `tessel run` does."""
+    out, want = story.work / "swirl.png", story.work / "swirl_want.png"
+    done = story.wine(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(out), "--script",
+                      str(Path(story.args.stories) / "apply_sample.tst"), "--set", "SHOTS=" + str(story.work),
+                      check=False)
+    expect(done.returncode == 0, f"the plug-in applies a sample: {done.stdout}{done.stderr}")
+    module = story.work / "Tessel" / "Filters" / "dravikdm01"
+    story.wine(story.args.tessel, "run", story.win(module), story.args.image, str(want), "--slider", "1=300",
+               "--slider", "2=60")
+    expect(out.read_bytes() != Path(story.args.image).read_bytes(), "the picture changed")
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "tessel" / "tests" / "run"))
+    from png_files import read_png
+    expect(read_png(out) == read_png(want), "the plug-in's Swirl equals tessel run of the sample module")
+
+
+def over_earlier(story):
+    """Old settings offered; a cleared host folder keeps its old value; the
+    user's own Swirl is kept and the other samples are installed."""
+    old_inst, old_filters = story.work / "Old", story.work / "Old" / "Modules"
+    host_a, host_b = story.work / "hostA", story.work / "hostB"
+    for d in (old_filters, host_a, host_b):
+        d.mkdir(parents=True)
+    own = old_filters / "Tmod0001.tsm"
+    own.write_bytes(b"//Tesln1.08\nR = 255 - r;\x1a")
+    story.reg_add(SETTINGS_KEY, "TessalineDirectory", story.win(old_inst))
+    story.reg_add(SETTINGS_KEY, "BaseModuleDirectory", story.win(old_filters))
+    story.reg_add(SETTINGS_KEY, "ApplicationDirectory1", story.win(host_a))
+    story.reg_add(SETTINGS_KEY, "ApplicationDirectory2", story.win(host_b))
+    story.reg_add(FILTERS_KEY, "Swirl", "Tmod0001.tsm")
+    story.play("setup.exe", "over_earlier.tst", 0, OLD=story.win(old_inst), OLDFILTERS=story.win(old_filters),
+               HOSTA=story.win(host_a), HOSTB=story.win(host_b))
+    values = string_values(story.key(SETTINGS_KEY)[1])
+    expect(values["ApplicationDirectory2"] == story.win(host_b), "the cleared folder keeps its old value")
+    expect((host_a / "tessel.8bf").exists() and not (host_b / "tessel.8bf").exists(), "copied to folder 1 only")
+    expect((old_inst / "readme.txt").exists(), "installed into the old install folder")
+    library = story.key(FILTERS_KEY)[1]
+    expect(library["Swirl"][2] == "Tmod0001.tsm", "the user's Swirl still names the user's module")
+    expect(own.read_bytes() == b"//Tesln1.08\nR = 255 - r;\x1a", "the user's module is untouched")
+    expect(not (old_filters / "dravikdm01").exists(), "no module file for the skipped sample")
+    check_samples_installed(story, old_filters, library, skipped={"Swirl"})
+
+
+def nothing_written(story):
+    expect(story.key(SETTINGS_KEY) is None, "no settings key")
+    expect(not (story.work / "Tessel").exists(), "no install folder")
+
+
+def license_no(story):
+    """A licence longer than 4000 bytes is shown whole; NO asks, No goes
+    back, NO and Yes end setup with status 1 and nothing written."""
+    text = (story.dist / "license.txt").read_bytes()
+    while len(text) < 6000:
+        text += b"\r\nAnd once more: " + text[:200]
+    (story.dist / "license.txt").write_bytes(text)
+    story.play("setup.exe", "license_no.tst", 1, LENGTH=str(len(text)))
+    nothing_written(story)
+
+
+def install_cancel(story):
+    story.play("setup.exe", "install_cancel.tst", 1)
+    nothing_written(story)
+
+
+def old_copy_no(story):
+    """No to the earlier-installation question ends setup and changes nothing."""
+    story.reg_add(SETTINGS_KEY, "TessalineDirectory", "C:\\Elsewhere")
+    story.play("setup.exe", "old_copy_no.tst", 1)
+    values = story.key(SETTINGS_KEY)[1]
+    expect(set(values) == {"TessalineDirectory"}, f"the old key is as it was: {sorted(values)}")
+
+
+def missing_package(story):
+    """Without tsdemos.tsd the demo message comes, the library key is still
+    made, and the completion message says what was not installed."""
+    (story.dist / "tsdemos.tsd").unlink()
+    filters = story.work / "Tessel" / "Filters"
+    story.play("setup.exe", "missing_package.tst", 2, INSTALL=story.win(story.work / "Tessel"),
+               FILTERS=story.win(filters))
+    library = story.key(FILTERS_KEY)
+    expect(library is not None and library[0] == "Tessel modules" and not library[1], "an empty library key")
+    expect(filters.is_dir() and not list(filters.iterdir()), "no module file")
+
+
+def uninstall(story):
+    """uninst removes what setup wrote and nothing else; the user's own
+    filter stays until the user asks to remove it."""
+    inst, filters, host = first_install(story, apply=False)
+    (inst / "notes.txt").write_text("mine")
+    (host / "other.8bf").write_text("another plug-in")
+    (filters / "Tmod0001.tsm").write_bytes(b"//Tesln1.08\nR = 0;\x1a")
+    story.reg_add(FILTERS_KEY, "Mine", "Tmod0001.tsm")
+    story.play("uninst.exe", "uninstall_keep.tst", 0, FILTERSDIR=story.win(filters))
+    expect(sorted(p.name for p in inst.iterdir()) == ["Filters", "notes.txt"], f"left in {inst}: "
+           + str(sorted(p.name for p in inst.iterdir())))
+    expect(sorted(p.name for p in host.iterdir()) == ["other.8bf"], "only the plug-in copy left the host folder")
+    expect(sorted(p.name for p in filters.iterdir()) == ["Tmod0001.tsm"], "only the samples' modules are gone")
+    library = string_values(story.key(FILTERS_KEY)[1])
+    expect(library == {"Mine": "Tmod0001.tsm"}, f"the library keeps the user's filter: {library}")
+    settings = string_values(story.key(SETTINGS_KEY)[1])
+    expect(set(settings) == {"BaseModuleDirectory"}, f"the folder of the kept library stays: {sorted(settings)}")
+    # The uninstaller was copied into the install folder; run it again from the distribution.
+    story.play("uninst.exe", "uninstall_all.tst", 0, FILTERSDIR=story.win(filters))
+    expect(story.key(SETTINGS_KEY) is None, "the settings key is gone")
+    expect(not filters.exists(), "the empty filters folder is gone")
+    expect(sorted(p.name for p in inst.iterdir()) == ["notes.txt"], "the user's file stays")
+
+
+SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
+                                     missing_package, uninstall)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    for option in ("--wine", "--host", "--probe", "--dist", "--work", "--image", "--tessel", "--stories"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    story = Story(args)
+    story.clear_registry()
+    try:
+        SCENARIOS[args.scenario](story)
+    finally:
+        story.clear_registry()
+    print(f"{args.scenario}: passed")
+
+
+if __name__ == "__main__":
+    main()
