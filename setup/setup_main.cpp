@@ -83,7 +83,10 @@ INT_PTR CALLBACK licenseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         HWND edit = GetDlgItem(dialog, IDC_LICENSE_TEXT);
         SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // the largest text the control can hold
         SetWindowTextA(edit, reinterpret_cast<const char*>(lParam));
-        return TRUE;
+        // The reader starts at the top of the text, nothing selected, with YES ready.
+        SendMessageA(edit, EM_SETSEL, 0, 0);
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {

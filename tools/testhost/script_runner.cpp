@@ -188,14 +188,27 @@ BOOL CALLBACK printControl(HWND child, LPARAM) {
     return TRUE;
 }
 
-}  // namespace
+BOOL CALLBACK childNeedsPaint(HWND child, LPARAM param) {
+    if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(param) = true;
+    return FALSE;
+}
+
+// Whether the window or one of its visible children has a part still to paint.
+bool needsPaint(HWND window) {
+    bool pending = GetUpdateRect(window, nullptr, FALSE) != 0;
+    if (!pending) EnumChildWindows(window, childNeedsPaint, reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
 
 // Checks that a program of its own may not have reached yet when the story
 // looks: they are looked at again until they hold or the time is up.
 bool retriedInProgram(const std::string& command) {
-    return command == "expect-text" || command == "expect-text-length" || command == "expect-checked" || command == "expect-enabled" ||
-           command == "expect-visible" || command == "expect-window-text";
+    return command == "expect-text" || command == "expect-text-length" || command == "expect-checked" ||
+           command == "expect-enabled" || command == "expect-visible" || command == "expect-window-text";
 }
+
+}  // namespace
 
 ScriptOutcome ScriptRunner::run() {
     for (const ScriptLine& line : script_.lines) {
@@ -686,8 +699,16 @@ bool ScriptRunner::execute(const ScriptLine& line, std::string& error) {
             error = "the host thread stays busy";
             return false;
         }
-        // Another process paints when it gets round to it: have it paint now.
-        if (otherProcess_) RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        // Another process paints when it gets round to it: have it paint now,
+        // and wait until no part of the window waits for its paint.
+        if (otherProcess_) {
+            RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+            DWORD start = GetTickCount();
+            while (needsPaint(target) && GetTickCount() - start < timeoutMs_) {
+                waitIdle();
+                Sleep(kPollMs);
+            }
+        }
         Image shot;
         if (!captureWindow(target, shot, error)) return false;
         return saveImage(a[0].c_str(), shot, error);
