@@ -13,10 +13,10 @@ expect-text 312 ""
 expect-text 322 ""
 expect-text 332 ""
 expect-checked 600 1
+screenshot ${SHOTS}/tsinst2.jpg
 set-text 202 ${INSTALL}
 set-text 212 ${FILTERS}
 set-text 302 ${HOST1}
-screenshot ${SHOTS}/tsinst2.jpg
 click 1
 window "Tessaline Installation" 60000
 expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
