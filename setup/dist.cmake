@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${dist_examples}
     ${PROJECT_SOURCE_DIR}/examples/demos.txt ${example_sources}
   VERBATIM)
 
-file(GLOB manual_files ${manual}/f*.htm ${manual}/ts*.htm ${manual}/ts*.gif ${manual}/ts*.jpg)
+file(GLOB manual_files CONFIGURE_DEPENDS ${manual}/f*.htm ${manual}/ts*.htm ${manual}/ts*.gif ${manual}/ts*.jpg)
 set(dist_programs $<TARGET_FILE:setup> $<TARGET_FILE:uninst> $<TARGET_FILE:tessel_plugin> ${CMAKE_BINARY_DIR}/tsdemos.tsd)
 set(dist_depends setup uninst tessel_plugin demo_package)
 if(TARGET tesselstand)
