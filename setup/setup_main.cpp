@@ -218,6 +218,14 @@ bool shellCopy(HWND owner, const std::string& sourceFolder, const std::vector<st
     return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
+// The plug-in into an existing host folder, under its own name: a folder
+// that is missing is not made, nor taken for the name of the copy.
+bool copyPlugin(HWND owner, const std::string& sourceFolder, const std::string& host) {
+    DWORD attributes = GetFileAttributesA(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return shellCopy(owner, sourceFolder, {kPluginFileName}, joinWindowsPath(host, kPluginFileName));
+}
+
 // Adds the copied names to the install folder's list, for uninst.
 bool recordInstalledFiles(const std::string& installDir, const std::vector<std::string>& names, std::string& error) {
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
@@ -339,7 +347,7 @@ int install() {
         if (!recordInstalledFiles(s.installDir, names, error))
             problems.push_back("The list of installed files for UNINST could not be written: " + error);
         for (const std::string& host : s.hostDirs)
-            if (!host.empty() && !shellCopy(startedFrom, sourceFolder, {kPluginFileName}, host))
+            if (!host.empty() && !copyPlugin(startedFrom, sourceFolder, host))
                 problems.push_back("tessel.8bf could not be copied to " + host + ".");
     } else {
         problems.push_back("The distribution files could not be copied to " + s.installDir +

@@ -100,6 +100,8 @@ def package_records(path):
         name = data[at + 2:at + 2 + n - 1].decode("latin-1")
         at += 2 + n
         m = struct.unpack_from("<h", data, at)[0]
+        if at + 2 + m > len(data):
+            break  # a record cut by the end of the file is no record
         records.append((name, data[at + 2:at + 2 + m]))
         at += 2 + m
     return records
@@ -226,6 +228,33 @@ def missing_package(story):
     expect(filters.is_dir() and not list(filters.iterdir()), "no module file")
 
 
+def failed_copy(story):
+    """A host folder that does not exist: the completion message says the
+    copy failed, the registry still records the folder, and no file takes
+    the folder's name."""
+    inst, missing = story.work / "Tessel", story.work / "no such folder"
+    story.play("setup.exe", "failed_copy.tst", 2, INSTALL=story.win(inst), FILTERS=story.win(inst / "Filters"),
+               HOST1=story.win(missing), MISSING=story.win(missing))
+    expect(not missing.exists(), "nothing was made under the missing folder's name")
+    values = string_values(story.key(SETTINGS_KEY)[1])
+    expect(values.get("ApplicationDirectory1") == story.win(missing), "the folder is recorded as chosen")
+    check_samples_installed(story, inst / "Filters", story.key(FILTERS_KEY)[1])
+
+
+def damaged_package(story):
+    """A record whose data length runs past the end of the package: setup
+    names the record, installs the records before it and writes no part of it."""
+    package = story.dist / "tsdemos.tsd"
+    good = package.read_bytes()
+    package.write_bytes(good + struct.pack("<h", 5) + b"Cut!\0" + struct.pack("<h", 3000) + good[:100])
+    filters = story.work / "Tessel" / "Filters"
+    story.play("setup.exe", "damaged_package.tst", 2, INSTALL=story.win(story.work / "Tessel"),
+               FILTERS=story.win(filters))
+    library = story.key(FILTERS_KEY)[1]
+    check_samples_installed(story, filters, library)
+    expect("Cut!" not in library and not (filters / "dravikdm05").exists(), "nothing of the damaged record")
+
+
 def uninstall(story):
     """uninst removes what setup wrote and nothing else; the user's own
     filter stays until the user asks to remove it."""
@@ -251,7 +280,7 @@ def uninstall(story):
 
 
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
-                                     missing_package, uninstall)}
+                                     missing_package, failed_copy, damaged_package, uninstall)}
 
 
 def main():
