@@ -24,7 +24,7 @@ endif()
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package failed_copy
-      damaged_package uninstall)
+      damaged_package browse uninstall)
     add_test(NAME setup_story_${scenario}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}
         --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --host $<TARGET_FILE:testhost> --probe $<TARGET_FILE:registry_probe>

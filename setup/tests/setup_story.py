@@ -255,6 +255,14 @@ def damaged_package(story):
     expect("Cut!" not in library and not (filters / "dravikdm05").exists(), "nothing of the damaged record")
 
 
+def browse(story):
+    """The folder browser starts on the edit's folder, names the selection in
+    its status line, and OK gives the folder back to the edit."""
+    # A folder of the prefix's own drive: Wine's browser cannot open drive Z: as a volume.
+    story.play("setup.exe", "browse.tst", 1, START="C:\\windows")
+    nothing_written(story)
+
+
 def uninstall(story):
     """uninst removes what setup wrote and nothing else; the user's own
     filter stays until the user asks to remove it."""
@@ -280,7 +288,7 @@ def uninstall(story):
 
 
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
-                                     missing_package, failed_copy, damaged_package, uninstall)}
+                                     missing_package, failed_copy, damaged_package, browse, uninstall)}
 
 
 def main():
