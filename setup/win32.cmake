@@ -23,7 +23,7 @@ endif()
 # Wine prefix and open windows, so they take turns with the other window tests.
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package failed_copy
+  foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package no_samples failed_copy
       damaged_package browse uninstall)
     add_test(NAME setup_story_${scenario}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}

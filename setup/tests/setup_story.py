@@ -228,6 +228,16 @@ def missing_package(story):
     expect(filters.is_dir() and not list(filters.iterdir()), "no module file")
 
 
+def no_samples(story):
+    """Without the samples the library key is still made, and stays empty."""
+    filters = story.work / "Tessel" / "Filters"
+    story.play("setup.exe", "no_samples.tst", 0, INSTALL=story.win(story.work / "Tessel"),
+               FILTERS=story.win(filters))
+    library = story.key(FILTERS_KEY)
+    expect(library is not None and library[0] == "Tessel modules" and not library[1], "an empty library key")
+    expect(filters.is_dir() and not list(filters.iterdir()), "no module file")
+
+
 def failed_copy(story):
     """A host folder that does not exist: the completion message says the
     copy failed, the registry still records the folder, and no file takes
@@ -288,7 +298,7 @@ def uninstall(story):
 
 
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
-                                     missing_package, failed_copy, damaged_package, browse, uninstall)}
+                                     missing_package, no_samples, failed_copy, damaged_package, browse, uninstall)}
 
 
 def main():
