@@ -162,18 +162,23 @@ def apply_sample(story, host):
 
 def over_earlier(story):
     """Old settings offered; a cleared host folder keeps its old value; the
-    user's own Swirl is kept and the other samples are installed."""
+    user's own Swirl, and a filter of the user's in the module file Ripple
+    would take, are kept; the other samples are installed."""
     old_inst, old_filters = story.work / "Old", story.work / "Old" / "Modules"
     host_a, host_b = story.work / "hostA", story.work / "hostB"
     for d in (old_filters, host_a, host_b):
         d.mkdir(parents=True)
     own = old_filters / "Tmod0001.tsm"
     own.write_bytes(b"//Tesln1.08\nR = 255 - r;\x1a")
+    # A filter of the user's whose module file has the name the second sample would get.
+    taken = old_filters / "dravikdm02"
+    taken.write_bytes(b"//Tesln1.08\nG = 0;\x1a")
     story.reg_add(SETTINGS_KEY, "TessalineDirectory", story.win(old_inst))
     story.reg_add(SETTINGS_KEY, "BaseModuleDirectory", story.win(old_filters))
     story.reg_add(SETTINGS_KEY, "ApplicationDirectory1", story.win(host_a))
     story.reg_add(SETTINGS_KEY, "ApplicationDirectory2", story.win(host_b))
     story.reg_add(FILTERS_KEY, "Swirl", "Tmod0001.tsm")
+    story.reg_add(FILTERS_KEY, "Green off", "dravikdm02")
     story.play("setup.exe", "over_earlier.tst", 0, OLD=story.win(old_inst), OLDFILTERS=story.win(old_filters),
                HOSTA=story.win(host_a), HOSTB=story.win(host_b))
     values = string_values(story.key(SETTINGS_KEY)[1])
@@ -184,7 +189,9 @@ def over_earlier(story):
     expect(library["Swirl"][2] == "Tmod0001.tsm", "the user's Swirl still names the user's module")
     expect(own.read_bytes() == b"//Tesln1.08\nR = 255 - r;\x1a", "the user's module is untouched")
     expect(not (old_filters / "dravikdm01").exists(), "no module file for the skipped sample")
-    check_samples_installed(story, old_filters, library, skipped={"Swirl"})
+    expect(library["Green off"][2] == "dravikdm02" and "Ripple" not in library, "Ripple left out, Green off kept")
+    expect(taken.read_bytes() == b"//Tesln1.08\nG = 0;\x1a", "the module file of Green off is untouched")
+    check_samples_installed(story, old_filters, library, skipped={"Swirl", "Ripple"})
 
 
 def nothing_written(story):

@@ -12,6 +12,6 @@ expect-text 312 ${HOSTB}
 set-text 312 ""
 click 1
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \n- The sample filter \"Swirl\" was not installed: your own filter of that name was kept.\nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \n- The sample filter \"Swirl\" was not installed: your own filter of that name was kept.\n- The sample filter \"Ripple\" was not installed: its module file dravikdm02 belongs to your filter \"Green off\".\nPlease read the HTML manual for further information."
 click 1
 gone "Tessaline Installation"
