@@ -56,7 +56,8 @@ std::vector<std::string> parseInstalledFiles(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
             return n.size() == line.size() && std::equal(n.begin(), n.end(), line.begin(), [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
                    });
         });
         if (isPlainName(line) && !known) names.push_back(line);

@@ -53,8 +53,7 @@ PackageRead SamplePackageReader::next(SampleRecord& record, std::string& error) 
         return refuse("the name length " + std::to_string(nameLength) + " lies outside 2 to " +
                       std::to_string(kMaxSampleNameLength));
     std::vector<char> name(static_cast<size_t>(nameLength));
-    if (std::fread(name.data(), 1, name.size(), file_) != name.size())
-        return refuse("the file ends inside the name");
+    if (std::fread(name.data(), 1, name.size(), file_) != name.size()) return refuse("the file ends inside the name");
     if (name.back() != 0 || std::memchr(name.data(), 0, name.size() - 1) != nullptr)
         return refuse("the name does not end with its zero byte");
     got = readLength(file_, dataLength);

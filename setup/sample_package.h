@@ -17,7 +17,7 @@ constexpr int kMaxSampleNameLength = 100;   // bytes, with the terminating zero
 constexpr int kMaxSampleDataLength = 4000;  // bytes of module file
 
 struct SampleRecord {
-    std::string name;           // without its terminating zero
+    std::string name;             // without its terminating zero
     std::vector<uint8_t> module;  // the plain module file bytes
 };
 

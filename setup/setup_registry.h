@@ -23,7 +23,7 @@ public:
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
 
-    bool open(const char* path);                      // an existing key, full access
+    bool open(const char* path);                          // an existing key, full access
     bool create(const char* path, const char* keyClass);  // created where missing
     void close();
     explicit operator bool() const { return key_ != nullptr; }

@@ -80,7 +80,8 @@ void removeInstalledFiles(const std::string& installDir, std::vector<std::string
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
     std::vector<uint8_t> bytes;
     std::vector<std::string> names = distributionFiles();  // without a list: the fixed names only
-    if (readFileBytes(listPath, 1 << 20, bytes) == 0) names = parseInstalledFiles(std::string(bytes.begin(), bytes.end()));
+    if (readFileBytes(listPath, 1 << 20, bytes) == 0)
+        names = parseInstalledFiles(std::string(bytes.begin(), bytes.end()));
     for (const std::string& name : names)
         if (isPlainName(name)) removeFile(joinWindowsPath(installDir, name), problems);
     removeFile(listPath, problems);
@@ -102,7 +103,8 @@ int uninstall() {
     if (!in.own.empty()) {
         std::string ask = "Your library holds " + std::to_string(in.own.size()) +
                           " filter(s) of your own. Do you want to remove them too?\nNo keeps them and their "
-                          "module files in " + in.filtersDir + ".";
+                          "module files in " +
+                          in.filtersDir + ".";
         removeOwn = MessageBoxA(nullptr, ask.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
 
@@ -114,7 +116,8 @@ int uninstall() {
     filters.open(kSetupFiltersKey);
     auto removeEntries = [&](const std::vector<LibraryEntry>& entries) {
         for (const LibraryEntry& e : entries) {
-            if (!in.filtersDir.empty() && isPlainName(e.file)) removeFile(joinWindowsPath(in.filtersDir, e.file), problems);
+            if (!in.filtersDir.empty() && isPlainName(e.file))
+                removeFile(joinWindowsPath(in.filtersDir, e.file), problems);
             filters.removeValue(e.name);
         }
     };
@@ -125,7 +128,7 @@ int uninstall() {
         settings.close();
         if (RegDeleteTreeA(HKEY_CURRENT_USER, kSetupSettingsKey) != ERROR_SUCCESS)
             problems.push_back("The registry key HKEY_CURRENT_USER\\Software\\Dravik\\Tessaline could not be removed.");
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dravik");  // only when nothing else is left in it
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dravik");                 // only when nothing else is left in it
         if (!in.filtersDir.empty()) RemoveDirectoryA(in.filtersDir.c_str());  // only when empty
     } else {
         // The library stays usable for a later installation: its key, its

@@ -29,7 +29,8 @@ TEST(InstallPaths, FolderTextsWithWildcardsOrControlsAreRefused) {
 TEST(InstallPaths, InstalledFilesListKeepsPlainNamesOnce) {
     std::string text = "readme.txt\r\n..\\..\\Windows\\win.ini\r\nC:\\autoexec.bat\r\nREADME.TXT\n\r\nfxref3.htm";
     EXPECT_EQ(parseInstalledFiles(text), (std::vector<std::string>{"readme.txt", "fxref3.htm"}));
-    EXPECT_EQ(parseInstalledFiles(encodeInstalledFiles({"a.htm", "b.gif"})), (std::vector<std::string>{"a.htm", "b.gif"}));
+    EXPECT_EQ(parseInstalledFiles(encodeInstalledFiles({"a.htm", "b.gif"})),
+              (std::vector<std::string>{"a.htm", "b.gif"}));
 }
 
 }  // namespace

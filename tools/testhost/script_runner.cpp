@@ -216,7 +216,8 @@ ScriptOutcome ScriptRunner::run() {
         bool ok = execute(line, error);
         if (!ok && otherProcess_ && retriedInProgram(line.command)) {
             DWORD start = GetTickCount();
-            while (!ok && GetTickCount() - start < timeoutMs_ && WaitForSingleObject(pluginDone_, kPollMs) != WAIT_OBJECT_0) {
+            while (!ok && GetTickCount() - start < timeoutMs_ &&
+                   WaitForSingleObject(pluginDone_, kPollMs) != WAIT_OBJECT_0) {
                 // The newest window of the caption, on top: a dialog may give way to, or
                 // open, a message box of the same caption.
                 if (HWND newest = findTopLevel(currentCaption_, process_)) current_ = newest;
