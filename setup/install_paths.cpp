@@ -12,7 +12,8 @@ const std::vector<std::string>& distributionFiles() {
 }
 
 const std::vector<std::string>& distributionPatterns() {
-    static const std::vector<std::string> patterns{"f*.htm", "ts*.gif", "ts*.jpg"};
+    // The standalone template goes along when the distribution has one.
+    static const std::vector<std::string> patterns{"f*.htm", "ts*.gif", "ts*.jpg", "tesselstand.tpl"};
     return patterns;
 }
 

@@ -8,8 +8,9 @@
 
 namespace tessel {
 
-// The files setup copies into the install folder: plain names and patterns
-// matched in the folder that holds setup.
+// The files setup copies into the install folder: plain names that must be
+// there, and patterns matched in the folder that holds setup (what they do
+// not match is not missed).
 const std::vector<std::string>& distributionFiles();
 const std::vector<std::string>& distributionPatterns();
 

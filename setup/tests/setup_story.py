@@ -120,6 +120,9 @@ def first_install(story, apply=True):
     """The defaults, then the user's folders: every value, file and sample."""
     inst, filters, host = story.work / "Tessel", story.work / "Tessel" / "Filters", story.work / "host1"
     host.mkdir()
+    template = story.dist / "tesselstand.tpl"
+    if not template.exists():  # until the build makes the template: a stand-in shows that it goes along
+        template.write_bytes(b"MZ template stand-in")
     story.play("setup.exe", "first_install.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(filters),
                HOST1=story.win(host))
     settings = story.key(SETTINGS_KEY)
@@ -135,6 +138,7 @@ def first_install(story, apply=True):
     check_samples_installed(story, filters, library[1])
     for name in DIST_FILES:
         expect(filecmp.cmp(story.dist / name, inst / name, shallow=False), f"{name} copied")
+    expect(filecmp.cmp(template, inst / "tesselstand.tpl", shallow=False), "the standalone template goes along")
     for page in story.dist.glob("f*.htm"):
         expect((inst / page.name).exists(), f"{page.name} copied")
     expect(filecmp.cmp(story.dist / "tessel.8bf", host / "tessel.8bf", shallow=False), "tessel.8bf in the host folder")
