@@ -125,9 +125,11 @@ void WriteLastState(LibraryContext& context, const FilterSettings& settings, con
     key->write("SliderSettings", kTypeBinary, settings.ControlValues, sizeof settings.ControlValues);
     key->write("CustomColors", kTypeBinary, settings.colours, sizeof settings.colours);
     key.reset();
+    if (dialog.settingsOwner.empty()) return;
     auto filters = context.store->open(KeyId::Filters);
     if (!filters) return;
-    filters->write(kSettingsValuePrefix + name, kTypeBinary, &settings, sizeof settings);
+    filters->write(kSettingsValuePrefix + dialog.settingsOwner.substr(0, kListTextLimit), kTypeBinary, &settings,
+                   sizeof settings);
 }
 
 }  // namespace tessel

@@ -19,6 +19,10 @@ constexpr const char* kModuleSubdirectory = "TSModuls";
 // FilterSettings of the state.
 struct MainDialogFields {
     std::string filterListText;
+    // The loaded filter whose values the settings are, empty when none is.
+    // Its stored settings get them: the list may already show another name
+    // (a new selection, a name being typed), whose own settings must survive.
+    std::string settingsOwner;
 };
 
 // A value of the settings key, read into buffer (NUL-terminated when it holds
@@ -36,7 +40,8 @@ void StartUp(LibraryContext& context);
 // Restores the last state into the dialog's fields and state.settings.
 void ReadLastState(LibraryContext& context, FilterSettings& settings, MainDialogFields& dialog);
 
-// Saves the last state, and the settings value of the filter named in the list.
+// Saves the last state, and the settings value of dialog.settingsOwner (none
+// when it is empty).
 void WriteLastState(LibraryContext& context, const FilterSettings& settings, const MainDialogFields& dialog);
 
 // A value read with the registry's rule: it fails when it holds more than maxSize bytes.

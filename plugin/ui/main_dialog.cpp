@@ -43,6 +43,7 @@ std::string listText(const UiSession& s) {
 void writeLastState(UiSession& s) {
     MainDialogFields fields;
     fields.filterListText = listText(s);
+    if (s.filter->definitionReady) fields.settingsOwner = s.filter->currentFilterName;
     WriteLastState(*s.library, s.filter->settings, fields);
 }
 

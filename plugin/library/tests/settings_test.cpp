@@ -114,7 +114,7 @@ TEST_P(SettingsTest, LastStateRoundTrip) {
     FilterSettings settings;
     for (int k = 0; k < kControlSlotCount; ++k) settings.ControlValues[k] = k * 3 - 5;
     settings.colours[2] = 0x00FF8000;
-    MainDialogFields dialog{"Blur"};
+    MainDialogFields dialog{"Blur", "Blur"};
     WriteLastState(context, settings, dialog);
     EXPECT_EQ(valueOf(store.store(), KeyId::Filters, "-sl@id#er-Blur").size(), 96u);
 
@@ -130,21 +130,28 @@ TEST_P(SettingsTest, MistypedOrMissingLastStateValuesGiveZeros) {
     FilterSettings settings;
     settings.ControlValues[3] = 8;
     settings.colours[1] = 9;
-    MainDialogFields dialog{"kept"};
+    MainDialogFields dialog{"kept", ""};
     ReadLastState(context, settings, dialog);
     EXPECT_EQ(settings.ControlValues[3], 0);
     EXPECT_EQ(settings.colours[1], 0u);
     EXPECT_EQ(dialog.filterListText, "kept");
 }
 
-TEST_P(SettingsTest, AnEmptyNameWritesThePlainPrefix) {
+// The values are the loaded filter's: a list that already shows another name
+// (a new selection, a name being typed) must not give them to that filter,
+// and with no filter loaded no filter's settings are written.
+TEST_P(SettingsTest, FilterSettingsGoToTheLoadedFilterOnly) {
     FilterSettings settings;
     settings.ControlValues[0] = 4;
+    WriteLastState(context, settings, MainDialogFields{"Ripple", "Blur"});
+    EXPECT_EQ(text("CurrentFilterName"), "Ripple");
+    ASSERT_EQ(valueOf(store.store(), KeyId::Filters, "-sl@id#er-Blur").size(), 96u);
+    EXPECT_EQ(valueOf(store.store(), KeyId::Filters, "-sl@id#er-Blur")[0], 4);
+    EXPECT_TRUE(valueOf(store.store(), KeyId::Filters, "-sl@id#er-Ripple").empty());
+
     WriteLastState(context, settings, MainDialogFields{});
-    std::vector<uint8_t> value = valueOf(store.store(), KeyId::Filters, "-sl@id#er-");
-    ASSERT_EQ(value.size(), 96u);
-    EXPECT_EQ(value[0], 4);
     EXPECT_EQ(text("CurrentFilterName"), "");
+    EXPECT_TRUE(valueOf(store.store(), KeyId::Filters, "-sl@id#er-").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsTest, ::testing::ValuesIn(backendNames()), backendLabel);

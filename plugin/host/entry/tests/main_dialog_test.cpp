@@ -243,6 +243,34 @@ TEST_F(MainDialog, PickingAFilterFromTheListAndANewName) {
     EXPECT_EQ(lastName, "Colour");
 }
 
+// Choosing another filter saves the values shown for the one that was loaded
+// and leaves the chosen one's stored values as they were, also when the list
+// shows the new name before it tells the dialog (as after CB_SELECTSTRING).
+TEST_F(MainDialog, EachFilterKeepsItsOwnStoredValues) {
+    library.add("Other", kShift, [](FilterState& s) {
+        shiftControls(s);
+        s.settings.ControlValues[0] = 77;
+    });
+    runWithDialog(plugin, host, [&](HWND d) {
+        setText(d, 301, "30");
+        HWND list = GetDlgItem(d, 130);
+        SendMessageA(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Other"));
+        notify(d, 130, CBN_SELCHANGE);
+        EXPECT_EQ(dialogText(d, 301), "77");
+        setText(d, 130, "Shi");  // a name being typed
+        notify(d, 130, CBN_EDITCHANGE);
+        click(d, 2);
+    });
+    auto stored = [&](const char* name) {
+        FilterState state;
+        EXPECT_EQ(LoadFilter(library.context(), state, name, true), 0);
+        return state.settings.ControlValues[0];
+    };
+    EXPECT_EQ(stored("Shift"), 30);
+    EXPECT_EQ(stored("Other"), 77);
+    EXPECT_EQ(library.readSetting("CurrentFilterName"), "Shi");
+}
+
 TEST_F(MainDialog, ColoursThroughTheHostPicker) {
     library.setCurrentFilter("Colour");
     host.pickedColour = 0x00FF0000;  // pure blue
