@@ -39,12 +39,15 @@ void saveFailureShot(const HostOptions& options, HWND window) {
 }
 
 // A failed story ends the host at once: the plug-in's modal loop holds the
-// main thread, and nothing it would do next is worth waiting for.
+// main thread, and nothing it would do next is worth waiting for. The end
+// runs no module's detach code: under Wine, an ExitProcess from this thread
+// sometimes waited forever for the main thread's loader work.
 [[noreturn]] void failStory(const std::string& message) {
     std::fprintf(stderr, "testhost: %s\n", message.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
-    ExitProcess(1);
+    TerminateProcess(GetCurrentProcess(), 1);
+    ExitProcess(1);  // not reached: the termination does not return
 }
 
 DWORD WINAPI playStory(LPVOID param) {
