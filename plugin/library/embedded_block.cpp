@@ -1,0 +1,189 @@
+#include "embedded_block.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "byte_order.h"
+
+namespace tessel {
+namespace {
+
+// The check value's constants; writer and reader share them.
+constexpr uint32_t kCheckSeed = 0x54534C4E;  // "TSLN"
+constexpr unsigned kCheckShift = 5;
+constexpr unsigned kCheckStep = 3;
+
+struct TextField {
+    const char* what;
+    size_t offset, width;
+};
+
+size_t textLength(const char* text, size_t width) {
+    const void* end = std::memchr(text, '\0', width);
+    return end ? static_cast<size_t>(static_cast<const char*>(end) - text) : width;
+}
+
+// Copies a text into a fixed field: the text, its terminator, zeros after.
+void putText(uint8_t* field, size_t width, const char* text, size_t textWidth) {
+    std::memset(field, 0, width);
+    size_t n = textLength(text, textWidth);
+    if (n >= width) n = width - 1;  // checkEmbeddable refuses this case
+    std::memcpy(field, text, n);
+}
+
+bool terminated(const uint8_t* field, size_t width) { return std::memchr(field, '\0', width) != nullptr; }
+
+void getText(char* to, size_t toWidth, const uint8_t* field, size_t width) {
+    std::memset(to, 0, toWidth);
+    size_t n = textLength(reinterpret_cast<const char*>(field), width);
+    if (n >= toWidth) n = toWidth - 1;
+    std::memcpy(to, field, n);
+}
+
+int32_t loadInt(const uint8_t* p) { return static_cast<int32_t>(loadLe32(p)); }
+void storeInt(uint8_t* p, int32_t v) { storeLe32(p, static_cast<uint32_t>(v)); }
+
+std::string format(const char* pattern, long value) {
+    char text[200];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+}  // namespace
+
+uint32_t blockCheckValue(const uint8_t* block) {
+    uint32_t sum = kCheckSeed;
+    unsigned shift = kCheckShift;
+    for (size_t i = 4; i < kBlockSize; ++i) {
+        uint32_t v = static_cast<uint32_t>(block[i]) + static_cast<uint32_t>(i);
+        unsigned s = shift % 32;
+        sum ^= s == 0 ? v : (v << s | v >> (32 - s));
+        shift += kCheckStep;
+    }
+    return sum;
+}
+
+EmbedReport checkEmbeddable(const FilterDefinition& def) {
+    EmbedReport report;
+    const TextField texts[] = {
+        {"name", 0, sizeof def.filterName},          {"group", 0, sizeof def.groupName},
+        {"description", 0, sizeof def.description}, {"copyright text", 0, sizeof def.copyrightText},
+        {"help file name", 0, sizeof def.helpFile},
+    };
+    const char* values[] = {def.filterName, def.groupName, def.description, def.copyrightText, def.helpFile};
+    for (size_t k = 0; k < std::size(texts); ++k) {
+        size_t n = textLength(values[k], texts[k].width);
+        if (n >= texts[k].width)
+            report.refusals.push_back("The " + std::string(texts[k].what) + " is longer than the " +
+                                      std::to_string(texts[k].width - 1) + " characters a standalone filter holds.");
+    }
+    if (std::memchr(def.filterName, '\\', textLength(def.filterName, sizeof def.filterName)))
+        report.refusals.push_back("Name must not contain Backslash characters (\\)");
+    if (std::memchr(def.groupName, '\\', textLength(def.groupName, sizeof def.groupName)))
+        report.refusals.push_back("Class must not contain Backslash characters (\\)");
+    if (def.codeLength > kBlockCodeSize) {
+        report.refusals.push_back(format("The filter's code is %ld bytes long; a standalone filter holds at most "
+                                         "4096 bytes of code.",
+                                         def.codeLength));
+    } else if (def.codeLength <= 0) {
+        report.refusals.push_back("The filter has no compiled code.");
+    } else {
+        for (int32_t offset : def.entryOffsets)
+            if (offset < 0 || offset >= def.codeLength) {
+                report.refusals.push_back("The filter's compiled code is damaged: a section starts outside it.");
+                break;
+            }
+    }
+
+    if (def.controls[kSelectorSlot].enabled)
+        report.warnings.push_back("The standalone filter shows no selector; sel() gives 0 in it.");
+    if (def.controls[checkBoxSlot(3)].enabled)
+        report.warnings.push_back("The standalone filter shows no check box 3; it stays off.");
+    for (int k = 0; k < kSliderCount; ++k) {
+        if (def.defaultValues[k] == kNoDefault || (def.defaultValues[k] == 0 && def.defaultSpans[k] == 0)) continue;
+        report.warnings.push_back("The standalone filter has no default slider values: its sliders start at 0, "
+                                  "or at the end of their range nearest to it.");
+        break;
+    }
+    if (def.backgroundPath[0]) report.warnings.push_back("The standalone filter shows no background picture.");
+    if (def.coordinateCount > 1)
+        report.warnings.push_back(format("The standalone filter keeps one custom coordinate, not %ld.",
+                                         def.coordinateCount));
+    return report;
+}
+
+void encodeBlock(const FilterDefinition& def, const FilterSettings& settings, uint8_t* out) {
+    std::memset(out, 0, kBlockSize);
+    putText(out + block::kGroupName, 24, def.groupName, sizeof def.groupName);
+    putText(out + block::kFilterName, 24, def.filterName, sizeof def.filterName);
+    putText(out + block::kDescription, 48, def.description, sizeof def.description);
+    putText(out + block::kCopyright, 128, def.copyrightText, sizeof def.copyrightText);
+    putText(out + block::kHelpFile, 256, def.helpFile, sizeof def.helpFile);
+    for (int k = 0; k < kSectionCount; ++k)
+        storeInt(out + block::kEntries + 4 * k, def.entryOffsets[kBlockEntryOrder[k]]);
+    int32_t length = def.codeLength < 0 ? 0 : def.codeLength > kBlockCodeSize ? kBlockCodeSize : def.codeLength;
+    std::memcpy(out + block::kCode, def.codeBuffer.data(), static_cast<size_t>(length));
+    storeInt(out + block::kCodeLength, length);
+    std::memcpy(out + block::kVariableUse, def.variableUse, sizeof def.variableUse);
+    storeInt(out + block::kColourCount, def.colourCount);
+    for (int k = 0; k < kColourCount; ++k) storeLe32(out + block::kColours + 4 * k, settings.colours[k]);
+    storeInt(out + block::kCoordinateCount, def.coordinateCount);
+    storeInt(out + block::kCoordinate, -1);
+    storeInt(out + block::kCoordinate + 4, -1);
+    for (int k = 0; k < kControlSlotCount; ++k) {
+        const ControlSlot& slot = def.controls[k];
+        uint8_t* p = out + block::kControls + 44 * k;
+        putText(p, 32, slot.label, sizeof slot.label);
+        storeInt(p + 32, slot.enabled);
+        storeInt(p + 36, slot.lo);
+        storeInt(p + 40, slot.hi);
+    }
+    storeLe32(out + block::kRunOptions, def.runOptions);
+    storeLe32(out + block::kCheckValue, blockCheckValue(out));
+}
+
+bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
+    if (loadLe32(in + block::kCheckValue) != blockCheckValue(in)) return false;
+    const size_t textFields[][2] = {{block::kGroupName, 24}, {block::kFilterName, 24}, {block::kDescription, 48},
+                                    {block::kCopyright, 128}, {block::kHelpFile, 256}};
+    for (const auto& field : textFields)
+        if (!terminated(in + field[0], field[1])) return false;
+    int32_t length = loadInt(in + block::kCodeLength);
+    if (length <= 0 || length > kBlockCodeSize) return false;
+    int32_t entries[kSectionCount];
+    for (int k = 0; k < kSectionCount; ++k) {
+        entries[kBlockEntryOrder[k]] = loadInt(in + block::kEntries + 4 * k);
+        if (entries[kBlockEntryOrder[k]] < 0 || entries[kBlockEntryOrder[k]] >= length) return false;
+    }
+
+    FilterDefinition& def = out.definition;
+    getText(def.groupName, sizeof def.groupName, in + block::kGroupName, 24);
+    getText(def.filterName, sizeof def.filterName, in + block::kFilterName, 24);
+    getText(def.description, sizeof def.description, in + block::kDescription, 48);
+    getText(def.copyrightText, sizeof def.copyrightText, in + block::kCopyright, 128);
+    getText(def.helpFile, sizeof def.helpFile, in + block::kHelpFile, 256);
+    std::memcpy(def.entryOffsets, entries, sizeof entries);
+    {
+        CodeWriteAccess code(def.codeBuffer);
+        std::memset(code.data(), 0, CodeBuffer::size());
+        std::memcpy(code.data(), in + block::kCode, static_cast<size_t>(kBlockCodeSize));
+    }
+    def.codeLength = length;
+    std::memcpy(def.variableUse, in + block::kVariableUse, sizeof def.variableUse);
+    def.colourCount = loadInt(in + block::kColourCount);
+    for (int k = 0; k < kColourCount; ++k) out.colours[k] = loadLe32(in + block::kColours + 4 * k);
+    def.coordinateCount = loadInt(in + block::kCoordinateCount);
+    out.coordinate = CoordinatePair{loadInt(in + block::kCoordinate), loadInt(in + block::kCoordinate + 4)};
+    for (int k = 0; k < kControlSlotCount; ++k) {
+        ControlSlot& slot = def.controls[k];
+        const uint8_t* p = in + block::kControls + 44 * k;
+        getText(slot.label, sizeof slot.label, p, 32);
+        slot.enabled = loadInt(p + 32);
+        slot.lo = loadInt(p + 36);
+        slot.hi = loadInt(p + 40);
+    }
+    def.runOptions = loadLe32(in + block::kRunOptions);
+    return true;
+}
+
+}  // namespace tessel

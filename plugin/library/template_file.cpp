@@ -1,0 +1,200 @@
+#include "template_file.h"
+
+#include <cstring>
+
+#include "byte_order.h"
+#include "embedded_block.h"
+
+namespace tessel {
+namespace {
+
+constexpr uint32_t kPiplId = 16000;
+constexpr uint32_t kResourceDirectoryIndex = 2;
+
+// Bounds-checked reads of the file; every offset comes from the file itself.
+class ModuleReader {
+public:
+    explicit ModuleReader(const std::vector<uint8_t>& file) : f_(file) {}
+    bool has(size_t offset, size_t n) const { return offset <= f_.size() && n <= f_.size() - offset; }
+    uint32_t u32(size_t offset) const { return has(offset, 4) ? loadLe32(f_.data() + offset) : 0; }
+    uint16_t u16(size_t offset) const { return has(offset, 2) ? loadLe16(f_.data() + offset) : 0; }
+
+    struct Section {
+        char name[9] = {};
+        uint32_t virtualAddress = 0, virtualSize = 0, rawOffset = 0, rawSize = 0;
+    };
+
+    bool readHeaders(std::string& error) {
+        if (!has(0, 64) || f_[0] != 'M' || f_[1] != 'Z') return fail(error, "it is not a Windows module");
+        size_t pe = u32(0x3C);
+        if (!has(pe, 24) || std::memcmp(f_.data() + pe, "PE\0\0", 4) != 0)
+            return fail(error, "it is not a Windows module");
+        size_t sectionCount = u16(pe + 6);
+        size_t optionalSize = u16(pe + 20);
+        optional_ = pe + 24;
+        uint16_t magic = u16(optional_);
+        size_t directories = magic == 0x20B ? optional_ + 112 : optional_ + 96;
+        if (magic != 0x10B && magic != 0x20B) return fail(error, "its module header is unknown");
+        if (directories + 8 * (kResourceDirectoryIndex + 1) <= optional_ + optionalSize)
+            resourceRva_ = u32(directories + 8 * kResourceDirectoryIndex);
+        size_t table = optional_ + optionalSize;
+        if (!has(table, 40 * sectionCount)) return fail(error, "its section table is cut short");
+        for (size_t k = 0; k < sectionCount; ++k) {
+            size_t p = table + 40 * k;
+            Section s;
+            std::memcpy(s.name, f_.data() + p, 8);
+            s.virtualSize = u32(p + 8);
+            s.virtualAddress = u32(p + 12);
+            s.rawSize = u32(p + 16);
+            s.rawOffset = u32(p + 20);
+            sections_.push_back(s);
+        }
+        return true;
+    }
+
+    const Section* section(const char* name) const {
+        for (const Section& s : sections_)
+            if (std::strncmp(s.name, name, 8) == 0) return &s;
+        return nullptr;
+    }
+
+    // The file offset of n bytes at a relative virtual address, or 0.
+    size_t fileOffset(uint32_t rva, size_t n) const {
+        for (const Section& s : sections_) {
+            if (rva < s.virtualAddress || rva - s.virtualAddress >= s.rawSize) continue;
+            size_t offset = size_t{s.rawOffset} + (rva - s.virtualAddress);
+            if (n > s.rawSize - (rva - s.virtualAddress) || !has(offset, n)) return 0;
+            return offset;
+        }
+        return 0;
+    }
+
+    uint32_t resourceRva() const { return resourceRva_; }
+
+private:
+    static bool fail(std::string& error, const char* why) {
+        error = why;
+        return false;
+    }
+    const std::vector<uint8_t>& f_;
+    size_t optional_ = 0;
+    uint32_t resourceRva_ = 0;
+    std::vector<Section> sections_;
+};
+
+// One level of the resource directory: the entry whose name is `name`
+// (when not null) or whose id is `id`, as its offset field; 0 when none.
+uint32_t findResourceEntry(const ModuleReader& m, size_t root, size_t dir, const char* name, uint32_t id) {
+    size_t named = m.u16(dir + 12), ids = m.u16(dir + 14);
+    for (size_t k = 0; k < named + ids; ++k) {
+        size_t e = dir + 16 + 8 * k;
+        if (!m.has(e, 8)) return 0;
+        uint32_t key = m.u32(e);
+        bool isNamed = (key & 0x80000000u) != 0;
+        if (name && isNamed) {
+            size_t s = root + (key & 0x7FFFFFFFu);
+            size_t length = m.u16(s);
+            if (length != std::strlen(name) || !m.has(s + 2, 2 * length)) continue;
+            bool same = true;
+            for (size_t c = 0; c < length && same; ++c) same = m.u16(s + 2 + 2 * c) == static_cast<uint8_t>(name[c]);
+            if (same) return m.u32(e + 4);
+        } else if (!name && !isNamed && key == id) {
+            return m.u32(e + 4);
+        } else if (!name && !isNamed && id == 0xFFFFFFFFu) {
+            return m.u32(e + 4);  // the first entry, whatever its id (the language level)
+        }
+    }
+    return 0;
+}
+
+bool findPipl(const ModuleReader& m, size_t& offset, size_t& size, std::string& error) {
+    error = "it has no PIPL resource 16000";
+    size_t root = m.fileOffset(m.resourceRva(), 16);
+    if (m.resourceRva() == 0 || root == 0) return false;
+    uint32_t type = findResourceEntry(m, root, root, "PIPL", 0);
+    if (!(type & 0x80000000u)) return false;
+    uint32_t item = findResourceEntry(m, root, root + (type & 0x7FFFFFFFu), nullptr, kPiplId);
+    if (!(item & 0x80000000u)) return false;
+    uint32_t language = findResourceEntry(m, root, root + (item & 0x7FFFFFFFu), nullptr, 0xFFFFFFFFu);
+    if (language == 0 || (language & 0x80000000u)) return false;
+    size_t entry = root + language;
+    if (!m.has(entry, 16)) return false;
+    size = m.u32(entry + 4);
+    offset = m.fileOffset(m.u32(entry), size);
+    return offset != 0;
+}
+
+// The data offsets of the name and catg properties, each of 24 bytes.
+bool findPiplFields(const ModuleReader& m, size_t pipl, size_t size, TemplateAreas& areas, std::string& error) {
+    if (size < 10) {
+        error = "its PIPL resource is cut short";
+        return false;
+    }
+    size_t end = pipl + size;
+    uint32_t count = m.u32(pipl + 6);
+    size_t p = pipl + 10;
+    bool haveName = false, haveCategory = false;
+    for (uint32_t k = 0; k < count && p + 16 <= end; ++k) {
+        uint32_t key = m.u32(p + 4);
+        uint32_t length = m.u32(p + 12);
+        size_t data = p + 16;
+        if (length > end - data) break;
+        bool isName = key == 0x6E616D65u, isCategory = key == 0x63617467u;  // 'name', 'catg'
+        if ((isName || isCategory) && length != kPiplFieldSize) {
+            error = std::string("its PIPL ") + (isName ? "name" : "category") +
+                    " field is not the 24 bytes of a standalone template";
+            return false;
+        }
+        if (isName) areas.name = data, haveName = true;
+        if (isCategory) areas.category = data, haveCategory = true;
+        p = data + ((length + 3) & ~size_t{3});
+    }
+    if (!haveName || !haveCategory) {
+        error = "its PIPL resource has no name or no category field";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool locateTemplateAreas(const std::vector<uint8_t>& file, TemplateAreas& areas, std::string& error) {
+    ModuleReader m(file);
+    if (!m.readHeaders(error)) return false;
+    const ModuleReader::Section* section = m.section(kBlockSectionName);
+    if (!section || section->rawSize < kBlockSize || section->virtualSize < kBlockSize ||
+        !m.has(section->rawOffset, kBlockSize)) {
+        error = "it has no filter block: it is not a standalone template";
+        return false;
+    }
+    TemplateAreas found;
+    found.block = section->rawOffset;
+    size_t pipl = 0, size = 0;
+    if (!findPipl(m, pipl, size, error) || !findPiplFields(m, pipl, size, found, error)) return false;
+    areas = found;
+    return true;
+}
+
+void putPiplField(uint8_t* field, const char* text) {
+    size_t n = std::strlen(text);
+    if (n > kPiplFieldSize - 1) n = kPiplFieldSize - 1;
+    field[0] = static_cast<uint8_t>(n);
+    std::memcpy(field + 1, text, n);
+    if (n < kPiplFieldSize - 1) field[n + 1] = 0;
+}
+
+bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
+                    const FilterSettings& settings, std::vector<uint8_t>& out, std::string& error) {
+    TemplateAreas areas;
+    if (!locateTemplateAreas(templateFile, areas, error)) return false;
+    out = templateFile;
+    char name[sizeof def.filterName + 1] = {}, group[sizeof def.groupName + 1] = {};
+    std::memcpy(name, def.filterName, sizeof def.filterName);
+    std::memcpy(group, def.groupName, sizeof def.groupName);
+    putPiplField(out.data() + areas.name, name);
+    putPiplField(out.data() + areas.category, group);
+    encodeBlock(def, settings, out.data() + areas.block);
+    return true;
+}
+
+}  // namespace tessel

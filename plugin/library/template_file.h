@@ -1,0 +1,44 @@
+// The standalone template file and the standalone written from it. The
+// template is a 32-bit Windows module; the three areas a standalone changes
+// are found through the module's own tables, never at fixed offsets:
+// - the filter block is the whole of the section named kBlockSectionName,
+// - the name and category fields are the data of the `name` and `catg`
+//   properties of the PIPL resource 16000, found through the resource
+//   directory; both must be the fixed 24-byte fields of a template.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filter_definition.h"
+
+namespace tessel {
+
+constexpr char kBlockSectionName[] = ".tsblock";  // 8 characters: a section name's full width
+constexpr size_t kPiplFieldSize = 24;
+
+// File offsets of the three areas.
+struct TemplateAreas {
+    size_t block = 0;
+    size_t name = 0;
+    size_t category = 0;
+};
+
+// Finds the areas; false with a reason in `error` when the file is no
+// template (not a module, no block section, no PIPL, fields not 24 bytes).
+bool locateTemplateAreas(const std::vector<uint8_t>& file, TemplateAreas& areas, std::string& error);
+
+// A PIPL name or category field: length byte, text, a zero while it is
+// shorter than 23, and the rest of the 24 bytes as they were.
+void putPiplField(uint8_t* field, const char* text);
+
+// The standalone image: a copy of the template with the name, category and
+// block filled from the definition (and the colours of `settings`). False
+// with the reason in `error` when the template is no template; the caller
+// has checked the definition with checkEmbeddable.
+bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
+                    const FilterSettings& settings, std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace tessel
