@@ -8,5 +8,6 @@ int compileCommand(int argc, char** argv);
 int runCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
 int convertCommand(int argc, char** argv);
+int standaloneCommand(int argc, char** argv);
 
 }  // namespace tessel

@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"run", tessel::runCommand, "compile a filter and apply it to an image"},
     {"library", tessel::libraryCommand, "list, add, remove and export the stored filters"},
     {"convert", tessel::convertCommand, "convert a Filter Factory file into a filter source"},
+    {"standalone", tessel::standaloneCommand, "make a plug-in that runs one filter on its own"},
 };
 
 void printUsage(std::FILE* out) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "colour_about.h"
+#include "entry_support.h"
 #include "host_interface.h"
 #include "host_recognition.h"
 #include "line_edit.h"
@@ -19,11 +20,6 @@
 using namespace tessel;
 
 namespace {
-
-enum Selector : int16_t { kAbout = 0, kParameters = 1, kPrepare = 2, kStart = 3, kContinue = 4, kFinish = 5 };
-
-// Selector 2's mark in the host's data word: any address the module owns.
-int32_t preparedMark[4];
 
 constexpr char kClassesMissingText[] = "The dialog classes could not be registered: the dialog cannot open.";
 
@@ -47,11 +43,6 @@ void reportLoadProblems() {
     if (plugin.lineEditStale)
         MessageBoxA(nullptr, kCannotUnregisterText, kCannotUnregisterCaption, MB_OK | MB_ICONEXCLAMATION);
     plugin.lineEditStale = false;
-}
-
-HWND hostWindow(const FilterRecord& record) {
-    const auto* platform = static_cast<const PlatformData*>(record.platformData);
-    return platform ? reinterpret_cast<HWND>(static_cast<intptr_t>(platform->hwnd)) : nullptr;
 }
 
 int16_t start(FilterRecord& record) {
@@ -99,7 +90,7 @@ extern "C" __declspec(dllexport) void ENTRYPOINT(int16_t selector, FilterRecord*
     case kAbout: showAbout(nullptr); break;
     case kParameters: plugin.parametersRequested = true; break;
     case kPrepare:
-        if (data && *data == 0) *data = reinterpret_cast<intptr_t>(&preparedMark);
+        markPrepared(data);
         break;
     case kStart:
         plugin.host.kind = recogniseHost();

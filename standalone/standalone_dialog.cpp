@@ -1,0 +1,191 @@
+#include "standalone_dialog.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "colour_about.h"
+#include "control_panel.h"
+#include "dialog_logic.h"
+#include "preview_window.h"
+#include "standalone_ids.h"
+#include "standalone_settings.h"
+#include "ui_ids.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kStandaloneCheckBoxes = 2;  // check boxes 1 and 2 (slots 15 and 14)
+
+StandaloneModule* activeModule = nullptr;
+
+void show(HWND dialog, int id, bool visible) { ShowWindow(GetDlgItem(dialog, id), visible ? SW_SHOW : SW_HIDE); }
+
+// Every control from the block's descriptors and the current values: the
+// descriptors show or hide the controls (a standalone has nothing disabled).
+void setUpControls(StandaloneModule& m) {
+    UiSession& s = m.ui;
+    HWND d = s.dialog;
+    FilterDefinition& def = m.filter.definition;
+    const int32_t* values = m.filter.settings.ControlValues;
+    for (int k = 0; k < kSliderCount; ++k) {
+        ControlSlot& slot = def.controls[k];
+        slot.label[sizeof slot.label - 1] = '\0';
+        if (!slot.label[0]) std::snprintf(slot.label, sizeof slot.label, "Slider %d:", k + 1);
+        SetDlgItemTextA(d, IDC_SLIDER_LABEL1 + k, slot.label);
+        for (int id : {IDC_SLIDER_LABEL1 + k, IDC_SLIDER1 + k, IDC_VALUE1 + k}) show(d, id, slot.enabled != 0);
+        setSliderControls(s, k);
+    }
+    for (int n = 0; n < kStandaloneCheckBoxes; ++n) {
+        ControlSlot& slot = def.controls[15 - n];
+        slot.label[sizeof slot.label - 1] = '\0';
+        SetDlgItemTextA(d, IDC_CHECK1 + n, slot.label);
+        show(d, IDC_CHECK1 + n, slot.enabled != 0);
+        CheckDlgButton(d, IDC_CHECK1 + n, values[15 - n] ? BST_CHECKED : BST_UNCHECKED);
+    }
+    show(d, IDC_HELP_BUTTON, def.helpFile[0] != '\0');
+    int colours = clampCount(def.colourCount, kShownColours);
+    show(d, IDC_COLOUR_LABEL, colours != 0);
+    for (int k = 0; k < kShownColours; ++k) {
+        show(d, IDC_COLOUR1 + k, k < colours);
+        show(d, IDC_COLOUR_FRAME1 + k, k < colours);
+    }
+}
+
+void writeZoomLabel(const UiSession& s) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1:%d", s.context->previewScale);
+    SetDlgItemTextA(s.dialog, IDC_ZOOM_LABEL, text);
+}
+
+// Zoom steps at scales 1 and above only: the standalone never magnifies.
+void onZoom(UiSession& s, bool zoomIn) {
+    RunContext& context = *s.context;
+    RECT client;
+    GetClientRect(s.previewWindow, &client);
+    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
+                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, 1, client.right, client.bottom);
+    context.previewScale = z.scale;
+    s.preview.scrollX = z.scrollX;
+    s.preview.scrollY = z.scrollY;
+    endRequests(*s.host, context);
+    s.preview.advanceFailed = false;
+    InvalidateRect(s.previewWindow, nullptr, FALSE);
+    writeZoomLabel(s);
+}
+
+// The help field names a file beside the plug-in; F1 opens it even when
+// the field is empty and the button hidden.
+void openHelp(const StandaloneModule& m) {
+    ShellExecuteA(m.ui.dialog, "open", m.filter.definition.helpFile, nullptr, m.folder.c_str(), SW_SHOWNORMAL);
+}
+
+void onInitDialog(StandaloneModule& m, HWND dialog) {
+    UiSession& s = m.ui;
+    s.dialog = dialog;
+    s.previewWindow = GetDlgItem(dialog, IDC_PREVIEW);
+    s.initialising = true;
+    const FilterDefinition& def = m.filter.definition;
+    SetWindowTextA(dialog, def.filterName);
+    SetDlgItemTextA(dialog, IDC_DESCRIPTION, def.description);
+    readStandaloneSettings(m.settingsKey, m.filter.settings);
+    setUpControls(m);
+    int fit = previewFitScale(s, s.previewWindow);
+    s.fitScale = fit;
+    s.context->previewScale = fit;
+    for (int k = 0; k < kSliderCount; ++k) setSliderControls(s, k);
+    redrawColourButtons(s);
+    enableRendering(s, true);
+    writeZoomLabel(s);
+    s.initialising = false;
+    if (!s.show) {
+        EndDialog(dialog, 1);
+        return;
+    }
+    s.preview.filtering = true;
+    CheckDlgButton(dialog, IDC_FILTERING, BST_CHECKED);
+}
+
+void onCommand(StandaloneModule& m, int id, int code) {
+    UiSession& s = m.ui;
+    if (s.initialising) return;
+    if (id >= IDC_VALUE1 && id < IDC_VALUE1 + kSliderCount) {
+        if (code == EN_CHANGE) onValueField(s, id - IDC_VALUE1);
+        return;
+    }
+    if (id >= IDC_COLOUR1 && id < IDC_COLOUR1 + kShownColours) {
+        if (code == BN_CLICKED) onColourButton(s, id - IDC_COLOUR1);
+        return;
+    }
+    if (id >= IDC_CHECK1 && id < IDC_CHECK1 + kStandaloneCheckBoxes) {
+        m.filter.settings.ControlValues[15 - (id - IDC_CHECK1)] = IsDlgButtonChecked(s.dialog, id) == BST_CHECKED;
+        requestRecompute(s);
+        return;
+    }
+    switch (id) {
+    case IDOK:
+        writeStandaloneSettings(m.settingsKey, m.filter.settings);
+        EndDialog(s.dialog, 1);
+        return;
+    case IDCANCEL: EndDialog(s.dialog, 0); return;
+    case IDC_ABOUT: showStandaloneAbout(m, s.dialog); return;
+    case IDC_HELP_BUTTON: openHelp(m); return;
+    case IDC_ZOOM_IN:
+    case IDC_ZOOM_OUT: onZoom(s, id == IDC_ZOOM_IN); return;
+    case IDC_FILTERING:
+        s.preview.filtering = IsDlgButtonChecked(s.dialog, IDC_FILTERING) == BST_CHECKED;
+        InvalidateRect(s.previewWindow, nullptr, FALSE);
+        return;
+    default: return;
+    }
+}
+
+INT_PTR CALLBACK standaloneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    StandaloneModule* mp = activeModule;
+    if (!mp) return FALSE;
+    StandaloneModule& m = *mp;
+    switch (message) {
+    case WM_INITDIALOG: onInitDialog(m, dialog); return TRUE;
+    case WM_COMMAND: onCommand(m, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_HSCROLL:
+        onSlider(m.ui, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        return TRUE;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID < IDC_COLOUR1 || item->CtlID >= IDC_COLOUR1 + kShownColours) return FALSE;
+        drawColourButton(m.ui, *item);
+        return TRUE;
+    }
+    case WM_HELP: openHelp(m); return TRUE;
+    case WM_DESTROY:
+        m.ui.dialog = nullptr;
+        m.ui.previewWindow = nullptr;
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR openStandaloneDialog(StandaloneModule& module, HWND owner, bool showDialog) {
+    UiSession& s = module.ui;
+    s.show = showDialog;
+    activeModule = &module;
+    activeSession = &s;
+    INT_PTR result = DialogBoxParamA(module.instance, "FCREATOR", owner, standaloneDialogProc, 0);
+    activeSession = nullptr;
+    activeModule = nullptr;
+    endRequests(*s.host, *s.context);
+    return result;
+}
+
+void showStandaloneAbout(const StandaloneModule& module, HWND owner) {
+    const FilterDefinition& def = module.filter.definition;
+    std::string text = std::string(def.filterName) + "\n" + def.copyrightText +
+                       "\n\nA standalone filter made with Tessaline.";
+    MessageBoxA(owner, text.c_str(), "About...", MB_OK);
+}
+
+}  // namespace tessel

@@ -1,0 +1,152 @@
+// The exported entry of a standalone filter, its selectors and start
+// sequence, and the module's load and unload. At load the module only reads
+// its block: a block that fails its check is recorded, and every selector
+// that would run it says so instead, so a damaged file never takes the host
+// down.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "embedded_block.h"
+#include "entry_support.h"
+#include "filter_block.h"
+#include "host_interface.h"
+#include "host_recognition.h"
+#include "preview_window.h"
+#include "run_driver.h"
+#include "standalone_dialog.h"
+#include "standalone_module.h"
+#include "standalone_settings.h"
+
+namespace tessel {
+
+StandaloneModule standalone;
+
+}  // namespace tessel
+
+using namespace tessel;
+
+namespace {
+
+constexpr char kClassMissingText[] = "The preview class could not be registered: the dialog cannot open.";
+constexpr size_t kFolderLimit = 250;
+
+// Read once at load; static, since the record is too large for the loader's stack.
+EmbeddedFilter embedded;
+
+// The filter of the block as the shared run driver and preview read it: the
+// whole image is always the area, the one coordinate is entry 0, and the
+// selector, which a standalone does not show, reads 0.
+void takeFilter(StandaloneModule& m) {
+    FilterState& filter = m.filter;
+    filter.definition = embedded.definition;
+    FilterDefinition& def = filter.definition;
+    def.runOptions &= ~(kOptionFonlysel | kOptionOutsidesel);
+    if (def.coordinateCount > 1) def.coordinateCount = 1;
+    if (def.coordinateCount < 0) def.coordinateCount = 0;
+    def.controls[kSelectorSlot].enabled = 0;
+    def.controls[checkBoxSlot(3)].enabled = 0;
+    for (uint32_t& colour : filter.settings.colours) colour = 0;
+    for (int k = 0; k < kColourCount; ++k) filter.settings.colours[k] = embedded.colours[k];
+    filter.customCoordinates[0] = embedded.coordinate;
+    filter.currentCoordinate = 0;
+    filter.definitionReady = true;
+    filter.compiledOk = true;
+    std::snprintf(m.settingsKey, sizeof m.settingsKey, kSettingsKeyFormat, def.groupName, def.filterName);
+}
+
+void connect(StandaloneModule& m) {
+    m.ui.instance = m.instance;
+    m.ui.host = &m.host;
+    m.ui.context = &m.context;
+    m.ui.filter = &m.filter;
+    m.ui.runMessages = &m.runMessages;
+}
+
+// Process attach runs under the loader lock: no message box here.
+void attach(HINSTANCE instance) {
+    StandaloneModule& m = standalone;
+    m.instance = instance;
+    connect(m);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    m.classMissing = RegisterPreviewClass(instance) == 0;
+    m.blockValid = decodeBlock(embeddedFilterBlock, embedded);
+    if (m.blockValid) takeFilter(m);
+}
+
+std::string moduleFolder(HINSTANCE instance) {
+    char path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(instance, path, sizeof path);
+    std::string folder(path, n < sizeof path ? n : 0);
+    size_t slash = folder.find_last_of('\\');
+    folder.resize(slash == std::string::npos ? 0 : slash);
+    if (folder.size() > kFolderLimit) folder.resize(kFolderLimit);
+    return folder;
+}
+
+void reportInvalid(HWND owner) { MessageBoxA(owner, kInvalidFilterText, kInvalidFilterCaption, MB_OK | MB_ICONSTOP); }
+
+int16_t start(FilterRecord& record) {
+    StandaloneModule& m = standalone;
+    HWND owner = hostWindow(record);
+    m.owner.setHost(owner);
+    if (!m.blockValid) {
+        reportInvalid(owner);
+        return filterBadParameters;
+    }
+    if (!m.keyReady) {
+        m.folder = moduleFolder(m.instance);
+        m.keyReady = prepareSettingsKey(m.settingsKey);
+    }
+    beginRunState(m.context, record, static_cast<uint32_t>(std::time(nullptr)));
+    m.ui.fitScale = 32;
+    m.context.previewScale = 32;
+    if (m.classMissing) {
+        MessageBoxA(owner, kClassMissingText, kInvalidFilterCaption, MB_OK | MB_ICONSTOP);
+        return userCanceledErr;
+    }
+    INT_PTR chosen = openStandaloneDialog(m, owner, m.parametersRequested);
+    if (chosen != 1) return userCanceledErr;
+    m.context.previewScale = 1;
+    int16_t result = applyFilter(m.host, m.context, m.filter, m.runMessages);
+    // A filter that faulted has left the image half done: the host undoes it.
+    return result == kRunFaulted ? userCanceledErr : result;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        attach(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        UnregisterPreviewClass(instance);
+    }
+    return TRUE;
+}
+
+extern "C" __declspec(dllexport) void ENTRYPOINT(int16_t selector, FilterRecord* record, intptr_t* data,
+                                                 int16_t* result) {
+    StandaloneModule& m = standalone;
+    m.host.record = record;
+    if (selector != kAbout && result) *result = 0;
+    switch (selector) {
+    case kAbout:
+        if (m.blockValid)
+            showStandaloneAbout(m, nullptr);
+        else
+            reportInvalid(nullptr);
+        break;
+    case kParameters: m.parametersRequested = true; break;
+    case kPrepare: markPrepared(data); break;
+    case kStart:
+        m.host.kind = recogniseHost();
+        if (record && result) *result = start(*record);
+        break;
+    case kContinue: m.host.kind = recogniseHost(); break;
+    default: break;
+    }
+}
