@@ -1,0 +1,120 @@
+"""Runs one user story of a standalone filter through the test host: the
+standalones are written with `tessel standalone`, the story drives their
+dialog, the registry key they keep their settings under is checked, and
+the picture the host wrote is compared pixel for pixel with what
+`tessel run` makes of the same filter and settings.
+
+Usage: run_standalone_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
+         --template TESSELSTAND.TPL --work DIR --image IN.png --key "GROUP\\NAME"
+         --make "OUT.8bf FILTER [STANDALONE-OPTIONS]"...
+         [--corrupt OUT.8bf]
+         --script "OUT.8bf STORY.tst [HOST-OPTIONS]"...
+         [--expect-sliders V1,V2,...|none] [--compare "FILE RUN-OPTIONS"]
+         [--check "CHECKER.py ARGS"]...
+OUT.8bf names are files in DIR. The key is deleted before the first run.
+--expect-sliders checks the first values of "SliderSettings" under the key
+(none: the key exists and holds no such value). --corrupt changes one byte
+of the written filter block. {work} in a check's words is DIR.
+"""
+import argparse
+import os
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tessel"))
+from run_story import run, same_pixels  # noqa: E402
+
+KEY_ROOT = "HKCU\\Software\\Dravik-Tessel\\"
+
+
+def slider_settings(wine, key, env):
+    """The 16 values of SliderSettings, None when the key holds no such value;
+    exits when the key is missing."""
+    done = subprocess.run([wine, "reg", "query", KEY_ROOT + key], env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"the settings key {KEY_ROOT + key} is missing\n{done.stdout}{done.stderr}")
+    for line in done.stdout.splitlines():
+        words = line.split()
+        if len(words) >= 3 and words[0] == "SliderSettings" and words[1] == "REG_BINARY":
+            data = bytes.fromhex(words[2])
+            return list(struct.unpack(f"<{len(data) // 4}i", data))
+    return None
+
+
+def corrupt(path, key):
+    """Changes one letter of the block's group text (the group's 24-byte field
+    followed by the name, which only the block holds): the check value no
+    longer matches."""
+    group, name = key.split("\\")
+    data = bytearray(path.read_bytes())
+    at = data.find(group.encode("latin-1").ljust(24, b"\0") + name.encode("latin-1") + b"\0")
+    if at < 0:
+        sys.exit(f"{path}: no filter block with group {group} and name {name}")
+    data[at] ^= 0x20
+    path.write_bytes(bytes(data))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    for name in ("--wine", "--tessel", "--host", "--template", "--work", "--image", "--key"):
+        p.add_argument(name, required=True)
+    p.add_argument("--make", action="append", required=True)
+    p.add_argument("--script", action="append", required=True)
+    p.add_argument("--corrupt")
+    p.add_argument("--expect-sliders")
+    p.add_argument("--compare")
+    p.add_argument("--check", action="append", default=[])
+    args = p.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+
+    work = Path(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    env = dict(os.environ)
+    subprocess.run([args.wine, "reg", "delete", KEY_ROOT + args.key, "/f"], env=env, capture_output=True)
+
+    for make in args.make:
+        out, filt, *options = shlex.split(make)
+        run([args.wine, args.tessel, "standalone", filt, str(work / out), "--template", args.template] + options,
+            env, f"tessel standalone {out}")
+    if args.corrupt:
+        corrupt(work / args.corrupt, args.key)
+
+    out = work / "out.png"
+    for script_and_options in args.script:
+        plugin, script, *options = shlex.split(script_and_options)
+        command = [args.wine, args.host, str(work / plugin), args.image, str(out), "--script", script,
+                   "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
+        done = run(command + options, env, f"the story {script}")
+        print(done.stdout, end="")
+
+    if args.expect_sliders:
+        values = slider_settings(args.wine, args.key, env)
+        if args.expect_sliders == "none":
+            if values is not None:
+                sys.exit(f"SliderSettings holds {values}: nothing should have been written")
+        else:
+            want = [int(v) for v in args.expect_sliders.split(",")]
+            if values is None or values[:len(want)] != want:
+                sys.exit(f"SliderSettings holds {values}, expected {want} first")
+        print(f"{KEY_ROOT + args.key}: SliderSettings {values}")
+    for check in args.check:
+        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
+        checker = Path(__file__).parent.parent / "tessel" / words[0]
+        run([sys.executable, str(checker)] + words[1:], env, check)
+
+    if args.compare:
+        compare = shlex.split(args.compare)
+        want = work / "tessel_run.png"
+        run([args.wine, args.tessel, "run", compare[0], args.image, str(want)] + compare[1:], env, "tessel run")
+        same_pixels(out, want)
+        print(f"{out}: the same pixels as `tessel run {args.compare}`")
+
+
+if __name__ == "__main__":
+    main()
