@@ -1,6 +1,7 @@
 #include "dialog_logic.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace tessel {
 
@@ -155,6 +156,18 @@ bool readMetafileFrame(const std::vector<uint8_t>& file, MetafileFrame& frame) {
     frame.bottom = i16(12);
     frame.unitsPerInch = static_cast<uint16_t>(file[14] | file[15] << 8);
     return true;
+}
+
+std::string standaloneFileName(const char* filterName) {
+    std::string name;
+    for (const char* p = filterName; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool reserved = c < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr;
+        name += reserved ? '_' : *p;
+    }
+    // Windows drops trailing dots and blanks from a file name.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    return (name.empty() ? std::string("Standalone") : name) + ".8bf";
 }
 
 }  // namespace tessel

@@ -63,6 +63,11 @@ struct ViewGeometry {
 ViewGeometry viewGeometry(int32_t w, int32_t h, int32_t imageWidth, int32_t imageHeight, int s, int32_t scrollX,
                           int32_t scrollY);
 
+// The file name the save dialog of Create Standalone.. suggests: the
+// filter's name with the characters a file name cannot hold as '_', and the
+// extension 8bf; "Standalone.8bf" for an empty name.
+std::string standaloneFileName(const char* filterName);
+
 // The picture's placeable header: bounding box and units per inch.
 struct MetafileFrame {
     int16_t left, top, right, bottom;

@@ -1,12 +1,245 @@
-// Until the standalone template exists, the button says so instead of
-// writing a plug-in that could not run.
+// Create Standalone..: the naming dialog CREATSTA, the choice of template,
+// and a standalone plug-in written from the session's compiled filter into
+// a file the user names.
 #include "standalone_creation.h"
 
-namespace tessel {
+#include <commdlg.h>
 
-void CreateStandalone(HWND owner, UiSession&) {
-    MessageBoxA(owner, "Creating standalone filters is not available in this build.", "Tessaline",
-                MB_OK | MB_ICONINFORMATION);
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialog_logic.h"
+#include "embedded_block.h"
+#include "safe_file.h"
+#include "settings.h"
+#include "standalone_ids.h"
+#include "template_file.h"
+#include "win32_messages.h"
+
+namespace tessel {
+namespace {
+
+constexpr char kNamingDialog[] = "CREATSTA";
+constexpr char kTemplateSetting[] = "TemplateFile";
+constexpr char kDefaultTemplate[] = "tesselstand.tpl";
+constexpr char kNameBackslashText[] = "Name must not contain Backslash characters (\\)";
+constexpr char kClassBackslashText[] = "Class must not contain Backslash characters (\\)";
+constexpr char kNotCompiledText[] = "Compile the filter first: a standalone filter carries the compiled code.";
+constexpr char kWrittenFormat[] =
+    "The standalone filter \"%s\" was written to\n%s\n\nCopy it into the plug-in folder of your host program.";
+constexpr size_t kTemplateLimit = 16u << 20;
+
+// The chosen template, plug-in-wide: empty at load, then what the user chose.
+std::string templatePath;
+
+void setTemplatePath(const char* path) { templatePath.assign(path, strnlen(path, MAX_PATH - 1)); }
+
+struct Field {
+    int id;
+    int limit;  // characters the edit field takes; one less is stored
+};
+constexpr Field kFields[] = {{IDC_STAND_NAME, 23},
+                             {IDC_STAND_GROUP, 23},
+                             {IDC_STAND_DESCRIPTION, 47},
+                             {IDC_STAND_COPYRIGHT, 127},
+                             {IDC_STAND_HELP, 255}};
+
+char* fieldText(FilterDefinition& def, int id) {
+    switch (id) {
+    case IDC_STAND_NAME: return def.filterName;
+    case IDC_STAND_GROUP: return def.groupName;
+    case IDC_STAND_DESCRIPTION: return def.description;
+    case IDC_STAND_COPYRIGHT: return def.copyrightText;
+    default: return def.helpFile;
+    }
+}
+
+// Reads field `id` into its text, at most limit - 1 characters.
+void readField(HWND dialog, FilterDefinition& def, const Field& field) {
+    char* text = fieldText(def, field.id);
+    GetDlgItemTextA(dialog, field.id, text, field.limit);
+}
+
+struct NamingState {
+    UiSession* session;
+};
+
+void showTemplatePath(HWND dialog) { SetDlgItemTextA(dialog, IDC_STAND_TEMPLATE_PATH, templatePath.c_str()); }
+
+// The template the writer uses when none was chosen: the remembered one, or
+// the one installed beside the plug-in.
+void settleTemplatePath(UiSession& s) {
+    if (!templatePath.empty()) return;
+    char remembered[MAX_PATH] = {};
+    if (s.library && ReadSetting(*s.library, kTemplateSetting, remembered, sizeof remembered) == 0 && remembered[0]) {
+        setTemplatePath(remembered);
+        return;
+    }
+    if (s.library && !s.library->pluginDirectory.empty()) {
+        std::string installed = joinPath(s.library->pluginDirectory, kDefaultTemplate);
+        if (!fileIsMissing(installed)) setTemplatePath(installed.c_str());
+    }
+}
+
+// The open-file dialog for a template; true when one was chosen.
+bool SelectTemplate(HWND owner, UiSession& s) {
+    char file[MAX_PATH] = {};
+    if (s.library) ReadSetting(*s.library, kTemplateSetting, file, sizeof file);
+    char full[MAX_PATH] = {};
+    std::string directory;
+    if (file[0] && GetFullPathNameA(file, sizeof full, full, nullptr) > 0) {
+        directory = full;
+        size_t slash = directory.find_last_of('\\');
+        directory.resize(slash == std::string::npos ? 0 : slash);
+    }
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Standalone Filter Template (*.tpl)\0*.tpl\0All\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
+    ofn.lpstrTitle = "Select Template File";
+    ofn.lpstrDefExt = "tpl";
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    setTemplatePath(file);
+    if (s.library) WriteSetting(*s.library, kTemplateSetting, templatePath.c_str());
+    return true;
+}
+
+INT_PTR CALLBACK namingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    auto* state = reinterpret_cast<NamingState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!state) return FALSE;
+    UiSession& s = *state->session;
+    FilterDefinition& def = s.filter->definition;
+    switch (message) {
+    case WM_INITDIALOG:
+        for (const Field& field : kFields) {
+            SendDlgItemMessageA(dialog, field.id, EM_LIMITTEXT, static_cast<WPARAM>(field.limit), 0);
+            SetDlgItemTextA(dialog, field.id, fieldText(def, field.id));
+        }
+        showTemplatePath(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            // Each text is stored as it is read: a refused group leaves the name stored.
+            readField(dialog, def, kFields[0]);
+            if (std::strchr(def.filterName, '\\')) {
+                MessageBoxA(dialog, kNameBackslashText, kErrorCaption, MB_OK | MB_ICONSTOP);
+                return TRUE;
+            }
+            readField(dialog, def, kFields[1]);
+            if (std::strchr(def.groupName, '\\')) {
+                MessageBoxA(dialog, kClassBackslashText, kErrorCaption, MB_OK | MB_ICONSTOP);
+                return TRUE;
+            }
+            for (size_t k = 2; k < std::size(kFields); ++k) readField(dialog, def, kFields[k]);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDC_STAND_TEMPLATE:
+            SelectTemplate(dialog, s);
+            showTemplatePath(dialog);
+            return TRUE;
+        default: return FALSE;
+        }
+    default: return FALSE;
+    }
+}
+
+// The naming dialog alone: 1 OK, 0 Cancel.
+int NameStandalone(HWND owner, UiSession& s) {
+    NamingState state{&s};
+    INT_PTR result = DialogBoxParamA(s.instance, kNamingDialog, owner, namingDialogProc,
+                                     reinterpret_cast<LPARAM>(&state));
+    return result == 1 ? 1 : 0;
+}
+
+void errorBox(HWND owner, const std::string& text) {
+    MessageBoxA(owner, text.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
+}
+
+// The save dialog, starting with the filter's name in the template's folder.
+bool chooseOutput(HWND owner, const FilterDefinition& def, std::string& path) {
+    char file[MAX_PATH] = {};
+    std::string suggested = standaloneFileName(def.filterName);
+    suggested.copy(file, sizeof file - 1);
+    std::string directory = templatePath;
+    size_t slash = directory.find_last_of('\\');
+    directory.resize(slash == std::string::npos ? 0 : slash);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Filter Plug-in (*.8bf)\0*.8bf\0All\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
+    ofn.lpstrTitle = "Save Standalone Filter";
+    ofn.lpstrDefExt = "8bf";
+    // The system asks before an existing file is replaced.
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn)) return false;
+    path = file;
+    return true;
+}
+
+}  // namespace
+
+void CreateStandalone(HWND owner, UiSession& session) {
+    FilterState& filter = *session.filter;
+    if (!filter.compiledOk) {
+        errorBox(owner, kNotCompiledText);
+        return;
+    }
+    settleTemplatePath(session);
+    if (NameStandalone(owner, session) != 1) return;
+    FilterDefinition& def = filter.definition;
+
+    EmbedReport report = checkEmbeddable(def);
+    if (!report.refusals.empty()) {
+        std::string text = "This filter cannot be made a standalone filter:\n";
+        for (const std::string& refusal : report.refusals) text += "\n" + refusal;
+        errorBox(owner, text);
+        return;
+    }
+    if (!report.warnings.empty()) {
+        std::string text = "The standalone filter will not show everything of this filter:\n";
+        for (const std::string& warning : report.warnings) text += "\n" + warning;
+        MessageBoxA(owner, text.c_str(), kQuestionCaption, MB_OK | MB_ICONWARNING);
+    }
+    if (templatePath.empty() && !SelectTemplate(owner, session)) return;
+    std::vector<uint8_t> templateFile;
+    std::string error;
+    if (readFileBytes(templatePath, kTemplateLimit, templateFile, &error) != 0) {
+        errorBox(owner, std::string("Cannot read the template file ") + templatePath + ":\n" + error);
+        return;
+    }
+    std::vector<uint8_t> out;
+    if (!makeStandalone(templateFile, def, filter.settings, out, error)) {
+        errorBox(owner, std::string("The file ") + templatePath + " is no standalone filter template: " + error + ".");
+        return;
+    }
+    std::string path;
+    if (!chooseOutput(owner, def, path)) return;
+    if (sameFile(path, templatePath)) {
+        errorBox(owner, "The standalone filter cannot replace its own template.");
+        return;
+    }
+    if (writeFileSafely(path, out.data(), out.size(), WriteMode::Replace, error) != 0) {
+        errorBox(owner, error);
+        return;
+    }
+    std::string text(sizeof kWrittenFormat + sizeof def.filterName + path.size(), '\0');
+    int n = std::snprintf(text.data(), text.size(), kWrittenFormat, def.filterName, path.c_str());
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    MessageBoxA(owner, text.c_str(), kQuestionCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace tessel

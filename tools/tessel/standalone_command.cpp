@@ -293,14 +293,6 @@ int standaloneCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
         return 2;
     }
-    std::vector<uint8_t> templateFile;
-    if (readFileBytes(options.templatePath, kTemplateLimit, templateFile, &error) != 0) {
-        std::fprintf(stderr, "tessel standalone: cannot read the template '%s': %s%s\n", options.templatePath.c_str(),
-                     error.c_str(), options.templatePath.find("tesselstand.tpl") != std::string::npos
-                                        ? " (--template names another)"
-                                        : "");
-        return 2;
-    }
     ConsoleMessages compileMessages(options.filterPath, false);
     int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
     if (compiled != 0) {
@@ -318,6 +310,14 @@ int standaloneCommand(int argc, char** argv) {
     if (!report.refusals.empty()) {
         std::fprintf(stderr, "tessel standalone: '%s' was not written\n", options.outPath);
         return 1;
+    }
+    std::vector<uint8_t> templateFile;
+    if (readFileBytes(options.templatePath, kTemplateLimit, templateFile, &error) != 0) {
+        std::fprintf(stderr, "tessel standalone: cannot read the template '%s': %s%s\n", options.templatePath.c_str(),
+                     error.c_str(), options.templatePath.find("tesselstand.tpl") != std::string::npos
+                                        ? " (--template names another)"
+                                        : "");
+        return 2;
     }
     std::vector<uint8_t> out;
     if (!makeStandalone(templateFile, filter.definition, filter.settings, out, error)) {

@@ -11,6 +11,7 @@
 #include "image_files.h"
 #include "input_sync.h"
 #include "memory_host.h"
+#include "menu_entry.h"
 #include "script.h"
 #include "script_runner.h"
 #include "window_capture.h"
@@ -227,6 +228,8 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "testhost: '%s' exports no ENTRYPOINT\n", options.plugin.c_str());
         return 2;
     }
+    MenuEntry menu;
+    if (readMenuEntry(module, menu)) std::printf("menu: %s > %s\n", menu.category.c_str(), menu.name.c_str());
 
     char exePath[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, exePath, MAX_PATH);

@@ -156,5 +156,20 @@ TEST(MetafileFrame, PlaceableHeaderFields) {
     EXPECT_FALSE(readMetafileFrame(file, frame));
 }
 
+TEST(StandaloneFileName, TheNameAsAFileName) {
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Zedururez", "Zedururez.8bf"},
+        {"Warm: glow?", "Warm_ glow_.8bf"},
+        {"a/b\\c*d\"e<f>g|h", "a_b_c_d_e_f_g_h.8bf"},
+        {"Ends in dots..", "Ends in dots.8bf"},
+        {"", "Standalone.8bf"},
+        {"...", "Standalone.8bf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(standaloneFileName(c.name), c.file) << c.name;
+}
+
 }  // namespace
 }  // namespace tessel

@@ -9,11 +9,13 @@ Usage: run_standalone_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.E
          --make "OUT.8bf FILTER [STANDALONE-OPTIONS]"...
          [--corrupt OUT.8bf]
          --script "OUT.8bf STORY.tst [HOST-OPTIONS]"...
-         [--expect-sliders V1,V2,...|none] [--compare "FILE RUN-OPTIONS"]
+         [--expect-sliders V1,V2,...|none] [--expect-menu "GROUP > NAME"]
+         [--compare "FILE RUN-OPTIONS"]
          [--check "CHECKER.py ARGS"]...
 OUT.8bf names are files in DIR. The key is deleted before the first run.
 --expect-sliders checks the first values of "SliderSettings" under the key
-(none: the key exists and holds no such value). --corrupt changes one byte
+(none: the key exists and holds no such value); --expect-menu checks where
+the host lists each filter it loads, from their property lists. --corrupt changes one byte
 of the written filter block. {work} in a check's words is DIR.
 """
 import argparse
@@ -66,6 +68,7 @@ def main():
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--corrupt")
     p.add_argument("--expect-sliders")
+    p.add_argument("--expect-menu")
     p.add_argument("--compare")
     p.add_argument("--check", action="append", default=[])
     args = p.parse_args()
@@ -92,6 +95,8 @@ def main():
                    "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
         done = run(command + options, env, f"the story {script}")
         print(done.stdout, end="")
+        if args.expect_menu and f"menu: {args.expect_menu}\n" not in done.stdout:
+            sys.exit(f"the host did not list {plugin} as '{args.expect_menu}'")
 
     if args.expect_sliders:
         values = slider_settings(args.wine, args.key, env)
