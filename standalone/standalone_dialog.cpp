@@ -91,6 +91,10 @@ void onInitDialog(StandaloneModule& m, HWND dialog) {
     SetWindowTextA(dialog, def.filterName);
     SetDlgItemTextA(dialog, IDC_DESCRIPTION, def.description);
     readStandaloneSettings(m.settingsKey, m.filter.settings);
+    // The controls a standalone does not show read as fixed values: the
+    // selector's first entry and check box 3 off.
+    m.filter.settings.ControlValues[kSelectorSlot] = 0;
+    m.filter.settings.ControlValues[checkBoxSlot(3)] = 0;
     setUpControls(m);
     int fit = previewFitScale(s, s.previewWindow);
     s.fitScale = fit;

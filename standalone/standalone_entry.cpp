@@ -33,6 +33,7 @@ namespace {
 
 constexpr char kClassMissingText[] = "The preview class could not be registered: the dialog cannot open.";
 constexpr size_t kFolderLimit = 250;
+constexpr int32_t kStandalonePreviewLimitMs = 2000;
 
 // Read once at load; static, since the record is too large for the loader's stack.
 EmbeddedFilter embedded;
@@ -64,6 +65,8 @@ void connect(StandaloneModule& m) {
     m.ui.context = &m.context;
     m.ui.filter = &m.filter;
     m.ui.runMessages = &m.runMessages;
+    m.ui.standalone = true;
+    m.context.previewLimitMs = kStandalonePreviewLimitMs;
 }
 
 // Process attach runs under the loader lock: no message box here.

@@ -37,6 +37,7 @@ struct ExtendedArray {
 // which is why tan of a quarter turn comes out just below 1.
 constexpr long double kPi = 3.1415926535L;
 constexpr int32_t kDefaultAngleBase = 512;
+constexpr int32_t kAuthoringPreviewLimitMs = 15000;
 
 // The angle units of the trigonometry and the one-entry cache of the HLS
 // conversions; resetMathState gives them their initial values.
@@ -60,6 +61,9 @@ struct RunContext {
     // in the main dialog's queue; null elsewhere.
     bool (*inputPending)() = nullptr;
     uint8_t (*hostAbort)() = nullptr;  // the host's abortProc for the loop check; may be null
+    // How long a preview render may run before the loop check stops it
+    // (a standalone filter allows less than the authoring plug-in).
+    int32_t previewLimitMs = kAuthoringPreviewLimitMs;
 
     RunContext();
     ~RunContext();

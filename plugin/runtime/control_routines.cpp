@@ -7,7 +7,6 @@ namespace tessel {
 namespace {
 
 constexpr int32_t kLoopChecksPerProbe = 10000;
-constexpr int32_t kPreviewLimitMs = 15000;
 constexpr int32_t kDayMs = 86400000;
 
 const FilterState& filterOf(VariableBlock& vars) { return *contextOf(vars).filter; }
@@ -103,7 +102,7 @@ int32_t loopCheck(VariableBlock& vars) {
     if (run.clock == 0 || run.clock == -1) return context.hostAbort ? (context.hostAbort() & 0xFF) : 0;
     int32_t elapsed = millisecondsSinceMidnight() - run.clock;
     if (elapsed < 0) elapsed += kDayMs;
-    if (elapsed > kPreviewLimitMs || (context.inputPending && context.inputPending())) {
+    if (elapsed > context.previewLimitMs || (context.inputPending && context.inputPending())) {
         run.clock = -1;
         return 1;
     }

@@ -85,6 +85,16 @@ void displayOutput(const FilterRecord& rec, HDC dc, int32_t x, int32_t y) {
     rec.displayPixels(&map, &map.bounds, y, x, dc);
 }
 
+// The standalone's mark of a stopped render: the client area crossed out.
+void drawCross(HDC dc, RECT client) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
+    MoveToEx(dc, client.left, client.top, nullptr);
+    LineTo(dc, client.right - 1, client.bottom - 1);
+    MoveToEx(dc, client.right - 1, client.top, nullptr);
+    LineTo(dc, client.left, client.bottom - 1);
+    SelectObject(dc, old);
+}
+
 void drawTimeLimit(HDC dc, RECT client) {
     SetTextColor(dc, RGB(255, 0, 0));
     SetBkMode(dc, TRANSPARENT);
@@ -104,14 +114,15 @@ void runFilterOverView(UiSession& s) {
         return;
     }
     context.run.planes = rec.planes;
-    if (!runPreviewPass(session, context, *s.filter, dialogInputPending)) s.preview.filterFaulted = true;
+    bool (*inputPending)() = s.standalone ? nullptr : dialogInputPending;
+    if (!runPreviewPass(session, context, *s.filter, inputPending)) s.preview.filterFaulted = true;
 }
 
 void drawMarkers(UiSession& s, HDC dc, const ViewGeometry& g, int phase) {
     const FilterState& filter = *s.filter;
     int count = clampCount(filter.definition.coordinateCount, kShownCoordinates);
     int sc = s.context->previewScale;
-    HGDIOBJ old = SelectObject(dc, GetStockObject(phase == 1 ? BLACK_PEN : WHITE_PEN));
+    HGDIOBJ old = SelectObject(dc, GetStockObject(phase == 1 || s.standalone ? BLACK_PEN : WHITE_PEN));
     for (int j = 0; j < count; ++j) {
         const CoordinatePair& c = filter.customCoordinates[j];
         if (c.x < 0 || c.y < 0) continue;
@@ -119,6 +130,13 @@ void drawMarkers(UiSession& s, HDC dc, const ViewGeometry& g, int phase) {
         int32_t py = imageToPreview(c.y, sc) - g.scrollY;
         if (px < 0 || px > g.vw || py < 0 || py > g.vh) continue;
         int32_t x = px + g.offsetX, y = py + g.offsetY;
+        if (s.standalone) {  // lines across the whole view
+            MoveToEx(dc, g.offsetX, y, nullptr);
+            LineTo(dc, g.offsetX + g.vw + 1, y);
+            MoveToEx(dc, x, g.offsetY, nullptr);
+            LineTo(dc, x, g.offsetY + g.vh + 1);
+            continue;
+        }
         MoveToEx(dc, x - 4, y, nullptr);
         LineTo(dc, x + 5, y);
         MoveToEx(dc, x, y - 4, nullptr);
@@ -144,6 +162,7 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
     bool withFilter = filterAllowed && s.filter->definitionReady && pv.renderingEnabled && pv.filtering &&
                       !pv.filterFaulted && rgb;
     ViewGeometry g = viewGeometry(w, h, rec.imageSize.h, rec.imageSize.v, sc, pv.scrollX, pv.scrollY);
+    if (s.standalone) g.offsetX = g.offsetY = 0;  // the view starts at the top-left corner
     pv.scrollX = g.scrollX;
     pv.scrollY = g.scrollY;
     pv.offsetX = g.offsetX;
@@ -180,7 +199,12 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
         }
         displayOutput(rec, dc, g.offsetX, g.offsetY);
         if (withFilter) {
-            if (run.clock == -1) drawTimeLimit(dc, client);
+            if (run.clock == -1) {
+                if (s.standalone)
+                    drawCross(dc, client);
+                else
+                    drawTimeLimit(dc, client);
+            }
             run.clock = 0;
             copyInputToOutput(rec);
         }
@@ -268,7 +292,7 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         showCursor(pv, pv.arrow);
         if (GetDlgCtrlID(window) == IDC_PREVIEW) {
             SetTimer(window, kRefreshTimer, 500, nullptr);
-            SetTimer(window, kBlinkTimer, 1000, nullptr);
+            if (!s.standalone) SetTimer(window, kBlinkTimer, 1000, nullptr);
         }
         pv.scrollX = pv.scrollY = 0;
         pv.needsRefresh = false;
@@ -322,7 +346,8 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_LBUTTONDOWN: {
         int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-        if (pv.pickColour >= 0) {
+        // The standalone picks only with Shift; a plain press drags and picking goes on.
+        if (pv.pickColour >= 0 && (!s.standalone || (wParam & MK_SHIFT))) {
             int k = pv.pickColour;
             pickColour(s, x, y);
             pv.pickColour = -1;
@@ -343,7 +368,8 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_RBUTTONDOWN:
         if (s.filter->definition.coordinateCount > 0) {
-            setCoordinate(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_CONTROL) != 0);
+            bool clear = !s.standalone && (wParam & MK_CONTROL) != 0;  // a standalone never clears it
+            setCoordinate(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), clear);
             pv.needsRefresh = true;
         }
         return 0;

@@ -53,6 +53,11 @@ struct UiSession {
     RunMessageSink* runMessages = nullptr;
     UserPrompts* prompts = nullptr;
     int fitScale = 1;
+    // The preview of a standalone filter: drawn from the top-left corner,
+    // one full-length coordinate marker without blinking, a crossed-out view
+    // when the render was stopped, no stop for waiting input, and a colour
+    // picked only by a left click with Shift.
+    bool standalone = false;
     PreviewState preview;
     // While the main dialog is open.
     HWND dialog = nullptr;

@@ -6,13 +6,14 @@ the picture the host wrote is compared pixel for pixel with what
 
 Usage: run_standalone_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          --template TESSELSTAND.TPL --work DIR --image IN.png --key "GROUP\\NAME"
-         --make "OUT.8bf FILTER [STANDALONE-OPTIONS]"...
+         --make "OUT.8bf FILTER [STANDALONE-OPTIONS]"... [--copy-template OUT.8bf]
          [--corrupt OUT.8bf]
          --script "OUT.8bf STORY.tst [HOST-OPTIONS]"...
          [--expect-sliders V1,V2,...|none] [--expect-menu "GROUP > NAME"]
          [--compare "FILE RUN-OPTIONS"]
          [--check "CHECKER.py ARGS"]...
-OUT.8bf names are files in DIR. The key is deleted before the first run.
+OUT.8bf names are files in DIR; --copy-template runs the template itself
+(its sample filter) under that name. The key is deleted before the first run.
 --expect-sliders checks the first values of "SliderSettings" under the key
 (none: the key exists and holds no such value); --expect-menu checks where
 the host lists each filter it loads, from their property lists. --corrupt changes one byte
@@ -64,7 +65,8 @@ def main():
     p = argparse.ArgumentParser()
     for name in ("--wine", "--tessel", "--host", "--template", "--work", "--image", "--key"):
         p.add_argument(name, required=True)
-    p.add_argument("--make", action="append", required=True)
+    p.add_argument("--make", action="append", default=[])
+    p.add_argument("--copy-template")
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--corrupt")
     p.add_argument("--expect-sliders")
@@ -85,6 +87,8 @@ def main():
         out, filt, *options = shlex.split(make)
         run([args.wine, args.tessel, "standalone", filt, str(work / out), "--template", args.template] + options,
             env, f"tessel standalone {out}")
+    if args.copy_template:
+        shutil.copyfile(args.template, work / args.copy_template)
     if args.corrupt:
         corrupt(work / args.corrupt, args.key)
 
@@ -110,7 +114,9 @@ def main():
         print(f"{KEY_ROOT + args.key}: SliderSettings {values}")
     for check in args.check:
         words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
-        checker = Path(__file__).parent.parent / "tessel" / words[0]
+        checker = Path(__file__).parent / words[0]
+        if not checker.exists():
+            checker = Path(__file__).parent.parent / "tessel" / words[0]
         run([sys.executable, str(checker)] + words[1:], env, check)
 
     if args.compare:
