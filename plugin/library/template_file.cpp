@@ -1,5 +1,6 @@
 #include "template_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "byte_order.h"
@@ -194,6 +195,20 @@ bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefini
     putPiplField(out.data() + areas.name, name);
     putPiplField(out.data() + areas.category, group);
     encodeBlock(def, settings, out.data() + areas.block);
+    // In a template whose tables lie inside the block or overlap the fields,
+    // one write spoils another: the result must be found and read back as written.
+    TemplateAreas again;
+    std::string ignored;
+    const uint8_t* block = out.data() + areas.block;
+    bool intact = locateTemplateAreas(out, again, ignored) && again.block == areas.block &&
+                  again.name == areas.name && again.category == areas.category &&
+                  loadLe32(block) == blockCheckValue(block) && out[areas.name] == std::min<size_t>(std::strlen(name), 23) &&
+                  out[areas.category] == std::min<size_t>(std::strlen(group), 23);
+    if (!intact) {
+        error = "its PIPL resource or its tables overlap the filter block";
+        out.clear();
+        return false;
+    }
     return true;
 }
 

@@ -151,6 +151,23 @@ TEST(StandaloneWriter, RefusesFilesThatAreNoTemplate) {
     }
 }
 
+TEST(StandaloneWriter, RefusesATemplateWhosePropertyListLiesInTheBlock) {
+    // The resource entry points into the block section: writing the block
+    // would overwrite the fields just written.
+    Bytes templ = templateModule();
+    Bytes pipl(templ.begin() + kRsrcRaw + kPiplData, templ.begin() + kRsrcRaw + kPiplData + 120);
+    std::copy(pipl.begin(), pipl.end(), templ.begin() + kBlockRaw + 0x100);
+    put32(templ, kRsrcRaw + 0x48, 0x1000 + 0x100);
+    TemplateAreas areas;
+    std::string error;
+    ASSERT_TRUE(locateTemplateAreas(templ, areas, error)) << error;
+    FilterState state = compiled("R = g;");
+    std::strcpy(state.definition.filterName, "Inside");
+    Bytes out;
+    EXPECT_FALSE(makeStandalone(templ, state.definition, state.settings, out, error));
+    EXPECT_NE(error.find("overlap the filter block"), std::string::npos) << error;
+}
+
 TEST(StandaloneWriter, FillsTheFieldsAndReordersTheEntries) {
     FilterState state = compiled("init { q = 3; } pass1 { s += r; } init1 { t = s / (X * Y); } R = r * q + t;");
     FilterDefinition& def = state.definition;
