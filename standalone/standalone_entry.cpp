@@ -67,6 +67,7 @@ void connect(StandaloneModule& m) {
     m.ui.runMessages = &m.runMessages;
     m.ui.standalone = true;
     m.context.previewLimitMs = kStandalonePreviewLimitMs;
+    m.context.standaloneRules = true;
 }
 
 // Process attach runs under the loader lock: no message box here.

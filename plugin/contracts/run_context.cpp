@@ -24,6 +24,7 @@ void RunContext::reset() {
     inputPending = nullptr;
     hostAbort = nullptr;
     previewLimitMs = kAuthoringPreviewLimitMs;
+    standaloneRules = false;
 }
 
 void resetMathState(MathState& math) {

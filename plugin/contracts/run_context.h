@@ -64,6 +64,11 @@ struct RunContext {
     // How long a preview render may run before the loop check stops it
     // (a standalone filter allows less than the authoring plug-in).
     int32_t previewLimitMs = kAuthoringPreviewLimitMs;
+    // The routines as a standalone filter runs them: calcerr is never set,
+    // chk knows check boxes 1 and 2 only, rnd stays within a..b, the mask
+    // read outside its rectangle gives the nearest edge's value, and
+    // inpreview is 1 throughout a preview.
+    bool standaloneRules = false;
 
     RunContext();
     ~RunContext();
@@ -78,6 +83,11 @@ static_assert(std::is_standard_layout_v<RunContext>, "contextOf needs a standard
 
 // The record whose VariableBlock generated code is running with.
 inline RunContext& contextOf(VariableBlock& vars) { return *reinterpret_cast<RunContext*>(&vars); }
+
+// A routine's fault, in "calcerr" (a standalone filter's routines leave it alone).
+inline void setCalcerr(VariableBlock& vars, CalcerrCode code) {
+    if (!contextOf(vars).standaloneRules) vars.slots[kSlotCalcerr] = code;
+}
 
 // Angle base 512 and an empty colour cache.
 void resetMathState(MathState& math);

@@ -38,6 +38,4 @@ enum CalcerrCode : int32_t {
     kCalcerrDomain = 2,  // division by zero, or outside a function's domain
 };
 
-inline void setCalcerr(VariableBlock& vars, CalcerrCode code) { vars.slots[kSlotCalcerr] = code; }
-
 }  // namespace tessel

@@ -145,7 +145,7 @@ void RunSession::fillVariables(int kind) {
     if (readsPixel && (uses & bit(kSlotMsk))) v[kSlotMsk] = run_.maskPixel ? *run_.maskPixel : 255;
     if (uses & bit(kSlotInpreview)) {
         int s = context_.previewScale;
-        v[kSlotInpreview] = run_.clock == 0 ? 0 : s >= 1 ? s : s - 1;
+        v[kSlotInpreview] = run_.clock == 0 ? 0 : context_.standaloneRules ? 1 : s >= 1 ? s : s - 1;
     }
     if (uses & bit(kSlotCalcerr)) v[kSlotCalcerr] = 0;
 }

@@ -60,7 +60,8 @@ int32_t routineMap(VariableBlock& vars, int32_t i, int32_t n) {
 }
 
 int32_t routineChk(VariableBlock& vars, int32_t i) {
-    if (i < 0 || i > 2) return 0;
+    int last = contextOf(vars).standaloneRules ? 1 : 2;  // a standalone shows check boxes 1 and 2
+    if (i < 0 || i > last) return 0;
     return filterOf(vars).settings.ControlValues[checkBoxSlot(i + 1)] != 0 ? 1 : 0;
 }
 

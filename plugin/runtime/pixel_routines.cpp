@@ -42,13 +42,20 @@ const uint8_t* relativeAt(const RunContext& c, int32_t dx, int32_t dy) {
     return sourceAt(c, int64_t{scaledCoordinate(c, run.cx)} + dx, int64_t{scaledCoordinate(c, run.cy)} + dy);
 }
 
-int32_t maskAt(const RunState& run, int64_t x, int64_t y) {
+int32_t maskAt(const RunContext& c, int64_t x, int64_t y) {
+    const RunState& run = c.run;
     const BandBuffer& mask = run.mask;
     int64_t column = x + run.originX;
     int64_t row = y + run.originY;
-    if (column < mask.rect.left || column >= mask.rect.right || row < mask.rect.top || row >= mask.rect.bottom)
-        return 0;
+    bool outside =
+        column < mask.rect.left || column >= mask.rect.right || row < mask.rect.top || row >= mask.rect.bottom;
+    if (outside && !c.standaloneRules) return 0;
     if (!mask.data) return 255;
+    if (outside) {  // a standalone reads the nearest point of the rectangle's edge
+        if (mask.rect.right <= mask.rect.left || mask.rect.bottom <= mask.rect.top) return 255;
+        column = clampLong(column, mask.rect.left, mask.rect.right - 1);
+        row = clampLong(row, mask.rect.top, mask.rect.bottom - 1);
+    }
     return mask.data[(row - mask.rect.top) * mask.rowBytes + (column - mask.rect.left)];
 }
 
@@ -61,7 +68,7 @@ int32_t channel(const RunState& run, const uint8_t* pixel, int32_t z) {
 int32_t readSource(VariableBlock& vars, int64_t x, int64_t y, int32_t z) {
     const RunContext& c = contextOf(vars);
     if (z >= 0 && z <= 3) return channel(c.run, sourceAt(c, x, y), z);
-    if (z == kPlaneMask) return maskAt(c.run, x, y);
+    if (z == kPlaneMask) return maskAt(c, x, y);
     setCalcerr(vars, kCalcerrRange);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The preview's pass over a view at a sampling scale: image coordinates,
-// inpreview, the stop when input waits, and a fault that ends the pass.
+// inpreview, the stop when input waits or time runs out, and a fault that
+// ends the pass.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "memory_host.h"
@@ -61,6 +63,28 @@ TEST(PreviewPass, ImageCoordinatesAndInpreviewAtTheScale) {
     EXPECT_EQ(run.output.at(3, 1)[0], 6);
     EXPECT_EQ(run.output.at(3, 1)[1], 22);
     EXPECT_EQ(run.output.at(0, 0)[2], 32) << "pass1 saw every view pixel before init1";
+}
+
+TEST(PreviewPass, AStandaloneSeesInpreviewOne) {
+    auto filter = std::make_unique<FilterState>();
+    compileInto(*filter, "G = y * 10 + inpreview;");
+    testContext().standaloneRules = true;
+    PreviewRun run = previewOf(*filter, gradientImage(16, 8, 3), nullptr);
+    testContext().standaloneRules = false;
+    EXPECT_EQ(run.output.at(3, 1)[1], 21) << "y 2 at scale 2, inpreview 1 whatever the scale";
+}
+
+TEST(PreviewPass, TheTimeLimitIsTheContexts) {
+    auto filter = std::make_unique<FilterState>();
+    compileInto(*filter, "while (1) { G = 6; }");
+    testContext().previewLimitMs = 200;  // a standalone's is 2000
+    auto start = std::chrono::steady_clock::now();
+    PreviewRun run = previewOf(*filter, gradientImage(8, 4, 3), nullptr);
+    testContext().previewLimitMs = kAuthoringPreviewLimitMs;
+    EXPECT_TRUE(run.completed);
+    EXPECT_EQ(run.clock, -1) << "stopped by the limit";
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(elapsed.count(), 10000) << "the authoring limit of 15 s was used";
 }
 
 TEST(PreviewPass, WaitingInputStopsALoop) {

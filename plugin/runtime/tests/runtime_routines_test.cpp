@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "control_routines.h"
+#include "math_colour.h"
 #include "pixel_routines.h"
 #include "run_context.h"
 #include "storage_routines.h"
@@ -163,6 +164,49 @@ TEST_F(RoutineTest, ScaledPreviewReadsAndTheMask) {
         {"src(0, 0, 4)", [](VariableBlock& v) { return routineSrc(v, 0, 0, 4); }, 0, 0},
     });
     context_.previewScale = 1;
+}
+
+// The routines as a standalone filter runs them, beside the authoring
+// plug-in's for the same call.
+TEST_F(RoutineTest, StandaloneRules) {
+    uint8_t mask[12] = {};
+    mask[1 * 4 + 0] = 66;  // (0, 1)
+    mask[2 * 4 + 3] = 99;  // (3, 2)
+    context_.run.mask.data = mask;
+    context_.run.mask.rowBytes = 4;
+    filter_.settings.ControlValues[checkBoxSlot(2)] = 1;
+    filter_.settings.ControlValues[checkBoxSlot(3)] = 1;
+    // A seed whose first draw is 32767, the one draw where the spans differ.
+    uint32_t top = 0;
+    for (SharedRandom r; top < 1000000; r.seed(++top))
+        if (r.next() == 32767) break;
+    ASSERT_LT(top, 1000000u);
+    struct Row {
+        const char* call;
+        std::function<int32_t(VariableBlock&)> run;
+        int32_t authoring, authoringCalcerr, standalone;
+    } rows[] = {
+        {"src(1, 1, 9)", [](VariableBlock& v) { return routineSrc(v, 1, 1, 9); }, 0, 1, 0},
+        {"ctl(9)", [](VariableBlock& v) { return routineCtl(v, 9); }, 0, 1, 0},
+        {"chk(1): check box 2", [](VariableBlock& v) { return routineChk(v, 1); }, 1, 0, 1},
+        {"chk(2): check box 3", [](VariableBlock& v) { return routineChk(v, 2); }, 1, 0, 0},
+        {"rnd(0, 10) on 32767", [top](VariableBlock& v) { contextOf(v).random.seed(top); return routineRnd(v, 0, 10); },
+         11, 0, 10},
+        {"src(-5, 1, 4) left of the mask", [](VariableBlock& v) { return routineSrc(v, -5, 1, 4); }, 0, 0, 66},
+        {"src(9, 7, 4) beyond its corner", [](VariableBlock& v) { return routineSrc(v, 9, 7, 4); }, 0, 0, 99},
+    };
+    for (bool standalone : {false, true}) {
+        context_.standaloneRules = standalone;
+        for (const Row& r : rows) {
+            vars_.slots[kSlotCalcerr] = 0;
+            EXPECT_EQ(r.run(vars_), standalone ? r.standalone : r.authoring) << r.call << (standalone ? " standalone" : "");
+            EXPECT_EQ(vars_.slots[kSlotCalcerr], standalone ? 0 : r.authoringCalcerr) << r.call << " (calcerr)";
+        }
+    }
+    // Without a mask from the host every position reads 255.
+    context_.run.mask.data = nullptr;
+    EXPECT_EQ(routineSrc(vars_, -5, 1, 4), 255);
+    context_.standaloneRules = false;
 }
 
 TEST_F(RoutineTest, Controls) {
