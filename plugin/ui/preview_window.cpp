@@ -245,9 +245,14 @@ bool pickColour(UiSession& s, int32_t cx, int32_t cy) {
     int sc = s.context->previewScale;
     int32_t px = cx + s.preview.scrollX - s.preview.offsetX;
     int32_t py = cy + s.preview.scrollY - s.preview.offsetY;
+    const Rect& in = rec->inRect;
+    if (s.standalone) {  // a standalone picks the nearest pixel of the input
+        if (in.right <= in.left || in.bottom <= in.top) return false;
+        px = clampToRange(px, in.left, in.right - 1);
+        py = clampToRange(py, in.top, in.bottom - 1);
+    }
     int32_t qx = previewToImage(px, sc), qy = previewToImage(py, sc);
     if (px < 0 || py < 0 || qx >= rec->imageSize.h || qy >= rec->imageSize.v) return false;
-    const Rect& in = rec->inRect;
     if (px < in.left || px >= in.right || py < in.top || py >= in.bottom) return false;
     const uint8_t* p = static_cast<const uint8_t*>(rec->inData) + (py - in.top) * rec->inRowBytes +
                        (px - in.left) * rec->planes;
