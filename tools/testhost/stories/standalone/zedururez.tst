@@ -7,6 +7,8 @@ expect-visible 501 0
 expect-visible 502 0
 expect-visible 400 0
 expect-visible 12 0
+click 91 shift
+expect-text 110 "1:1"
 slide 201 thumb-position 12
 expect-text 301 "12"
 wait-quiet
