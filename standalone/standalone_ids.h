@@ -3,4 +3,3 @@
 #pragma once
 
 #define IDC_DESCRIPTION (-3)
-#define IDC_STANDALONE_PREVIEW_LABEL (-2)
