@@ -1,4 +1,5 @@
-// Create Standalone.. as a user goes through it: the naming dialog with its
+// The standalone template's property list, and Create Standalone.. as a
+// user goes through it: the naming dialog with its
 // limits and backslash checks, the warning about what a standalone does not
 // show, the save dialog, and the question before an existing file is
 // replaced. The test's thread runs CreateStandalone; a second thread answers
@@ -132,6 +133,42 @@ protected:
     FilterState filter_;
     UiSession session_;
 };
+
+// The template's property list, byte for byte: the name and category are
+// fixed 24-byte fields (length, text, zero, the rest zero), the mode lists
+// grayscale and RGB.
+TEST(TemplatePropertyList, FixedWidthFieldsAndBothModes) {
+    HMODULE module = LoadLibraryExA(TESSEL_TEMPLATE_FILE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << TESSEL_TEMPLATE_FILE;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(16000), "PIPL");
+    ASSERT_NE(found, nullptr);
+    const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+    std::vector<uint8_t> actual(data, data + SizeofResource(module, found));
+    FreeLibrary(module);
+    std::vector<uint8_t> expected = {1, 0, 0, 0, 0, 0, 7, 0, 0, 0};
+    auto property = [&](const char (&key)[5], std::vector<uint8_t> value) {
+        const uint8_t head[] = {'M', 'I', 'B', '8', uint8_t(key[3]), uint8_t(key[2]), uint8_t(key[1]), uint8_t(key[0]),
+                                0, 0, 0, 0, uint8_t(value.size()), 0, 0, 0};
+        expected.insert(expected.end(), std::begin(head), std::end(head));
+        expected.insert(expected.end(), value.begin(), value.end());
+    };
+    auto field = [](const std::string& text) {
+        std::vector<uint8_t> f(24, 0);
+        f[0] = uint8_t(text.size());
+        std::copy(text.begin(), text.end(), f.begin() + 1);
+        return f;
+    };
+    property("kind", {'M', 'F', 'B', '8'});
+    property("name", field("Zedururez"));
+    property("catg", field("Tessel"));
+    property("vers", {0, 0, 4, 0});
+    property("wx86", {'E', 'N', 'T', 'R', 'Y', 'P', 'O', 'I', 'N', 'T', 0, 0});
+    property("mode", {0x50, 0, 0, 0});
+    std::vector<uint8_t> cases;
+    for (int k = 0; k < 7; ++k) cases.insert(cases.end(), {1, 1, 7, 0});
+    property("fici", cases);
+    EXPECT_EQ(actual, expected);
+}
 
 TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
     std::string nameError, classError, warning, written;
