@@ -1,9 +1,9 @@
 // The standalone template's property list, and Create Standalone.. as a
-// user goes through it: the naming dialog with its
-// limits and backslash checks, the warning about what a standalone does not
-// show, the save dialog, and the question before an existing file is
-// replaced. The test's thread runs CreateStandalone; a second thread answers
-// its windows through messages only.
+// user goes through it: the naming dialog with its limits and backslash
+// checks, the warning about what a standalone does not show, the save
+// dialog, and the question before an existing file is replaced. The test's
+// thread runs CreateStandalone; a second thread answers its windows through
+// messages only.
 #include <gtest/gtest.h>
 
 #include <windows.h>
