@@ -9,6 +9,7 @@
 #include "colour_about.h"
 #include "control_panel.h"
 #include "dialog_logic.h"
+#include "embedded_block.h"
 #include "preview_window.h"
 #include "standalone_ids.h"
 #include "standalone_settings.h"
@@ -79,6 +80,7 @@ void onZoom(UiSession& s, bool zoomIn) {
 // The help field names a file beside the plug-in; F1 opens it even when
 // the field is empty and the button hidden.
 void openHelp(const StandaloneModule& m) {
+    if (!isSafeHelpName(m.filter.definition.helpFile)) return;  // the writer never puts such a name in
     ShellExecuteA(m.ui.dialog, "open", m.filter.definition.helpFile, nullptr, m.folder.c_str(), SW_SHOWNORMAL);
 }
 

@@ -1,5 +1,6 @@
 #include "embedded_block.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,25 @@ uint32_t blockCheckValue(const uint8_t* block) {
     return sum;
 }
 
+bool isSafeHelpName(const char* name) {
+    std::string text(name, textLength(name, 256));
+    if (text.empty()) return true;
+    if (text.find(':') != std::string::npos || text[0] == '\\' || text[0] == '/') return false;
+    size_t start = 0;
+    while (start <= text.size()) {  // every step of the path, between separators
+        size_t end = text.find_first_of("\\/", start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    size_t dot = text.rfind('.');
+    size_t slash = text.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string extension = text.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "htm" || extension == "html" || extension == "txt" || extension == "pdf";
+}
+
 EmbedReport checkEmbeddable(const FilterDefinition& def) {
     EmbedReport report;
     const TextField texts[] = {
@@ -81,6 +101,9 @@ EmbedReport checkEmbeddable(const FilterDefinition& def) {
         report.refusals.push_back("Name must not contain Backslash characters (\\)");
     if (std::memchr(def.groupName, '\\', textLength(def.groupName, sizeof def.groupName)))
         report.refusals.push_back("Class must not contain Backslash characters (\\)");
+    if (!isSafeHelpName(def.helpFile))
+        report.refusals.push_back("The help file must be a document (.htm, .html, .txt or .pdf) in the standalone "
+                                  "filter's folder or below it.");
     if (def.codeLength > kBlockCodeSize) {
         report.refusals.push_back(format("The filter's code is %ld bytes long; a standalone filter holds at most "
                                          "4096 bytes of code.",

@@ -45,6 +45,12 @@ constexpr int kBlockEntryOrder[kSectionCount] = {kEntryMain, kEntryPass1, kEntry
 // The check value over bytes 4 to 5499 of a block.
 uint32_t blockCheckValue(const uint8_t* block);
 
+// Whether a help file name may be opened from the standalone's folder: empty,
+// or a document (.htm, .html, .txt, .pdf) inside that folder (no drive, no
+// scheme, no root, no ".." step). The shell opens whatever it is given, so a
+// program or a path elsewhere is never passed to it.
+bool isSafeHelpName(const char* name);
+
 // What stands in the way of embedding a definition, and what the standalone
 // will not show of it.
 struct EmbedReport {

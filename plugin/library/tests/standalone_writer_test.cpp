@@ -276,6 +276,30 @@ TEST(StandaloneWriter, CheckValueCoversBytesFourToTheEndAndIsVerifiedOnRead) {
     EXPECT_FALSE(decodeBlock(templateModule().data() + kBlockRaw, filler));
 }
 
+TEST(StandaloneWriter, HelpFileNamesTheShellMayOpen) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"", true},
+        {"zigzag.htm", true},
+        {"Help\\Zigzag.HTML", true},
+        {"notes.txt", true},
+        {"manual.pdf", true},
+        {"setup.exe", false},
+        {"zigzag", false},
+        {"C:\\Windows\\help.htm", false},
+        {"\\\\server\\share\\help.htm", false},
+        {"\\help.htm", false},
+        {"..\\other\\help.htm", false},
+        {"docs/../../help.htm", false},
+        {"http://example.org/help.htm", false},
+        {"help.htm:stream", false},
+        {"dir.htm\\run", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSafeHelpName(c.name), c.safe) << c.name;
+}
+
 TEST(StandaloneWriter, RefusalsAndWarnings) {
     std::string longCode;  // about 100 bytes of code per line
     for (int k = 0; k < 55; ++k) {
@@ -294,6 +318,8 @@ TEST(StandaloneWriter, RefusalsAndWarnings) {
         {"name without room for its zero", "R = g;",
          [](FilterDefinition& d) { std::memset(d.filterName, 'n', sizeof d.filterName); }, "name is longer than the 23",
          nullptr},
+        {"help file that is a program", "R = g;", [](FilterDefinition& d) { std::strcpy(d.helpFile, "run.exe"); },
+         "help file must be a document", nullptr},
         {"help file without its zero", "R = g;",
          [](FilterDefinition& d) { std::memset(d.helpFile, 'h', sizeof d.helpFile); }, "help file name is longer",
          nullptr},
