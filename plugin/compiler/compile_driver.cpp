@@ -5,6 +5,7 @@
 #include <string>
 
 #include "codegen.h"
+#include "codegen_x64.h"
 #include "compiler_state.h"
 #include "emitter.h"
 #include "lexer.h"
@@ -71,7 +72,7 @@ void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text) {
     cs.sink->addListLine(kind, text, text, cs.line);
 }
 
-int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets targets) {
     // All state of this compile lives here and ends with it (the tree heap too).
     auto owned = std::make_unique<CompilerState>();
     CompilerState& cs = *owned;
@@ -99,6 +100,13 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink) {
         AddMessage(cs, MessageKind::Progress, "Starting Compilation...");
 
         bool ok = ParseProgram(cs) == 0 && cs.errorCount == 0 && generateSections(cs, def);
+#ifdef TESSEL_NATIVE_X64
+        def.nativeCode.length = 0;
+        if (ok && targets == CompileTargets::StoredAndRunnable)
+            ok = GenerateNativeSections(cs, def.nativeCode, kPlatformAbi);
+#else
+        (void)targets;
+#endif
         def.codeLength = cs.codeLength;
         state.scanOffset = cs.scanPos;
         cs.code = nullptr;

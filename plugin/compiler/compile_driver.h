@@ -28,10 +28,15 @@ public:
     virtual void showErrorBox(const std::string& boxText, int caretOffset) = 0;
 };
 
+// What a compile makes: the 32-bit code that files store, and in a 64-bit
+// build also the x86-64 code that build runs (definition.nativeCode).
+enum class CompileTargets { StoredAndRunnable, StoredOnly };
+
 // 0 compiled, -1 failed, 1 the source text is empty (nothing else happens).
 // Sets state.compiledOk and state.scanOffset; fills the code fields of
 // state.definition.
-int CompileFilter(FilterState& state, CompilerMessageSink& sink);
+int CompileFilter(FilterState& state, CompilerMessageSink& sink,
+                  CompileTargets targets = CompileTargets::StoredAndRunnable);
 
 // "Generated machine code size: %d bytes (%d%% of %d)" for a code length.
 std::string codeSizeMessage(int codeLength);

@@ -14,34 +14,37 @@ namespace {
 
 // What an unmapped buffer reads as: one near return, every section empty.
 // Constant data, so nothing can write or run it by mistake.
-const uint8_t kUnmappedCode[kCodeBufferSize] = {0xC3};
+const uint8_t kUnmappedCode[kNativeCodeBufferSize] = {0xC3};
 
 // Where the writes of a refused write access go; never read. A global so
 // that a refusal needs no allocation.
-uint8_t discardArea[kCodeBufferSize];
+uint8_t discardArea[kNativeCodeBufferSize];
 
 // New read-only pages, or null when the system has none to give.
-uint8_t* mapPages() {
+uint8_t* mapPages(size_t size) {
 #ifdef _WIN32
-    void* p = VirtualAlloc(nullptr, kCodeBufferSize, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
+    void* p = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READONLY);
     return static_cast<uint8_t*>(p);
 #else
-    void* p = mmap(nullptr, kCodeBufferSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 #endif
 }
 
-void unmapPages(uint8_t* p) {
+void unmapPages(uint8_t* p, size_t size) {
 #ifdef _WIN32
+    (void)size;
     VirtualFree(p, 0, MEM_RELEASE);
 #else
-    munmap(p, kCodeBufferSize);
+    munmap(p, size);
 #endif
 }
 
 }  // namespace
 
-CodeBuffer::CodeBuffer() : bytes_(mapPages()), mapped_(bytes_ != nullptr) {
+CodeBuffer::CodeBuffer(size_t size)
+    : size_(size <= kNativeCodeBufferSize ? size : kNativeCodeBufferSize), bytes_(mapPages(size_)),
+      mapped_(bytes_ != nullptr) {
     if (!mapped_) {
         bytes_ = const_cast<uint8_t*>(kUnmappedCode);  // read through data() only
         return;
@@ -52,18 +55,18 @@ CodeBuffer::CodeBuffer() : bytes_(mapPages()), mapped_(bytes_ != nullptr) {
 }
 
 CodeBuffer::~CodeBuffer() {
-    if (mapped_) unmapPages(bytes_);
+    if (mapped_) unmapPages(bytes_, size_);
 }
 
-CodeBuffer::CodeBuffer(const CodeBuffer& other) : CodeBuffer() {
+CodeBuffer::CodeBuffer(const CodeBuffer& other) : CodeBuffer(other.size_) {
     CodeWriteAccess w(*this);
-    std::memcpy(w.data(), other.bytes_, kCodeBufferSize);
+    std::memcpy(w.data(), other.bytes_, size_);
 }
 
 CodeBuffer& CodeBuffer::operator=(const CodeBuffer& other) {
     if (this != &other) {
         CodeWriteAccess w(*this);
-        std::memcpy(w.data(), other.bytes_, kCodeBufferSize);
+        std::memcpy(w.data(), other.bytes_, size_ < other.size_ ? size_ : other.size_);
     }
     return *this;
 }
@@ -75,14 +78,14 @@ bool CodeBuffer::protect(Access access) {
                  : access == Access::Execute ? PAGE_EXECUTE_READ
                                              : PAGE_READONLY;
     DWORD old = 0;
-    if (!VirtualProtect(bytes_, kCodeBufferSize, mode, &old)) return false;
-    if (access == Access::Execute) FlushInstructionCache(GetCurrentProcess(), bytes_, kCodeBufferSize);
+    if (!VirtualProtect(bytes_, size_, mode, &old)) return false;
+    if (access == Access::Execute) FlushInstructionCache(GetCurrentProcess(), bytes_, size_);
     return true;
 #else
     int mode = access == Access::Write     ? PROT_READ | PROT_WRITE
                : access == Access::Execute ? PROT_READ | PROT_EXEC
                                            : PROT_READ;
-    return mprotect(bytes_, kCodeBufferSize, mode) == 0;
+    return mprotect(bytes_, size_, mode) == 0;
 #endif
 }
 

@@ -1,5 +1,5 @@
-// The code buffer: 12288 bytes of page-aligned memory that holds generated
-// machine code. Its pages are read-only by default, writable only inside a
+// The code buffer: page-aligned memory that holds generated machine code,
+// 12288 bytes for the stored 32-bit code, more for the native x86-64 code. Its pages are read-only by default, writable only inside a
 // CodeWriteAccess scope and executable only inside a CodeExecuteAccess scope,
 // so code is never writable and executable at the same time.
 //
@@ -15,17 +15,21 @@
 namespace tessel {
 
 constexpr int kCodeBufferSize = 12288;
+// The x86-64 code of a filter is larger than its 32-bit code (prefixes, wider
+// calls); it is never stored, so its buffer is bound by no file format.
+constexpr int kNativeCodeBufferSize = 65536;
 
 class CodeBuffer {
 public:
-    CodeBuffer();
+    CodeBuffer() : CodeBuffer(kCodeBufferSize) {}
+    explicit CodeBuffer(size_t size);
     ~CodeBuffer();
     CodeBuffer(const CodeBuffer& other);
     CodeBuffer& operator=(const CodeBuffer& other);
 
     const uint8_t* data() const { return bytes_; }
     uint8_t operator[](size_t i) const { return bytes_[i]; }
-    static constexpr size_t size() { return kCodeBufferSize; }
+    size_t size() const { return size_; }
     // False when the system gave no pages: the buffer can be read, not written or run.
     bool mapped() const { return mapped_; }
 
@@ -35,6 +39,7 @@ private:
     enum class Access { Read, Write, Execute };
     bool protect(Access access);
 
+    size_t size_;
     uint8_t* bytes_;
     bool mapped_;
     int writers_ = 0;

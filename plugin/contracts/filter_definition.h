@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "code_buffer.h"
+#include "native_code.h"
 #include "shared_random.h"
 
 namespace tessel {
@@ -62,6 +63,11 @@ struct FilterDefinition {
     char description[48] = {};
     char copyrightText[128] = {};
     char helpFile[256] = {};
+#ifdef TESSEL_NATIVE_X64
+    // What this build runs: the x86-64 code compiled from sourceText along
+    // with codeBuffer (which stays the 32-bit code that files store).
+    NativeCode nativeCode;
+#endif
 };
 
 struct FilterSettings {
@@ -89,6 +95,21 @@ struct FilterState {
     int32_t scanOffset = -1;
     char currentFilterName[128] = {};
 };
+
+// The code this build runs: the 32-bit code itself, or in a 64-bit build
+// the x86-64 code compiled along with it (length 0 when there is none).
+struct RunnableCode {
+    CodeBuffer& buffer;
+    const int32_t* entryOffsets;
+    int32_t length;
+};
+inline RunnableCode runnableCode(FilterDefinition& def) {
+#ifdef TESSEL_NATIVE_X64
+    return {def.nativeCode.buffer, def.nativeCode.entryOffsets, def.nativeCode.length};
+#else
+    return {def.codeBuffer, def.entryOffsets, def.codeLength};
+#endif
+}
 
 // The storage size as every user reads it: never below 256 words.
 inline uint32_t storageSize(uint32_t runOptions) {

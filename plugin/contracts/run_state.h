@@ -44,6 +44,10 @@ struct RunState {
     int32_t loopCounter;
 };
 
+// The loop check looks at the clock and the host once in this many calls
+// plus one; the other calls only count (in loopCounter).
+constexpr int32_t kLoopChecksPerProbe = 10000;
+
 // Half the integer square root of X * X + Y * Y.
 int32_t halfDiagonal(int32_t X, int32_t Y);
 

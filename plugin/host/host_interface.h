@@ -227,8 +227,11 @@ constexpr int16_t plugInDoesNotWantPadding = -2;
 constexpr int16_t plugInWantsErrorOnBoundsException = -3;
 constexpr int32_t kSimplePSMask = 0;
 
-// The layout is the host's: these hold on every 32-bit build.
+// The layout is the host's: these hold on every 32-bit build. A 64-bit
+// host lays the same records out with 8-byte pointers in natural alignment,
+// which is what the compiler makes of these declarations there.
 static_assert(sizeof(Point) == 4 && sizeof(Rect) == 8 && sizeof(VRect) == 16 && sizeof(RGBColor) == 6);
+#if INTPTR_MAX == INT32_MAX
 static_assert(sizeof(PSPixelMask) == 20);
 static_assert(sizeof(PSPixelMap) == 56);
 static_assert(offsetof(PSPixelMap, bounds) == 4 && offsetof(PSPixelMap, imageMode) == 20 &&
@@ -361,5 +364,6 @@ static_assert(offsetof(FilterRecord, canUseICCProfiles) == 392);
 static_assert(offsetof(FilterRecord, hasImageScrap) == 396);
 static_assert(offsetof(FilterRecord, bigDocumentData) == 400);
 static_assert(offsetof(FilterRecord, reserved) == 404);
+#endif
 
 }  // namespace tessel

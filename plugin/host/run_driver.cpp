@@ -23,10 +23,14 @@ int16_t clip(int32_t v, int32_t lo, int32_t hi) {
 }  // namespace
 
 void RunSession::preparePlan(const uint8_t* code) {
-    const FilterDefinition& def = filter_.definition;
+    FilterDefinition& def = filter_.definition;
+    RunnableCode runnable = runnableCode(def);
+    // Stored code without the code of this build (a 64-bit build that was
+    // not given the filter's x86-64 code) is not run as if it were empty.
+    haveCode_ = def.codeLength <= 0 || runnable.length > 0;
     for (int kind = 0; kind < 4; ++kind) {
-        int32_t offset = def.entryOffsets[kEntryOfKind[kind]];
-        bool present = offset >= 0 && offset < def.codeLength && code[offset] != 0xC3;
+        int32_t offset = runnable.entryOffsets[kEntryOfKind[kind]];
+        bool present = offset >= 0 && offset < runnable.length && code[offset] != 0xC3;
         plan_.entries[kind] = present ? code + offset : nullptr;
         uint64_t uses = 0;
         for (int slot = 0; slot < kPredefinedSlots; ++slot)
@@ -73,7 +77,8 @@ int RunSession::runBands(int kind) {
 
 RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages)
     : host_(host), context_(context), run_(context.run), filter_(filter), messages_(messages),
-      access_(filter.definition.codeBuffer), guard_(access_.entry(0)), previousFilter_(context.filter) {
+      access_(runnableCode(filter.definition).buffer),
+      guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()), previousFilter_(context.filter) {
     context_.filter = &filter;
     sectionFault = SectionFault{};
     preparePlan(access_.entry(0));

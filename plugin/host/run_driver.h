@@ -34,7 +34,7 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
     // False when the system refused to make the code executable: run nothing.
-    bool ready() const { return access_.granted(); }
+    bool ready() const { return access_.granted() && haveCode_; }
 
     // The final run over the host's record: 0, userCanceledErr, filterBadMode,
     // or kRunFaulted after a fault in the filter's code.
@@ -75,6 +75,7 @@ private:
     FaultGuard guard_;
     FilterState* previousFilter_;
     Plan plan_;
+    bool haveCode_ = true;
 };
 
 // One final run in a session of its own.

@@ -13,7 +13,7 @@ GuardState guard = {};
 
 bool insideCode(uintptr_t address, uintptr_t length) {
     uintptr_t start = reinterpret_cast<uintptr_t>(guard.codeStart);
-    return guard.codeStart && address >= start && address - start + length <= kCodeBufferSize;
+    return guard.codeStart && address >= start && address - start + length <= guard.codeSize;
 }
 
 bool isWrappingDivision(uintptr_t eip, uint32_t eax, const uint32_t (&registers)[8]) {

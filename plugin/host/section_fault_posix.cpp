@@ -53,16 +53,23 @@ void passOn(int sig, siginfo_t* info, void* context) {
     if (info->si_code <= 0) raise(sig);
 }
 
+#ifdef __x86_64__
+constexpr int kRegIp = REG_RIP, kRegSp = REG_RSP, kRegAx = REG_RAX;
+#else
+constexpr int kRegIp = REG_EIP, kRegSp = REG_ESP, kRegAx = REG_EAX;
+#endif
+
 void onFault(int sig, siginfo_t* info, void* raw) {
     auto* context = static_cast<ucontext_t*>(raw);
     greg_t* regs = context->uc_mcontext.gregs;
-    uintptr_t eip = static_cast<uint32_t>(regs[REG_EIP]);
+    uintptr_t eip = static_cast<uintptr_t>(regs[kRegIp]);
     // int3 reports the address after the breakpoint byte.
     if (sig == SIGTRAP && insideCode(eip - 1) && *reinterpret_cast<const uint8_t*>(eip - 1) == 0xCC) eip -= 1;
     if (!insideCode(eip)) {
         passOn(sig, info, raw);
         return;
     }
+#ifndef __x86_64__
     if (sig == SIGFPE) {
         const uint32_t registers[8] = {
             static_cast<uint32_t>(regs[REG_EAX]), static_cast<uint32_t>(regs[REG_ECX]),
@@ -76,10 +83,11 @@ void onFault(int sig, siginfo_t* info, void* raw) {
             return;
         }
     }
+#endif
     recordFault(eip, faultName(sig));
-    regs[REG_ESP] = static_cast<greg_t>(guard.savedEsp);
-    regs[REG_EIP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
-    regs[REG_EAX] = 0;
+    regs[kRegSp] = static_cast<greg_t>(guard.savedEsp);
+    regs[kRegIp] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
+    regs[kRegAx] = 0;
 }
 
 void install() {
@@ -107,13 +115,16 @@ void uninstall() {
 
 }  // namespace
 
-FaultGuard::FaultGuard(const uint8_t* codeStart) : previousCode_(guard.codeStart) {
+FaultGuard::FaultGuard(const uint8_t* codeStart, size_t codeSize)
+    : previousCode_(guard.codeStart), previousSize_(guard.codeSize) {
     if (!previousCode_) install();
     guard.codeStart = codeStart;
+    guard.codeSize = codeSize;
 }
 
 FaultGuard::~FaultGuard() {
     guard.codeStart = previousCode_;
+    guard.codeSize = previousSize_;
     if (!previousCode_) uninstall();
 }
 

@@ -42,7 +42,7 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
     // Resume at the stub that returns from the section call; the stack
     // below the saved ESP is abandoned, which is all the handler unwinds.
     recordFault(address, faultName(code));
-    context->Esp = guard.savedEsp;
+    context->Esp = static_cast<DWORD>(guard.savedEsp);
     context->Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
     context->Eax = 0;
     return EXCEPTION_CONTINUE_EXECUTION;
@@ -50,13 +50,16 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
 
 }  // namespace
 
-FaultGuard::FaultGuard(const uint8_t* codeStart) : previousCode_(guard.codeStart) {
+FaultGuard::FaultGuard(const uint8_t* codeStart, size_t codeSize)
+    : previousCode_(guard.codeStart), previousSize_(guard.codeSize) {
     if (!previousCode_) handlerHandle = AddVectoredExceptionHandler(1, onException);
     guard.codeStart = codeStart;
+    guard.codeSize = codeSize;
 }
 
 FaultGuard::~FaultGuard() {
     guard.codeStart = previousCode_;
+    guard.codeSize = previousSize_;
     if (!previousCode_ && handlerHandle) {
         RemoveVectoredExceptionHandler(handlerHandle);
         handlerHandle = nullptr;

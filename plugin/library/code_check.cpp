@@ -22,7 +22,8 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
     std::memcpy(scratch->definition.sourceText, def.sourceText, sizeof def.sourceText);
     scratch->definition.runOptions = def.runOptions;
     DiscardMessages sink;
-    int result = CompileFilter(*scratch, sink);
+    // Only the stored code is compared; this build's own code is made on load.
+    int result = CompileFilter(*scratch, sink, CompileTargets::StoredOnly);
     const FilterDefinition& compiled = scratch->definition;
     return result == 0 && compiled.codeLength == code.length &&
            std::memcmp(compiled.entryOffsets, code.entryOffsets, sizeof code.entryOffsets) == 0 &&
@@ -30,6 +31,22 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
            std::memcmp(compiled.codeBuffer.data(), code.bytes.data(), code.bytes.size()) == 0 &&
            std::memcmp(compiled.variableUse, def.variableUse, sizeof def.variableUse) == 0 &&
            compiled.runOptions == def.runOptions;
+}
+
+bool prepareRunnableCode(FilterDefinition& def) {
+#ifdef TESSEL_NATIVE_X64
+    auto scratch = std::make_unique<FilterState>();
+    std::memcpy(scratch->definition.sourceText, def.sourceText, sizeof def.sourceText);
+    scratch->definition.runOptions = def.runOptions;
+    DiscardMessages sink;
+    def.nativeCode.length = 0;
+    if (CompileFilter(*scratch, sink) != 0) return false;
+    def.nativeCode = scratch->definition.nativeCode;
+    return true;
+#else
+    (void)def;
+    return true;
+#endif
 }
 
 }  // namespace tessel

@@ -17,4 +17,10 @@ constexpr const char* kCodeMismatchMessage =
 // discarded; the compiler's scan position is left at the start of the text.
 bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code);
 
+// A filter loaded with its stored code gets the code this build runs: in a
+// 64-bit build its x86-64 code, compiled from its source text (false when
+// that fails, as for an "mcx86" block); in the 32-bit builds the stored code
+// runs as it is (true). The stored code and the other fields stay as loaded.
+bool prepareRunnableCode(FilterDefinition& def);
+
 }  // namespace tessel

@@ -39,7 +39,8 @@ void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, 
     }
     commitCode(def, code);
     state.definitionReady = true;
-    state.compiledOk = true;
+    // A 64-bit build that cannot compile the text ("mcx86") loads it as not compiled.
+    state.compiledOk = prepareRunnableCode(def);
 }
 
 int ReadInterchange(FilterState& state, const char* path, bool* codeRefused) {

@@ -116,7 +116,8 @@ int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust,
     }
     commitCode(def, code);
     state.definitionReady = true;
-    state.compiledOk = true;
+    // A 64-bit build that cannot compile the text ("mcx86") loads it as not compiled.
+    state.compiledOk = prepareRunnableCode(def);
     return 0;
 }
 

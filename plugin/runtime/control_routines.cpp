@@ -6,7 +6,6 @@
 namespace tessel {
 namespace {
 
-constexpr int32_t kLoopChecksPerProbe = 10000;
 constexpr int32_t kDayMs = 86400000;
 
 const FilterState& filterOf(VariableBlock& vars) { return *contextOf(vars).filter; }

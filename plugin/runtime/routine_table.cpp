@@ -2,6 +2,8 @@
 // the VariableBlock and the arguments in source order to the C++ routine.
 #include "routine_table.h"
 
+#include "native_code.h"
+
 #include "control_routines.h"
 #include "math_colour.h"
 #include "pixel_routines.h"
@@ -48,6 +50,21 @@ using tessel::VariableBlock;
 extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) asm("tessel_routine_loopCheck");
 extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) { return tessel::loopCheck(*v); }
 
+#ifdef TESSEL_NATIVE_X64
+namespace {
+#define TESSEL_BUILTIN(name, arguments, routine) reinterpret_cast<const void*>(&tessel_routine_##name),
+const void* const nativeRoutineTable[tessel::kRoutineCount] = {
+#include "builtins.def"
+    reinterpret_cast<const void*>(&tessel_routine_loopCheck)};
+#undef TESSEL_BUILTIN
+}  // namespace
+
+namespace tessel {
+
+const void* const* routineTable() { return nativeRoutineTable; }
+
+}  // namespace tessel
+#else
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 
 namespace tessel {
@@ -55,3 +72,4 @@ namespace tessel {
 const void* const* routineTable() { return tessel_routine_table; }
 
 }  // namespace tessel
+#endif

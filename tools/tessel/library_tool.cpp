@@ -151,7 +151,9 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
                              kind == FilterFileKind::Module ? "module" : "interchange");
                 return 1;
             }
-            runnable = true;
+            // Not compiled for this build (a 64-bit build and an "mcx86" block):
+            // the compile before the run says why.
+            runnable = state.compiledOk;
             return 0;
         }
         if (kind == FilterFileKind::Source) return -1;
@@ -173,7 +175,7 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
     }
     switch (LoadFilter(tool.context, state, filter, true)) {
         case 0:
-            runnable = true;
+            runnable = state.compiledOk;
             return 0;
         case 1:
             std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);

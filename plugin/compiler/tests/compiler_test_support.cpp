@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codegen.h"
+#include "run_context.h"
 #include "parser.hpp"
 #include "vocabulary.h"
 
@@ -146,6 +147,7 @@ Parsed parse(std::string_view source) {
     return p;
 }
 
+#ifndef TESSEL_NATIVE_X64
 // Test routines with the generated code's contract: arguments pushed first to
 // last and removed by the routine, result in EAX, other registers preserved.
 extern "C" {
@@ -229,6 +231,107 @@ RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset,
     r.loopChecks = tesselTestLoopCount;
     return r;
 }
+
+#else
+// The x86-64 code calls C++ routines in the platform's convention; these are
+// the test routines of that contract. The loop check is called by the code
+// only when its inline count passes the probe interval: the test routine
+// puts the count back there, so that every loop check reaches it.
+namespace {
+
+int testLoopCount = 0;
+int testLoopLimit = 0;
+
+extern "C" int32_t testNativeAbs(VariableBlock*, int32_t a) { return a < 0 ? -a : a; }
+extern "C" int32_t testNativeAdd(VariableBlock*, int32_t a, int32_t b, int32_t c) { return a + b < c ? a + b : c; }
+extern "C" int32_t testNativeLoopCheck(VariableBlock* vars) {
+    contextOf(*vars).run.loopCounter = kLoopChecksPerProbe;
+    return ++testLoopCount > testLoopLimit ? 1 : 0;
+}
+
+extern "C" void callNative(const uint8_t* entry, VariableBlock* vars, const void* const* table)
+    asm("tessel_test_call_native");
+#ifdef _WIN32
+asm(R"(
+    .text
+    .globl tessel_test_call_native
+tessel_test_call_native:
+    pushq %rbp
+    pushq %rbx
+    pushq %rsi
+    pushq %rdi
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    movq %rdx, %rbx
+    movq %r8, %rbp
+    xorl %r12d, %r12d
+    call *%rcx
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rdi
+    popq %rsi
+    popq %rbx
+    popq %rbp
+    ret
+)");
+#else
+asm(R"(
+    .text
+    .globl tessel_test_call_native
+tessel_test_call_native:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    movq %rsi, %rbx
+    movq %rdx, %rbp
+    xorl %r12d, %r12d
+    call *%rdi
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+)");
+#endif
+
+}  // namespace
+
+RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset, int loopLimit) {
+    static const void* table[kRoutineCount];
+    for (const void*& p : table) p = nullptr;
+    table[0] = reinterpret_cast<const void*>(&testNativeAbs);
+    table[1] = reinterpret_cast<const void*>(&testNativeAdd);
+    table[kLoopCheckRoutine] = reinterpret_cast<const void*>(&testNativeLoopCheck);
+    // The code counts its loops in the run context the block starts.
+    static RunContext context;
+    context.vars = preset;
+    context.run.loopCounter = kLoopChecksPerProbe;
+    testLoopCount = 0;
+    testLoopLimit = loopLimit;
+    NativeCode& code = compiled.state->definition.nativeCode;
+    {
+        CodeExecuteAccess run(code.buffer);
+        callNative(run.entry(code.entryOffsets[entry]), &context.vars, table);
+    }
+    RunResult r;
+    r.vars = context.vars;
+    r.loopChecks = testLoopCount;
+    return r;
+}
+#endif
 
 int32_t userVariable(const RunResult& r, int index) { return r.vars.slots[kFirstUserSlot + index]; }
 

@@ -1,0 +1,651 @@
+#include "codegen_x64.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "run_context.h"
+#include "vocabulary.h"
+#include "x64_emitter.h"
+
+namespace tessel {
+namespace {
+
+using namespace x64;
+
+constexpr int kValueRegisters = 4;  // R12D-R15D
+constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
+constexpr int kMaxRoutineArguments = 10;
+constexpr int32_t kLoopCounterOffset =
+    static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, loopCounter));
+
+bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
+bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
+
+// The value of an operand: a constant, a variable slot, or a computed value
+// at some depth.
+struct Value {
+    enum Kind { Imm, Var, Temp } kind;
+    int32_t v;
+};
+
+Cond comparisonCondition(int op) {
+    switch (op) {
+    case kOpLess: return kL;
+    case kOpGreater: return kG;
+    case kOpLessEqual: return kLE;
+    case kOpGreaterEqual: return kGE;
+    case kOpEqual: return kEQ;
+    default: return kNE;
+    }
+}
+
+enum class Arith { Add, Sub, And, Or, Xor, Cmp, Mul };
+
+bool isComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }
+
+// True when some "for" has no condition: it tests what the statement before
+// left in the statement register, so statement values must be kept exactly.
+bool needsStatementValues(const SyntaxNode* n) {
+    if (!n || !n->isOperator()) return false;
+    if (n->op == kOpFor && !isPresent(n->child[1])) return true;
+    for (const SyntaxNode* child : n->child)
+        if (needsStatementValues(child)) return true;
+    return false;
+}
+
+class NativeGenerator {
+public:
+    NativeGenerator(CompilerState& cs, uint8_t* code, NativeAbi abi)
+        : cs_(cs), e_(code, kNativeCodeBufferSize - 1), abi_(abi) {
+        spillBase_ = abi == NativeAbi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6) : 8 * (kMaxRoutineArguments + 1);
+        frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + 8;  // entered at rsp = 8 mod 16
+    }
+
+    bool generate(NativeCode& out);
+
+private:
+    bool stopped() const { return cs_.errorCount > 0 || e_.overflowed(); }
+
+    // Where the value at depth d lives.
+    Rm loc(int d) {
+        if (d < kValueRegisters) return regRm(R12 + d);
+        if (d - kValueRegisters >= kSpillSlots) {
+            if (!depthReported_)
+                ReportError(cs_, "Expression nests too deeply for the 64-bit code (more than " +
+                                     std::to_string(kValueRegisters + kSpillSlots) + " values at once)!");
+            depthReported_ = true;
+            return mem(RSP, spillBase_);
+        }
+        return mem(RSP, spillBase_ + 4 * (d - kValueRegisters));
+    }
+    Rm rmOf(const Value& v) { return v.kind == Value::Var ? mem(RBX, v.v) : loc(v.v); }
+
+    // A leaf operand as it is, anything else computed at depth d.
+    Value operand(const SyntaxNode* n, int d) {
+        if (n->kind == kNodeConstant) return {Value::Imm, n->value};
+        if (n->isVariable()) return {Value::Var, n->value};
+        gen(n, d);
+        return {Value::Temp, d};
+    }
+
+    void setConstant(int d, int32_t v) {
+        Rm l = loc(d);
+        if (l.isReg) e_.movRegImm(l.reg, v);
+        else e_.movRmImm(l, v);
+    }
+    void load(int d, const Value& src) {
+        Rm l = loc(d);
+        if (src.kind == Value::Imm) return setConstant(d, src.v);
+        Rm s = rmOf(src);
+        if (l.isReg) {
+            e_.movRegRm(l.reg, s);
+        } else if (s.isReg) {
+            e_.movRmReg(l, s.reg);
+        } else {
+            e_.movRegRm(RAX, s);
+            e_.movRmReg(l, RAX);
+        }
+    }
+    void storeFromRegister(int d, int r) {
+        Rm l = loc(d);
+        if (l.isReg) e_.movRegRm(l.reg, regRm(r));
+        else e_.movRmReg(l, r);
+    }
+    void storeVariable(int32_t offset, int d) {
+        Rm l = loc(d);
+        if (!l.isReg) {
+            e_.movRegRm(RAX, l);
+            l = regRm(RAX);
+        }
+        e_.movRmReg(mem(RBX, offset), l.reg);
+    }
+
+    // value(d) = value(d) op src (Cmp only sets the flags).
+    void apply(Arith op, int d, const Value& src) {
+        Rm dst = loc(d);
+        int r = dst.isReg ? dst.reg : RAX;
+        if (!dst.isReg) e_.movRegRm(RAX, dst);
+        if (op == Arith::Mul) {
+            if (src.kind == Value::Imm) e_.imulImm(r, regRm(r), src.v);
+            else e_.imulRm(r, rmOf(src));
+        } else {
+            static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+            Alu a = kAlu[static_cast<int>(op)];
+            if (src.kind == Value::Imm) e_.aluRmImm(a, regRm(r), src.v);
+            else e_.alu(a, r, rmOf(src));
+        }
+        if (!dst.isReg && op != Arith::Cmp) e_.movRmReg(dst, RAX);
+    }
+    void applyWith(Arith op, int d, const SyntaxNode* right) { apply(op, d, operand(right, d + 1)); }
+    void testZero(int d) {
+        Rm l = loc(d);
+        if (l.isReg) e_.test(l.reg, l.reg);
+        else e_.aluRmImm(Alu::Cmp, l, 0);
+    }
+
+    void gen(const SyntaxNode* n, int d);
+    void genOperator(const SyntaxNode* n, int d);
+    void genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d);
+    void genDivision(const SyntaxNode* n, int d);
+    void genShift(bool left, const SyntaxNode* n, int d);
+    void genByBranch(const SyntaxNode* n, int d);
+    void genCall(int function, const SyntaxNode* arguments, int d);
+    void genIf(const SyntaxNode* n, int d);
+    void genWhile(const SyntaxNode* n, int d);
+    void genFor(const SyntaxNode* n, int d);
+    // Jumps (collected in jumps) when n's truth equals jumpIf; falls through otherwise.
+    void branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps);
+    // The condition of a statement: fused with its comparison, or as the
+    // 32-bit code leaves it in the statement register when that matters.
+    void statementCondition(const SyntaxNode* c, int d, std::vector<int>& falseJumps);
+    void patchAll(const std::vector<int>& jumps, int target) {
+        for (int p : jumps) e_.patchNear(p, target);
+    }
+    void loopCheck(int d);
+    void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
+
+    CompilerState& cs_;
+    Emitter e_;
+    NativeAbi abi_;
+    int spillBase_;
+    int frame_;
+    bool exact_ = false;
+    bool depthReported_ = false;
+    int labelPosition_[kMaxLabels] = {};
+    bool labelDefined_[kMaxLabels] = {};
+    std::vector<GotoEntry> gotos_;
+    std::vector<int> breaks_, continues_;
+};
+
+void NativeGenerator::gen(const SyntaxNode* n, int d) {
+    if (!isPresent(n) || stopped()) return;
+    switch (n->kind) {
+    case kNodeConstant:
+        setConstant(d, n->value);
+        break;
+    case kNodePredefined:
+    case kNodeUserVariable:
+        load(d, {Value::Var, n->value});
+        break;
+    case kNodeOperator:
+        genOperator(n, d);
+        break;
+    default:
+        ReportError(cs_, "Error! Invalid Baum entry!\n");
+        break;
+    }
+}
+
+void NativeGenerator::genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d) {
+    // The 32-bit order of evaluation: a computed right operand before a leaf left one.
+    if (isOperatorNode(left) || !isOperatorNode(right)) {
+        gen(left, d);
+        applyWith(op, d, right);
+    } else {
+        gen(right, d);
+        applyWith(op, d, left);
+    }
+}
+
+// Dividend, then divisor; a divisor of 0 gives 0 and -1 negates (wrapping),
+// both without IDIV, which would fault on them.
+void NativeGenerator::genDivision(const SyntaxNode* n, int d) {
+    const SyntaxNode* divisor = n->child[1];
+    if (divisor->kind == kNodeConstant && divisor->value == 0) {
+        ReportError(cs_, "Division by constant 0 not allowed!");
+        return;
+    }
+    bool remainder = n->op == kOpMod;
+    gen(n->child[0], d);
+    Value dv = operand(divisor, d + 1);
+    e_.movRegRm(RAX, loc(d));
+    if (dv.kind == Value::Imm) {
+        if (dv.v == -1) {
+            if (remainder) e_.movRegImm(RDX, 0);
+            else e_.neg(regRm(RAX));
+        } else {
+            e_.movRegImm(RCX, dv.v);
+            e_.cdq();
+            e_.idiv(regRm(RCX));
+        }
+    } else {
+        e_.movRegRm(RCX, rmOf(dv));
+        e_.leaRegPlusOne(RDX, RCX);                 // 0 or 1 for a divisor of -1 or 0
+        e_.aluRmImm(Alu::Cmp, regRm(RDX), 1);
+        int toDivide = e_.jumpShort(kA);
+        if (remainder) e_.movRegImm(RDX, 0);
+        else e_.imulRm(RAX, regRm(RCX));            // x * 0 = 0, x * -1 = -x wrapped
+        int toEnd = e_.jumpShort(-1);
+        e_.patchShort(toDivide, e_.length());
+        e_.cdq();
+        e_.idiv(regRm(RCX));
+        e_.patchShort(toEnd, e_.length());
+    }
+    storeFromRegister(d, remainder ? RDX : RAX);
+    if (n->op == kOpDivAssign) storeVariable(n->child[0]->value, d);
+}
+
+void NativeGenerator::genShift(bool left, const SyntaxNode* n, int d) {
+    const SyntaxNode* count = n->child[1];
+    if (count->kind == kNodeConstant) {
+        if (count->value < 0 || count->value > 255) {
+            ReportError(cs_, "shift value too exceeds range!");
+            return;
+        }
+        gen(n->child[0], d);
+        e_.shiftImm(left, loc(d), static_cast<uint8_t>(count->value));
+        return;
+    }
+    gen(n->child[0], d);
+    Value c = operand(count, d + 1);
+    e_.movRegRm(RCX, rmOf(c));
+    e_.shiftCl(left, loc(d));
+}
+
+// 0 or 1 from a condition evaluated by jumps (&&, ||).
+void NativeGenerator::genByBranch(const SyntaxNode* n, int d) {
+    std::vector<int> whenFalse;
+    branch(n, d, false, whenFalse);
+    setConstant(d, 1);
+    int toEnd = e_.jumpNear(-1);
+    patchAll(whenFalse, e_.length());
+    setConstant(d, 0);
+    e_.patchNear(toEnd, e_.length());
+}
+
+void NativeGenerator::branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps) {
+    if (!isPresent(n) || stopped()) return;
+    if (n->kind == kNodeConstant) {
+        if ((n->value != 0) == jumpIf) jumps.push_back(e_.jumpNear(-1));
+        return;
+    }
+    if (n->isVariable()) {
+        e_.aluRmImm(Alu::Cmp, mem(RBX, n->value), 0);
+        jumps.push_back(e_.jumpNear(jumpIf ? kNE : kEQ));
+        return;
+    }
+    if (n->isOperator()) {
+        switch (n->op) {
+        case kOpParen:
+            return branch(n->child[0], d, jumpIf, jumps);
+        case kOpNot:
+            return branch(n->child[0], d, !jumpIf, jumps);
+        case kOpAndAnd:
+        case kOpOrOr: {
+            bool isAnd = n->op == kOpAndAnd;
+            // The left operand decides alone when it is false for "&&", true for "||".
+            if (jumpIf != isAnd) {
+                branch(n->child[0], d, jumpIf, jumps);
+                branch(n->child[1], d, jumpIf, jumps);
+            } else {
+                std::vector<int> decided;
+                branch(n->child[0], d, !jumpIf, decided);
+                branch(n->child[1], d, jumpIf, jumps);
+                patchAll(decided, e_.length());
+            }
+            return;
+        }
+        default:
+            if (isComparison(n->op)) {
+                gen(n->child[0], d);
+                applyWith(Arith::Cmp, d, n->child[1]);
+                Cond c = comparisonCondition(n->op);
+                jumps.push_back(e_.jumpNear(jumpIf ? c : negate(c)));
+                return;
+            }
+        }
+    }
+    gen(n, d);
+    testZero(d);
+    jumps.push_back(e_.jumpNear(jumpIf ? kNE : kEQ));
+}
+
+void NativeGenerator::statementCondition(const SyntaxNode* c, int d, std::vector<int>& falseJumps) {
+    if (exact_) {
+        gen(c, d);
+        testZero(d);
+        falseJumps.push_back(e_.jumpNear(kEQ));
+    } else {
+        branch(c, d, false, falseJumps);
+    }
+}
+
+// Arguments left to right into consecutive depths, then into the platform's
+// argument registers and stack slots; the VariableBlock is the first argument.
+void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) {
+    int count = 0;
+    const SyntaxNode* rest = arguments;
+    while (rest && rest->isOperator() && rest->op == kOpComma) {
+        gen(rest->child[0], d + count++);
+        rest = rest->child[1];
+    }
+    if (isPresent(rest)) gen(rest, d + count++);
+    const BuiltinFunction& f = kBuiltins[function];
+    if (count != f.arguments || count > kMaxRoutineArguments) {
+        ReportError(cs_, std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
+                             " instead of " + std::to_string(f.arguments) + "!\n");
+        return;
+    }
+    static const int kSystemV[] = {RDI, RSI, RDX, RCX, R8, R9};
+    static const int kMicrosoft[] = {RCX, RDX, R8, R9};
+    const bool systemV = abi_ == NativeAbi::SystemV;
+    const int* registers = systemV ? kSystemV : kMicrosoft;
+    const int inRegisters = systemV ? 6 : 4;
+    for (int k = 0; k < count; ++k) {
+        int parameter = k + 1;
+        Rm source = loc(d + k);
+        if (parameter < inRegisters) {
+            e_.movRegRm(registers[parameter], source);
+            continue;
+        }
+        // Microsoft x64 keeps 32 bytes of home space below the stack arguments.
+        Rm slot = mem(RSP, systemV ? 8 * (parameter - inRegisters) : 8 * parameter);
+        if (source.isReg) {
+            e_.movRmReg(slot, source.reg);
+        } else {
+            e_.movRegRm(RAX, source);
+            e_.movRmReg(slot, RAX);
+        }
+    }
+    e_.movReg64(registers[0], RBX);
+    e_.callTable(function);
+    storeFromRegister(d, RAX);
+}
+
+// Counts in the run context's loop counter and calls the loop check only
+// when the count passes the probe interval, as often as calling it every
+// time would make it look; a non-zero result returns from the section.
+void NativeGenerator::loopCheck(int d) {
+    e_.inc(mem(RBX, kLoopCounterOffset));
+    e_.aluRmImm(Alu::Cmp, mem(RBX, kLoopCounterOffset), kLoopChecksPerProbe);
+    int toSkip = e_.jumpShort(kLE);
+    e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
+    e_.callTable(kLoopCheckRoutine);
+    e_.test(RAX, RAX);
+    int toContinue = e_.jumpShort(kEQ);
+    e_.adjustStack(frame_);
+    e_.ret();
+    e_.patchShort(toContinue, e_.length());
+    e_.patchShort(toSkip, e_.length());
+    // The 32-bit code leaves the check's 0 in its statement register.
+    if (exact_) setConstant(d, 0);
+}
+
+void NativeGenerator::patchLoop(size_t breakBase, size_t continueBase, int end, int next) {
+    for (size_t k = breakBase; k < breaks_.size(); ++k) e_.patchNear(breaks_[k], end);
+    for (size_t k = continueBase; k < continues_.size(); ++k) e_.patchNear(continues_[k], next);
+    breaks_.resize(breakBase);
+    continues_.resize(continueBase);
+}
+
+void NativeGenerator::genIf(const SyntaxNode* n, int d) {
+    std::vector<int> toElse;
+    statementCondition(n->child[0], d, toElse);
+    gen(n->child[1], d);
+    if (n->count < 3) {
+        patchAll(toElse, e_.length());
+        return;
+    }
+    int toEnd = e_.jumpNear(-1);
+    patchAll(toElse, e_.length());
+    gen(n->child[2], d);
+    e_.patchNear(toEnd, e_.length());
+}
+
+void NativeGenerator::genWhile(const SyntaxNode* n, int d) {
+    size_t breakBase = breaks_.size(), continueBase = continues_.size();
+    if (exact_) {
+        int start = e_.length();
+        std::vector<int> toEnd;
+        statementCondition(n->child[0], d, toEnd);
+        loopCheck(d);
+        gen(n->child[1], d);
+        e_.jumpNearTo(-1, start);
+        patchAll(toEnd, e_.length());
+        patchLoop(breakBase, continueBase, e_.length(), start);
+        return;
+    }
+    // Condition at the bottom: one jump per iteration.
+    int toCondition = e_.jumpNear(-1);
+    int body = e_.length();
+    loopCheck(d);
+    gen(n->child[1], d);
+    int condition = e_.length();
+    e_.patchNear(toCondition, condition);
+    std::vector<int> again;
+    branch(n->child[0], d, true, again);
+    patchAll(again, body);
+    patchLoop(breakBase, continueBase, e_.length(), condition);
+}
+
+void NativeGenerator::genFor(const SyntaxNode* n, int d) {
+    size_t breakBase = breaks_.size(), continueBase = continues_.size();
+    gen(n->child[0], d);
+    if (exact_) {
+        int start = e_.length();
+        gen(n->child[1], d);  // an omitted condition tests what the code before left
+        testZero(d);
+        int toEnd = e_.jumpNear(kEQ);
+        loopCheck(d);
+        gen(n->child[3], d);
+        int step = e_.length();
+        gen(n->child[2], d);
+        e_.jumpNearTo(-1, start);
+        e_.patchNear(toEnd, e_.length());
+        patchLoop(breakBase, continueBase, e_.length(), step);
+        return;
+    }
+    int toCondition = e_.jumpNear(-1);
+    int body = e_.length();
+    loopCheck(d);
+    gen(n->child[3], d);
+    int step = e_.length();
+    gen(n->child[2], d);
+    e_.patchNear(toCondition, e_.length());
+    std::vector<int> again;
+    branch(n->child[1], d, true, again);
+    patchAll(again, body);
+    patchLoop(breakBase, continueBase, e_.length(), step);
+}
+
+Arith arithmeticOf(int op) {
+    using A = Arith;
+    switch (op) {
+    case kOpAdd: case kOpAddAssign: return A::Add;
+    case kOpMul: case kOpMulAssign: return A::Mul;
+    case kOpAnd: case kOpAndAssign: return A::And;
+    case kOpOr: case kOpOrAssign: return A::Or;
+    default: return A::Xor;
+    }
+}
+
+void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
+    const SyntaxNode* left = n->child[0];
+    const SyntaxNode* right = n->child[1];
+    switch (n->op) {
+    case kOpSequence:
+    case kOpComma:
+        gen(left, d);
+        gen(right, d);
+        break;
+    case kOpParen:
+        gen(left, d);
+        break;
+    case kOpNegate:
+        gen(left, d);
+        e_.neg(loc(d));
+        break;
+    case kOpComplement:
+        gen(left, d);
+        e_.bitNot(loc(d));
+        break;
+    case kOpNot: {
+        gen(left, d);
+        testZero(d);
+        e_.setcc(kEQ, RAX);
+        Rm l = loc(d);
+        e_.movzxByte(l.isReg ? l.reg : RAX, RAX);
+        if (!l.isReg) e_.movRmReg(l, RAX);
+        break;
+    }
+    case kOpAssign:
+        gen(right, d);
+        storeVariable(left->value, d);
+        break;
+    case kOpIncrement:
+    case kOpDecrement:
+        load(d, {Value::Var, left->value});
+        if (n->op == kOpIncrement) e_.inc(loc(d));
+        else e_.dec(loc(d));
+        storeVariable(left->value, d);
+        break;
+    case kOpMcx86:
+        ReportError(cs_, kMcx86RefusedMessage);
+        break;
+    case kOpAdd: case kOpMul: case kOpAnd: case kOpOr: case kOpXor:
+        genCommutative(arithmeticOf(n->op), left, right, d);
+        break;
+    case kOpAddAssign: case kOpMulAssign: case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
+        genCommutative(arithmeticOf(n->op), left, right, d);
+        storeVariable(left->value, d);
+        break;
+    case kOpSub:
+    case kOpSubAssign:
+        gen(left, d);
+        applyWith(Arith::Sub, d, right);
+        if (n->op == kOpSubAssign) storeVariable(left->value, d);
+        break;
+    case kOpDiv:
+    case kOpMod:
+    case kOpDivAssign:
+        genDivision(n, d);
+        break;
+    case kOpLess: case kOpGreater: case kOpLessEqual: case kOpGreaterEqual: case kOpEqual: case kOpNotEqual: {
+        gen(left, d);
+        applyWith(Arith::Cmp, d, right);
+        e_.setcc(comparisonCondition(n->op), RAX);
+        Rm l = loc(d);
+        e_.movzxByte(l.isReg ? l.reg : RAX, RAX);
+        if (!l.isReg) e_.movRmReg(l, RAX);
+        break;
+    }
+    case kOpShl: genShift(true, n, d); break;
+    case kOpShr: genShift(false, n, d); break;
+    case kOpAndAnd:
+    case kOpOrOr:
+        genByBranch(n, d);
+        break;
+    case kOpConditional: {
+        std::vector<int> toElse;
+        branch(n->child[0], d, false, toElse);
+        gen(n->child[1], d);
+        int toEnd = e_.jumpNear(-1);
+        patchAll(toElse, e_.length());
+        gen(n->child[2], d);
+        e_.patchNear(toEnd, e_.length());
+        break;
+    }
+    case kOpIf: genIf(n, d); break;
+    case kOpWhile: genWhile(n, d); break;
+    case kOpFor: genFor(n, d); break;
+    case kOpBreak: breaks_.push_back(e_.jumpNear(-1)); break;
+    case kOpContinue: continues_.push_back(e_.jumpNear(-1)); break;
+    case kOpGoto:
+        loopCheck(d);
+        gotos_.push_back({n->value, e_.jumpNear(-1)});
+        break;
+    case kOpLabel:
+        labelPosition_[n->value] = e_.length();
+        labelDefined_[n->value] = true;
+        gen(left, d);
+        break;
+    default:
+        if (n->op >= kOpCallBase && n->op < kOpCallBase + kBuiltinCount)
+            genCall(n->op - kOpCallBase, left, d);
+        else
+            ReportError(cs_, "Internal error! Invalid tree entry!\n");
+        break;
+    }
+}
+
+bool NativeGenerator::generate(NativeCode& out) {
+    for (const SyntaxNode& root : cs_.roots) exact_ = exact_ || needsStatementValues(&root);
+    static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
+    for (int section : kOrder) {
+        int start = e_.length();
+        out.entryOffsets[section] = start;
+        const SyntaxNode* root = &cs_.roots[section];
+        if (!isPresent(root)) {
+            e_.ret();
+            continue;
+        }
+        e_.adjustStack(-frame_);
+        int body = e_.length();
+        gen(root, 0);
+        if (stopped()) break;
+        if (e_.length() > body) {
+            e_.adjustStack(frame_);
+            e_.ret();
+            continue;
+        }
+        // No code: the section is empty to the run driver (a lone near
+        // return), and a label in it leads to a return that frees the frame.
+        e_.rewind(start);
+        e_.ret();
+        bool labelled = false;
+        for (int k = 0; k < kMaxLabels; ++k)
+            if (labelDefined_[k] && labelPosition_[k] == body) {
+                labelPosition_[k] = e_.length();
+                labelled = true;
+            }
+        if (labelled) {
+            e_.adjustStack(frame_);
+            e_.ret();
+        }
+    }
+    if (cs_.errorCount > 0) return false;
+    if (e_.overflowed()) {
+        ReportError(cs_, "Generated 64-bit code exceeds limit!");
+        return false;
+    }
+    for (const GotoEntry& g : gotos_)
+        if (labelDefined_[g.label]) e_.patchNear(g.position, labelPosition_[g.label]);
+    out.length = e_.length();
+    return true;
+}
+
+}  // namespace
+
+bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi) {
+    code.length = 0;
+    CodeWriteAccess access(code.buffer);
+    if (!access.granted()) {
+        ReportError(cs, "Cannot prepare the code buffer (internal error)!");
+        return false;
+    }
+    NativeGenerator generator(cs, access.data(), abi);
+    return generator.generate(code);
+}
+
+}  // namespace tessel

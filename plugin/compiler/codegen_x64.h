@@ -1,0 +1,34 @@
+// The x86-64 code generator: the same four syntax trees as the 32-bit
+// generator, compiled for the processor of a 64-bit build. Its code is never
+// stored, so it follows a contract of its own:
+//
+//   RBX   the VariableBlock (variables at [RBX + 4k]); the run context the
+//         block starts (contextOf) holds the loop counter the code counts in
+//   RBP   the RoutineTable: 8-byte entries, routine k at [RBP + 8k], each the
+//         C++ routine itself (VariableBlock*, first, ..., last) in the
+//         platform's convention (System V or Microsoft x64)
+//   R12-R15  the first four values of an expression; deeper ones live in
+//         frame slots
+//
+// Every section with statements starts by reserving one fixed frame (the
+// outgoing arguments of a routine call and the deeper values) and gives it
+// back at each return, so the stack stays 16-byte aligned at every call and
+// a goto into another section finds the same frame. The code evaluates
+// exactly as the 32-bit code does: the same order of side effects, the same
+// wrapping 32-bit arithmetic (a division by 0 gives 0, -2147483648 / -1
+// wraps, neither faults), the same loop-check cadence.
+#pragma once
+
+#include "compiler_state.h"
+#include "native_code.h"
+
+namespace tessel {
+
+constexpr const char* kMcx86RefusedMessage = "mcx86 machine code runs only in the 32-bit plug-in";
+
+// Generates main, init, pass1 and init1 into code after the 32-bit sections
+// of the same compile were generated without error; false after an error it
+// reported (an mcx86 block, the code or frame limit).
+bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi);
+
+}  // namespace tessel

@@ -1,0 +1,91 @@
+// The x86-64 instruction emitter of the native code generator: 32-bit
+// integer operations on registers, variable slots [RBX + d], frame slots
+// [RSP + d] and routine entries [RBP + 8k]. Each instruction is written
+// whole or not at all; what does not fit below the limit raises the
+// overflow flag instead.
+#pragma once
+
+#include <cstdint>
+
+#include "code_buffer.h"
+
+namespace tessel::x64 {
+
+// Registers by their encoding numbers.
+enum Reg : int { RAX = 0, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15 };
+
+// An r/m operand: a register, or memory at base + displacement.
+struct Rm {
+    bool isReg;
+    int reg;       // the register, or the memory base
+    int32_t disp;  // memory only
+};
+inline Rm regRm(int r) { return {true, r, 0}; }
+inline Rm mem(int base, int32_t disp) { return {false, base, disp}; }
+
+// Arithmetic groups by their /digit in the 81 and 83 opcodes.
+enum class Alu : int { Add = 0, Or = 1, And = 4, Sub = 5, Xor = 6, Cmp = 7 };
+
+// x86 condition codes; negate(c) is the opposite condition.
+enum Cond : int { kEQ = 4, kNE = 5, kBE = 6, kA = 7, kL = 12, kGE = 13, kLE = 14, kG = 15 };
+inline Cond negate(Cond c) { return static_cast<Cond>(c ^ 1); }
+
+class Emitter {
+public:
+    Emitter(uint8_t* code, int limit) : code_(code), limit_(limit) {}
+
+    int length() const { return length_; }
+    bool overflowed() const { return overflow_; }
+    // Drops what was written from position p on (an empty section).
+    void rewind(int p) { length_ = p; }
+
+    void movRegImm(int r, int32_t v);          // mov r32, imm (xor r32, r32 for 0 clears the flags)
+    void movRegRm(int r, Rm src);              // mov r32, r/m32
+    void movRmReg(Rm dst, int r);              // mov r/m32, r32
+    void movRmImm(Rm dst, int32_t v);          // mov r/m32, imm32
+    void movReg64(int dst, int src);           // mov r64, r64
+    void alu(Alu op, int r, Rm src);           // op r32, r/m32
+    void aluRmImm(Alu op, Rm dst, int32_t v);  // op r/m32, imm
+    void imulRm(int r, Rm src);                // imul r32, r/m32
+    void imulImm(int r, Rm src, int32_t v);    // imul r32, r/m32, imm
+    void test(int r, int s);                   // test r32, s32
+    void neg(Rm dst);
+    void bitNot(Rm dst);
+    void inc(Rm dst);
+    void dec(Rm dst);
+    void shiftImm(bool left, Rm dst, uint8_t count);  // shl / sar r/m32, imm8
+    void shiftCl(bool left, Rm dst);                  // shl / sar r/m32, cl
+    void leaRegPlusOne(int r, int s);                 // lea r32, [s + 1]
+    void cdq();
+    void idiv(Rm divisor);
+    void setcc(Cond c, int r8);                       // setcc r8 (r8 below 4)
+    void movzxByte(int r, int s8);                    // movzx r32, s8 (s8 below 4)
+    void callTable(int k);                            // call [rbp + 8k]
+    void adjustStack(int32_t bytes);                  // add rsp, bytes (sub for negative)
+    void ret();
+
+    // Near jumps: forward ones return the position after them for patchNear.
+    int jumpNear(int cond);  // cond < 0: jmp
+    void jumpNearTo(int cond, int target);
+    void patchNear(int position, int target);
+    // Short jumps within one instruction sequence.
+    int jumpShort(int cond);
+    void patchShort(int position, int target);
+
+private:
+    // Writes an instruction of n bytes only if it fits; true when it does.
+    bool room(int n);
+    void put(uint8_t b) { code_[length_++] = b; }
+    void put32(int32_t v);
+    // REX prefix (when needed), opcode bytes, ModR/M with SIB and displacement.
+    void rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcode, int opcodeLength, int immediateBytes,
+                       int32_t immediate, bool byteRegister = false);
+    static int rmLength(Rm rm);
+
+    uint8_t* code_;
+    int limit_;
+    int length_ = 0;
+    bool overflow_ = false;
+};
+
+}  // namespace tessel::x64
