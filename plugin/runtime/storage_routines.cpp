@@ -36,8 +36,9 @@ int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t 
         fits = bytes <= kCap;
     }
     if (fits) {
+        // The 32-bit limit in every build, so that a 64-bit build refuses the same sizes.
         bytes *= uint64_t(elementSize);
-        fits = bytes < static_cast<uint64_t>(PTRDIFF_MAX);
+        fits = bytes < static_cast<uint64_t>(INT32_MAX);
     }
     uint8_t* data = fits ? new (std::nothrow) uint8_t[static_cast<size_t>(bytes) + 1]() : nullptr;
     if (!data) {

@@ -204,7 +204,7 @@ TEST(GeneratedCode, ComputesWhatTheLanguageSays) {
         {"R = -2147483647 - 1 == x;", INT_MIN, 0, 1},
     };
     for (const Case& c : cases) {
-        Compiled r = compile(c.source);
+        Compiled r = compileRunnable(c.source);
         ASSERT_EQ(r.status, 0) << c.source;
         RunResult run = runSection(r, kEntryMain, blockWith({{kSlotx, c.x}, {kSloty, c.y}}));
         EXPECT_EQ(run.vars.slots[kSlotR], c.R) << c.source;
@@ -212,25 +212,25 @@ TEST(GeneratedCode, ComputesWhatTheLanguageSays) {
 }
 
 TEST(GeneratedCode, LoopChecksAndEarlyReturn) {
-    Compiled gotoOnce = compile("goto L; R = 5; L: G = 1;");
+    Compiled gotoOnce = compileRunnable("goto L; R = 5; L: G = 1;");
     RunResult r = runSection(gotoOnce, kEntryMain, {});
     EXPECT_EQ(r.loopChecks, 1);
     EXPECT_EQ(r.vars.slots[kSlotG], 1);
     EXPECT_EQ(r.vars.slots[kSlotR], 0);
 
     // A non-zero loop check leaves the section at once.
-    Compiled forever = compile("while (1) R++; G = 7;");
+    Compiled forever = compileRunnable("while (1) R++; G = 7;");
     RunResult stopped = runSection(forever, kEntryMain, {}, 50);
     EXPECT_EQ(stopped.vars.slots[kSlotR], 50);
     EXPECT_EQ(stopped.vars.slots[kSlotG], 0);
 
     // Both "for" clauses omitted: the call starts with EAX 0, so the body never runs.
-    Compiled bare = compile("for (;;) R = 1;");
+    Compiled bare = compileRunnable("for (;;) R = 1;");
     EXPECT_EQ(runSection(bare, kEntryMain, {}).vars.slots[kSlotR], 0);
 }
 
 TEST(GeneratedCode, SectionsShareUserVariablesAndLabels) {
-    Compiled r = compile("init { q = 41; goto M; } q = q + 100; M: q++;");
+    Compiled r = compileRunnable("init { q = 41; goto M; } q = q + 100; M: q++;");
     ASSERT_EQ(r.status, 0);
     RunResult init = runSection(r, kEntryInit, {});
     // init jumped into the main code after the label and ran on to its return.

@@ -118,12 +118,12 @@ std::string Compiled::hex(int offset, int count) const {
 
 std::string Compiled::mainHex() const { return hex(0, def().entryOffsets[kEntryInit] - 1); }
 
-Compiled compile(std::string_view source) {
+Compiled compile(std::string_view source, CompileTargets targets) {
     Compiled c;
     c.state = &sharedState();
     c.state->definition.runOptions = kMinStorageSize;
     setSource(*c.state, source);
-    c.status = CompileFilter(*c.state, c.sink);
+    c.status = CompileFilter(*c.state, c.sink, targets);
     return c;
 }
 

@@ -49,8 +49,13 @@ struct Compiled {
     std::string mainHex() const;
 };
 
-// Compiles source into a state shared by the tests (runOptions reset to the default first).
-Compiled compile(std::string_view source);
+// Compiles source into a state shared by the tests (runOptions reset to the
+// default first). The 32-bit code alone unless asked for this build's code too.
+Compiled compile(std::string_view source, CompileTargets targets = CompileTargets::StoredOnly);
+// The code runSection runs: the 32-bit code, or in a 64-bit build its x86-64 code.
+inline Compiled compileRunnable(std::string_view source) {
+    return compile(source, CompileTargets::StoredAndRunnable);
+}
 
 // Parses source without generating code; returns ParseProgram's result and
 // prints the last main statement and the section trees as S-expressions.
@@ -63,7 +68,7 @@ struct Parsed {
 };
 Parsed parse(std::string_view source);
 
-// Runs a compiled section on this processor with a fresh variable block
+// Runs a section of compileRunnable's code on this processor with a fresh variable block
 // (values preset from vars) and a routine table of test routines: abs, add and
 // loopCheck (which stops a section after loopLimit calls).
 struct RunResult {

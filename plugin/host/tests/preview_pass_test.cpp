@@ -101,7 +101,11 @@ TEST(PreviewPass, WaitingInputStopsALoop) {
 
 TEST(PreviewPass, AFaultEndsThePassWithItsMessage) {
     auto filter = std::make_unique<FilterState>();
+#ifdef TESSEL_NATIVE_X64
+    loadRawCode(*filter, {0x8B, 0x04, 0x25, 0, 0, 0, 0});  // mov eax, [0]
+#else
     compileInto(*filter, "mcx86 { 0xA1, 0, 0, 0, 0 }");
+#endif
     PreviewRun run = previewOf(*filter, gradientImage(8, 4, 3), nullptr);
     EXPECT_FALSE(run.completed);
     ASSERT_EQ(run.log.errors.size(), 1u);

@@ -23,6 +23,7 @@ void put32(std::vector<uint8_t>& code, int32_t v) {
     for (int k = 0; k < 4; ++k) code.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
 }
 
+#ifndef TESSEL_NATIVE_X64
 void storeRegister(std::vector<uint8_t>& code, uint8_t modrm, int32_t offset) {
     code.push_back(0x89);  // mov [esi + disp32], reg
     code.push_back(modrm);
@@ -51,28 +52,20 @@ std::vector<uint8_t> probeCode(int k, int n) {
     return code;
 }
 
+#endif
+
 int32_t slotAt(int32_t offset) { return testContext().vars.slots[offset / 4]; }
 
-// Runs raw code as the main section of a 2 x 2 image.
-void loadCode(FilterState& filter, const std::vector<uint8_t>& code) {
-    CodeWriteAccess w(filter.definition.codeBuffer);
-    std::memcpy(w.data(), code.data(), code.size());
-    w[code.size()] = 0xC3;
-    filter.definition.codeLength = static_cast<int32_t>(code.size() + 1);
-    filter.definition.entryOffsets[kEntryMain] = 0;
-    filter.definition.entryOffsets[kEntryInit] = filter.definition.entryOffsets[kEntryPass1] =
-        filter.definition.entryOffsets[kEntryInit1] = static_cast<int32_t>(code.size());
-    std::memset(filter.definition.variableUse, 0, sizeof filter.definition.variableUse);
-    filter.compiledOk = true;
-}
-
+#ifndef TESSEL_NATIVE_X64
+// The 32-bit routine stubs' contract; x86-64 code calls the C++ routines in
+// the platform's convention, whose kept registers the C++ compiler keeps.
 TEST(SectionCall, EveryRoutineKeepsRegistersAndRemovesItsArguments) {
     static FilterState filter;
     TestImage image = gradientImage(2, 2, 4);
     for (int k = 0; k < kRoutineCount; ++k) {
         int n = k < kBuiltinCount ? kBuiltins[k].arguments : 0;
         SCOPED_TRACE(k < kBuiltinCount ? kBuiltins[k].name : "loopCheck");
-        loadCode(filter, probeCode(k, n));
+        loadRawCode(filter, probeCode(k, n));
         HostRun run = runFilterOn(filter, image);
         ASSERT_EQ(run.result, 0);
         EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEbx)), 0x11111111u);
@@ -93,7 +86,7 @@ TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
     storeRegister(code, 0x9E, kProbeEbx);     // ebx
     storeRegister(code, 0x8E, kProbeEcx);     // ecx
     storeRegister(code, 0x96, kProbeEdx);     // edx
-    loadCode(filter, code);
+    loadRawCode(filter, code);
     // A non-zero value in every register before the call would show through.
     HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
     ASSERT_EQ(run.result, 0);
@@ -102,6 +95,25 @@ TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
     EXPECT_EQ(slotAt(kProbeEcx), 0);
     EXPECT_EQ(slotAt(kProbeEdx), 0);
 }
+
+#else
+// x86-64 sections start with the expression registers R12D-R15D zero: the
+// code relies on it where a statement tests what the code before left.
+TEST(SectionCall, SectionsStartWithTheExpressionRegistersZero) {
+    static FilterState filter;
+    std::vector<uint8_t> code;
+    const int32_t offsets[] = {kProbeResult, kProbeEbx, kProbeEcx, kProbeEdx};
+    for (int k = 0; k < 4; ++k) {
+        testContext().vars.slots[offsets[k] / 4] = -1;
+        code.insert(code.end(), {0x44, 0x89, static_cast<uint8_t>(0xA3 + 8 * k)});  // mov [rbx + d32], r12d + k
+        put32(code, offsets[k]);
+    }
+    loadRawCode(filter, code);
+    HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
+    ASSERT_EQ(run.result, 0);
+    for (int32_t offset : offsets) EXPECT_EQ(slotAt(offset), 0) << offset;
+}
+#endif
 
 #ifndef _WIN32
 // A fault in the plug-in's own code is not the filter's: it reaches whatever
@@ -240,6 +252,34 @@ TEST(SectionCall, WrappingDivisionContinuesWithoutChangingCode) {
     EXPECT_EQ(before, after);
 }
 
+#ifdef TESSEL_NATIVE_X64
+// Raw x86-64 code: this build refuses "mcx86" blocks.
+TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
+    struct Case {
+        std::vector<uint8_t> code;
+        EntrySection entry;
+        int offsetInSection;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{0x8B, 0x04, 0x25, 0, 0, 0, 0}, kEntryMain, 0, "access violation in the main section"},  // mov eax, [0]
+        {{0xCC}, kEntryPass1, 0, "breakpoint in the pass1 section"},
+        {{0x31, 0xC9, 0xF7, 0xF9}, kEntryInit, 2, "division fault in the init section"},  // xor ecx, ecx; idiv ecx
+        {{0x0F, 0x0B}, kEntryInit1, 0, "illegal instruction in the init1 section"},
+    };
+    static FilterState filter;
+    TestImage image = gradientImage(2, 2, 3);
+    for (const Case& c : cases) {
+        loadRawCode(filter, c.code, c.entry);
+        HostRun run = runFilterOn(filter, image);
+        EXPECT_EQ(run.result, kRunFaulted) << c.message;
+        ASSERT_EQ(run.errors.size(), 1u) << c.message;
+        std::string expected =
+            std::string(c.message) + " at code offset " + std::to_string(1 + c.offsetInSection) + ".";
+        EXPECT_NE(run.errors[0].find(expected), std::string::npos) << run.errors[0];
+        EXPECT_EQ(run.output.pixels, image.pixels) << c.message;
+    }
+#else
 TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
     struct Case {
         const char* source;
@@ -265,6 +305,7 @@ TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
         EXPECT_NE(run.errors[0].find(expected), std::string::npos) << run.errors[0];
         EXPECT_EQ(run.output.pixels, image.pixels) << c.source;
     }
+#endif
     // The process goes on and a later run works.
     compileInto(filter, "R = 3;");
     HostRun after = runFilterOn(filter, image);

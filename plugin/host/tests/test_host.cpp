@@ -59,6 +59,26 @@ void compileInto(FilterState& filter, const char* source) {
     ASSERT_EQ(CompileFilter(filter, sink), 0) << source;
 }
 
+void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, EntrySection section) {
+    FilterDefinition& def = filter.definition;
+    RunnableCode runnable = runnableCode(def);
+    {
+        CodeWriteAccess w(runnable.buffer);
+        w[0] = 0xC3;
+        std::memcpy(w.data() + 1, code.data(), code.size());
+        w[code.size() + 1] = 0xC3;
+    }
+    int32_t* entries = const_cast<int32_t*>(runnable.entryOffsets);
+    for (int k = 0; k < kSectionCount; ++k) entries[k] = 0;
+    entries[section] = 1;
+    def.codeLength = static_cast<int32_t>(code.size() + 2);
+#ifdef TESSEL_NATIVE_X64
+    def.nativeCode.length = def.codeLength;
+#endif
+    std::memset(def.variableUse, 0, sizeof def.variableUse);
+    filter.compiledOk = true;
+}
+
 RunContext& testContext() {
     static RunContext context;
     return context;

@@ -46,6 +46,9 @@ struct HostSetup {
 
 // Compiles source into filter (failing the test on errors).
 void compileInto(FilterState& filter, const char* source);
+// Raw machine code as one section of the code this build runs (the others
+// empty): near return at 0, the code from offset 1, a near return after it.
+void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, EntrySection section = kEntryMain);
 
 // The run context the tests share; like the plug-in's, it keeps what one run
 // leaves (storage, extended array, angle base) for the next.
