@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; packages already
-# present are left alone, so a second run costs nothing.
+# present are left alone, so a second run costs nothing. With the argument
+# "linux64" only what the native 64-bit build needs (no multilib, no Wine).
 set -euo pipefail
 
+native=(cmake ninja-build g++ bison googletest libstb-dev zlib1g-dev python3)
 packages=(
-  cmake ninja-build g++ g++-multilib bison
+  "${native[@]}" g++-multilib
   g++-mingw-w64-i686 mingw-w64-i686-dev
-  googletest libstb-dev
   zlib1g-dev:i386 libz-mingw-w64-dev
   clang libclang-rt-14-dev
   wine wine32:i386 xvfb
-  python3
 )
 
 need_i386=
-dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+if [ "${1:-}" = linux64 ]; then
+  packages=("${native[@]}")
+else
+  dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do

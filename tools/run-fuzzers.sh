@@ -28,4 +28,20 @@ for fuzzer in build/fuzz/fuzzers/*; do
     echo "$name: passed"
   fi
 done
+# The differential test of the code generators, longer than in the test
+# command and from seeds of its own, when both Linux builds are there.
+if [ -x build/linux/bin/tessel ] && [ -x build/linux64/bin/tessel ]; then
+  echo "== differential test of the code generators for ${seconds}s"
+  start=$(( (RANDOM << 15 | RANDOM) + 1000 ))
+  if python3 tools/differential/differential_test.py build/linux/bin/tessel build/linux64/bin/tessel \
+       tools/tessel/tests/run/input.png build/fuzz/differential --seeds "$start-0" --seconds "$seconds" \
+       > build/fuzz/differential.log 2>&1; then
+    tail -1 build/fuzz/differential.log
+    echo "differential_generators: passed"
+  else
+    tail -40 build/fuzz/differential.log
+    echo "differential_generators: FAILED"
+    status=1
+  fi
+fi
 exit $status

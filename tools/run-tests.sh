@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: 32-bit Linux natively (sanitizers
-# on), 32-bit Windows under Wine.
+# Builds the presets and runs every test: 32-bit and 64-bit Linux natively
+# (sanitizers on), 32-bit Windows under Wine. linux comes before linux64:
+# the differential test of linux64 runs the 32-bit tessel too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-tessaline}"
 export WINEARCH=win32
 jobs=$(nproc)
 
-for preset in linux win32; do
+for preset in linux linux64 win32; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -62,7 +63,7 @@ passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for preset in linux win32; do
+for preset in linux linux64 win32; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || status=1
   if line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1); then
