@@ -124,7 +124,10 @@ int previewFigures(FilterState& filter) {
 
 }  // namespace
 
-int main() {
+// With a filter name as the argument, only that filter is measured (and no
+// preview figures): handy under a profiler.
+int main(int argc, char** argv) {
+    const char* only = argc > 1 ? argv[1] : nullptr;
     Image source = generatedImage(kSize, kSize);
     static FilterState filter;
     setBenchSliders(filter.settings);
@@ -133,6 +136,7 @@ int main() {
     int status = 0;
     for (int f = 0; f < kBenchFilterCount; ++f) {
         const BenchFilter& bench = kBenchFilters[f];
+        if (only && std::strcmp(only, bench.name) != 0) continue;
         std::memset(filter.definition.sourceText, 0, sizeof filter.definition.sourceText);
         std::strncpy(filter.definition.sourceText, bench.source, sizeof filter.definition.sourceText - 1);
         QuietCompile compileSink;
@@ -157,5 +161,6 @@ int main() {
         std::printf("%-30s %12.2f %12.2f %8.2f  %s\n", bench.name, best * 1e9 / pixels, bestReference * 1e9 / pixels,
                     best / bestReference, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
     }
+    if (only) return status;
     return previewFigures(filter) != 0 ? 1 : status;
 }
