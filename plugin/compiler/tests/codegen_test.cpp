@@ -202,6 +202,21 @@ TEST(GeneratedCode, ComputesWhatTheLanguageSays) {
         {"q = 0; L: q++; if (q < 10) goto L; R = q;", 0, 0, 10},
         {"if (x) R = 1; else if (y) R = 2; else R = 3;", 0, 1, 2},
         {"R = -2147483647 - 1 == x;", INT_MIN, 0, 1},
+        {"R = x << y;", 3, 33, 6},  // the count is taken modulo 32
+        {"R = x / y;", 7, 0, 0},
+        {"R = x % y;", 7, 0, 0},
+        {"R = x / y;", -7, 2, -3},
+        {"R = x % y;", -7, 2, -1},
+        // Calls whose values and arguments lie deeper than the registers hold.
+        {"q1 = 1; q2 = 2; q3 = 3; q4 = 4; q5 = 5; R = x - (y - (q1 - (q2 - (q3 - abs(q4 - q5)))));", 100, 50, 51},
+        {"q1 = 1; q2 = 2; q3 = 3; R = q1 - (q2 - (q3 - (x - add(x, y, 100))));", 10, 20, 22},
+        // A "for" without a condition tests what the statement before it left.
+        {"x; for (;;) { R += 1; if (R > 3) break; }", 1, 0, 1},
+        {"x; for (;;) { R += 1; if (R > 3) break; }", 0, 0, 0},
+        {"while (x) x--; for (;;) R = 1;", 3, 0, 0},
+        {"goto L; L: for (;;) R = 3;", 0, 0, 0},
+        {"R = 5; for (; ; G++) { R++; if (R > 9) break; }", 0, 0, 10},
+        {"for (G = 1; ; G = G - 1) R++;", 0, 0, 1},
     };
     for (const Case& c : cases) {
         Compiled r = compileRunnable(c.source);

@@ -1,0 +1,78 @@
+// What only the x86-64 code generator has: its emitter's limit, the
+// divisions it makes without a fault handler, and its refusal of raw 32-bit
+// machine code. Its results in general are the shared GeneratedCode cases and
+// the differential test against the 32-bit code.
+#include <climits>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "compiler_test_support.h"
+#include "native_code.h"
+#include "variable_block.h"
+#include "x64_emitter.h"
+
+namespace tessel::testing {
+namespace {
+
+TEST(X64Emitter, StopsAtItsLimitWithoutWritingPastIt) {
+    uint8_t code[16];
+    std::memset(code, 0xEE, sizeof code);
+    x64::Emitter e(code, 8);
+    e.movRegImm(x64::R12, 1);  // 6 bytes
+    EXPECT_FALSE(e.overflowed());
+    e.movRegImm(x64::R13, 2);  // would end at 12
+    e.ret();                   // would fit, but nothing follows an overflow
+    EXPECT_TRUE(e.overflowed());
+    EXPECT_EQ(e.length(), 6);
+    EXPECT_EQ(code[6], 0xEE);
+    EXPECT_EQ(code[8], 0xEE);
+}
+
+TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
+    const char* source = "R = 1;\nmcx86 { 0x90 }\nG = 2;";
+    Compiled runnable = compileRunnable(source);
+#ifdef TESSEL_NATIVE_X64
+    EXPECT_EQ(runnable.status, -1);
+    EXPECT_FALSE(runnable.state->compiledOk);
+    EXPECT_EQ(runnable.sink.errors(), std::vector<std::string>{"(3) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
+    ASSERT_EQ(runnable.sink.boxes.size(), 1u);
+#else
+    EXPECT_EQ(runnable.status, 0);
+#endif
+    // The stored code is the 32-bit code, which holds the block as it is.
+    Compiled stored = compile(source);
+    ASSERT_EQ(stored.status, 0);
+    EXPECT_NE(stored.mainHex().find("90"), std::string::npos);
+}
+
+#ifdef TESSEL_NATIVE_X64
+// The 32-bit code gets these from the fault handler; the x86-64 code
+// computes them without dividing.
+TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
+    struct Case {
+        const char* source;
+        int32_t x, y, R;
+    };
+    const Case cases[] = {
+        {"R = x / y;", INT_MIN, -1, INT_MIN},
+        {"R = x % y;", INT_MIN, -1, 0},
+        {"R = x / -1;", INT_MIN, 0, INT_MIN},
+        {"R = x % -1;", 9, 0, 0},
+        {"x /= y; R = x;", INT_MIN, -1, INT_MIN},
+        {"R = (x / y) + (x % y);", 17, 0, 0},
+        {"R = 100 / (y - x / y);", 5, -1, 25},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compileRunnable(c.source);
+        ASSERT_EQ(r.status, 0) << c.source;
+        VariableBlock preset{};
+        preset.slots[kSlotx] = c.x;
+        preset.slots[kSloty] = c.y;
+        EXPECT_EQ(runSection(r, kEntryMain, preset).vars.slots[kSlotR], c.R) << c.source;
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace tessel::testing
