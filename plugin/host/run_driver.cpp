@@ -7,6 +7,7 @@
 #include "int_wrap.h"
 #include "math_colour.h"
 #include "pixel_routines.h"
+#include "routine_table.h"
 
 namespace tessel {
 namespace {
@@ -80,6 +81,7 @@ RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& f
       access_(runnableCode(filter.definition).buffer),
       guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()), previousFilter_(context.filter) {
     context_.filter = &filter;
+    table_ = routineTable();
     sectionFault = SectionFault{};
     preparePlan(access_.entry(0));
 }
@@ -118,10 +120,18 @@ void RunSession::fillVariables(int kind) {
         if (uses & bit(kSlotu)) v[kSlotu] = (-19 * r - 37 * g + 56 * b) / 256;
         if (uses & bit(kSlotv)) v[kSlotv] = (78 * r - 65 * g - 13 * b) / 256;
     }
-    int32_t x = scaledCoordinate(context_, run_.cx);
-    int32_t y = scaledCoordinate(context_, run_.cy);
+    // At scale 1 (every final run) the coordinates are the position itself.
+    const bool unscaled = context_.previewScale == 1;
+    int32_t x = unscaled ? run_.cx : scaledCoordinate(context_, run_.cx);
+    int32_t y = unscaled ? run_.cy : scaledCoordinate(context_, run_.cy);
     v[kSlotx] = x;
     v[kSloty] = y;
+    // The variables beyond the channels and the position, tested together
+    // first: most filters name none of them.
+    constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
+                                          bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty) |
+                                          bit(kSloti) | bit(kSlotu) | bit(kSlotv));
+    if ((uses & kOptionalSlots) == 0) return;
     if (uses & (bit(kSlotd) | bit(kSlotm))) {
         int32_t dx = x - run_.X / 2;
         int32_t dy = y - run_.Y / 2;
@@ -174,7 +184,7 @@ int32_t RunSession::runProgram(int kind) {
     const uint8_t* entry = plan_.entries[kind];
     if (!entry) return 0;
     fillVariables(kind);
-    int32_t result = callSection(entry, context_.vars);
+    int32_t result = tessel_call_section(entry, &context_.vars, table_, &fault_detail::guard.savedEsp);
     if (sectionFault.happened) {
         reportFault(kind);
         return 0;

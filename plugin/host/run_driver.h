@@ -76,6 +76,7 @@ private:
     FilterState* previousFilter_;
     Plan plan_;
     bool haveCode_ = true;
+    const void* const* table_ = nullptr;  // the RoutineTable the sections call
 };
 
 // One final run in a session of its own.
