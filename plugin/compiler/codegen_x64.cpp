@@ -13,7 +13,8 @@ namespace {
 
 using namespace x64;
 
-constexpr int kValueRegisters = 4;  // R12D-R15D
+constexpr int kValueRegisters = 3;  // R12D-R14D
+constexpr int kLoopCounter = R15;   // the run context's loop counter while a section runs
 constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
 constexpr int32_t kLoopCounterOffset =
@@ -163,6 +164,17 @@ private:
         for (int p : jumps) e_.patchNear(p, target);
     }
     void loopCheck(int d);
+    // Section entry and every return: the frame, and the loop counter
+    // between its register and the run context.
+    void prologue() {
+        e_.adjustStack(-frame_);
+        e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+    }
+    void epilogue() {
+        e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        e_.adjustStack(frame_);
+        e_.ret();
+    }
     void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
 
     CompilerState& cs_;
@@ -331,21 +343,53 @@ void NativeGenerator::statementCondition(const SyntaxNode* c, int d, std::vector
     }
 }
 
-// Arguments left to right into consecutive depths, then into the platform's
-// argument registers and stack slots; the VariableBlock is the first argument.
+// True when evaluating n can change a variable: an assignment, an
+// increment or a routine call (routines write R, G, B, A and "calcerr").
+bool changesVariables(const SyntaxNode* n) {
+    if (!n || !n->isOperator()) return false;
+    if ((n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement ||
+        n->op >= kOpCallBase)
+        return true;
+    for (const SyntaxNode* child : n->child)
+        if (changesVariables(child)) return true;
+    return false;
+}
+
+// Arguments left to right, then into the platform's argument registers and
+// stack slots; the VariableBlock is the first argument. A constant goes
+// straight to its place, and so does a variable that no later argument can
+// change; the others are computed into consecutive depths first.
 void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) {
+    const SyntaxNode* args[kMaxRoutineArguments + 1];
     int count = 0;
     const SyntaxNode* rest = arguments;
-    while (rest && rest->isOperator() && rest->op == kOpComma) {
-        gen(rest->child[0], d + count++);
+    while (rest && rest->isOperator() && rest->op == kOpComma && count < kMaxRoutineArguments) {
+        args[count++] = rest->child[0];
         rest = rest->child[1];
     }
-    if (isPresent(rest)) gen(rest, d + count++);
+    if (isPresent(rest)) args[count++] = rest;
     const BuiltinFunction& f = kBuiltins[function];
-    if (count != f.arguments || count > kMaxRoutineArguments) {
+    if (count != f.arguments || (rest && rest->isOperator() && rest->op == kOpComma)) {
         ReportError(cs_, std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
                              " instead of " + std::to_string(f.arguments) + "!\n");
         return;
+    }
+    Value values[kMaxRoutineArguments];
+    bool laterChanges = false;
+    bool deferred[kMaxRoutineArguments] = {};
+    for (int k = count - 1; k >= 0; --k) {
+        const SyntaxNode* a = args[k];
+        deferred[k] = a->kind == kNodeConstant || (a->isVariable() && !laterChanges);
+        laterChanges = laterChanges || changesVariables(a);
+    }
+    int depth = d;
+    for (int k = 0; k < count; ++k) {
+        if (deferred[k]) {
+            values[k] = args[k]->kind == kNodeConstant ? Value{Value::Imm, args[k]->value} : Value{Value::Var, args[k]->value};
+        } else {
+            gen(args[k], depth);
+            values[k] = {Value::Temp, depth++};
+        }
     }
     static const int kSystemV[] = {RDI, RSI, RDX, RCX, R8, R9};
     static const int kMicrosoft[] = {RCX, RDX, R8, R9};
@@ -354,13 +398,19 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     const int inRegisters = systemV ? 6 : 4;
     for (int k = 0; k < count; ++k) {
         int parameter = k + 1;
-        Rm source = loc(d + k);
+        const Value& v = values[k];
         if (parameter < inRegisters) {
-            e_.movRegRm(registers[parameter], source);
+            if (v.kind == Value::Imm) e_.movRegImm(registers[parameter], v.v);
+            else e_.movRegRm(registers[parameter], rmOf(v));
             continue;
         }
         // Microsoft x64 keeps 32 bytes of home space below the stack arguments.
         Rm slot = mem(RSP, systemV ? 8 * (parameter - inRegisters) : 8 * parameter);
+        if (v.kind == Value::Imm) {
+            e_.movRmImm(slot, v.v);
+            continue;
+        }
+        Rm source = rmOf(v);
         if (source.isReg) {
             e_.movRmReg(slot, source.reg);
         } else {
@@ -373,19 +423,20 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     storeFromRegister(d, RAX);
 }
 
-// Counts in the run context's loop counter and calls the loop check only
-// when the count passes the probe interval, as often as calling it every
-// time would make it look; a non-zero result returns from the section.
+// Counts in the loop counter's register and calls the loop check only when
+// the count passes the probe interval, as often as calling it every time
+// would make it look; a non-zero result returns from the section.
 void NativeGenerator::loopCheck(int d) {
-    e_.inc(mem(RBX, kLoopCounterOffset));
-    e_.aluRmImm(Alu::Cmp, mem(RBX, kLoopCounterOffset), kLoopChecksPerProbe);
+    e_.inc(regRm(kLoopCounter));
+    e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe);
     int toSkip = e_.jumpShort(kLE);
+    e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
     e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
     e_.callTable(kLoopCheckRoutine);
+    e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
     e_.test(RAX, RAX);
     int toContinue = e_.jumpShort(kEQ);
-    e_.adjustStack(frame_);
-    e_.ret();
+    epilogue();
     e_.patchShort(toContinue, e_.length());
     e_.patchShort(toSkip, e_.length());
     // The 32-bit code leaves the check's 0 in its statement register.
@@ -600,13 +651,12 @@ bool NativeGenerator::generate(NativeCode& out) {
             e_.ret();
             continue;
         }
-        e_.adjustStack(-frame_);
+        prologue();
         int body = e_.length();
         gen(root, 0);
         if (stopped()) break;
         if (e_.length() > body) {
-            e_.adjustStack(frame_);
-            e_.ret();
+            epilogue();
             continue;
         }
         // No code: the section is empty to the run driver (a lone near
@@ -619,10 +669,7 @@ bool NativeGenerator::generate(NativeCode& out) {
                 labelPosition_[k] = e_.length();
                 labelled = true;
             }
-        if (labelled) {
-            e_.adjustStack(frame_);
-            e_.ret();
-        }
+        if (labelled) epilogue();
     }
     if (cs_.errorCount > 0) return false;
     if (e_.overflowed()) {

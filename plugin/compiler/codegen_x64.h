@@ -2,13 +2,15 @@
 // generator, compiled for the processor of a 64-bit build. Its code is never
 // stored, so it follows a contract of its own:
 //
-//   RBX   the VariableBlock (variables at [RBX + 4k]); the run context the
-//         block starts (contextOf) holds the loop counter the code counts in
+//   RBX   the VariableBlock (variables at [RBX + 4k]), the start of the run
+//         context (contextOf)
 //   RBP   the RoutineTable: 8-byte entries, routine k at [RBP + 8k], each the
 //         C++ routine itself (VariableBlock*, first, ..., last) in the
 //         platform's convention (System V or Microsoft x64)
-//   R12-R15  the first four values of an expression; deeper ones live in
+//   R12-R14  the first three values of an expression; deeper ones live in
 //         frame slots
+//   R15   the run context's loop counter (contextOf), loaded at section
+//         entry and stored back before every call of the loop check and return
 //
 // Every section with statements starts by reserving one fixed frame (the
 // outgoing arguments of a routine call and the deeper values) and gives it
