@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run_context.h"
+#include "variable_block.h"
 #include "vocabulary.h"
 #include "x64_emitter.h"
 
@@ -13,8 +14,15 @@ namespace {
 
 using namespace x64;
 
-constexpr int kValueRegisters = 3;  // R12D-R14D
-constexpr int kLoopCounter = R15;   // the run context's loop counter while a section runs
+// The first values of an expression; caller-saved, so a routine call saves
+// the live ones in their frame slots around it.
+constexpr int kValueRegisters[] = {R8, R9, R10, RSI, RDI};
+constexpr int kValueRegisterCount = 5;
+constexpr int kLoopCounter = R11;  // the run context's loop counter while a section runs
+// User variables kept in registers while a section runs (callee-saved, so
+// routine calls keep them); routines and the run driver never touch them.
+constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
+constexpr int kVariableRegisterCount = 4;
 constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
 constexpr int32_t kLoopCounterOffset =
@@ -68,19 +76,38 @@ public:
 private:
     bool stopped() const { return cs_.errorCount > 0 || e_.overflowed(); }
 
-    // Where the value at depth d lives.
-    Rm loc(int d) {
-        if (d < kValueRegisters) return regRm(R12 + d);
-        if (d - kValueRegisters >= kSpillSlots) {
+    // The frame slot of the value at depth d: where it lives beyond the
+    // registers, and where a register keeps it during a routine call.
+    Rm home(int d) {
+        if (d >= kSpillSlots) {
             if (!depthReported_)
                 ReportError(cs_, "Expression nests too deeply for the 64-bit code (more than " +
-                                     std::to_string(kValueRegisters + kSpillSlots) + " values at once)!");
+                                     std::to_string(kSpillSlots) + " values at once)!");
             depthReported_ = true;
             return mem(RSP, spillBase_);
         }
-        return mem(RSP, spillBase_ + 4 * (d - kValueRegisters));
+        return mem(RSP, spillBase_ + 4 * d);
     }
-    Rm rmOf(const Value& v) { return v.kind == Value::Var ? mem(RBX, v.v) : loc(v.v); }
+    // Where the value at depth d lives.
+    Rm loc(int d) { return d < kValueRegisterCount ? regRm(kValueRegisters[d]) : home(d); }
+    // A variable's slot, or the register that holds it while the section runs.
+    Rm variable(int32_t offset) {
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] == offset) return regRm(kVariableRegisters[k]);
+        return mem(RBX, offset);
+    }
+    Rm rmOf(const Value& v) { return v.kind == Value::Var ? variable(v.v) : loc(v.v); }
+    // Around a routine call: the values below depth d in their frame slots,
+    // the loop counter in the run context (where the loop check counts).
+    void saveAround(int d) {
+        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRmReg(home(k), kValueRegisters[k]);
+        e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+    }
+    void restoreAround(int d) {
+        e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
+    }
+    void chooseCachedVariables();
 
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
@@ -115,11 +142,13 @@ private:
     }
     void storeVariable(int32_t offset, int d) {
         Rm l = loc(d);
+        Rm target = variable(offset);
+        if (target.isReg) return e_.movRegRm(target.reg, l);
         if (!l.isReg) {
             e_.movRegRm(RAX, l);
             l = regRm(RAX);
         }
-        e_.movRmReg(mem(RBX, offset), l.reg);
+        e_.movRmReg(target, l.reg);
     }
 
     // value(d) = value(d) op src (Cmp only sets the flags).
@@ -166,12 +195,18 @@ private:
     void loopCheck(int d);
     // Section entry and every return: the frame, and the loop counter
     // between its register and the run context.
+    // the cached variables and the loop counter between their registers and
+    // the block and run context.
     void prologue() {
         e_.adjustStack(-frame_);
         e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
     }
     void epilogue() {
         e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
         e_.adjustStack(frame_);
         e_.ret();
     }
@@ -184,6 +219,7 @@ private:
     int frame_;
     bool exact_ = false;
     bool depthReported_ = false;
+    int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
     int labelPosition_[kMaxLabels] = {};
     bool labelDefined_[kMaxLabels] = {};
     std::vector<GotoEntry> gotos_;
@@ -293,7 +329,7 @@ void NativeGenerator::branch(const SyntaxNode* n, int d, bool jumpIf, std::vecto
         return;
     }
     if (n->isVariable()) {
-        e_.aluRmImm(Alu::Cmp, mem(RBX, n->value), 0);
+        e_.aluRmImm(Alu::Cmp, variable(n->value), 0);
         jumps.push_back(e_.jumpNear(jumpIf ? kNE : kEQ));
         return;
     }
@@ -396,12 +432,18 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     const bool systemV = abi_ == NativeAbi::SystemV;
     const int* registers = systemV ? kSystemV : kMicrosoft;
     const int inRegisters = systemV ? 6 : 4;
+    // The live values and the computed arguments go to their frame slots
+    // first: the argument registers are value registers too.
+    saveAround(d);
+    for (int k = 0; k < count; ++k)
+        if (values[k].kind == Value::Temp && values[k].v < kValueRegisterCount)
+            e_.movRmReg(home(values[k].v), kValueRegisters[values[k].v]);
     for (int k = 0; k < count; ++k) {
         int parameter = k + 1;
         const Value& v = values[k];
         if (parameter < inRegisters) {
             if (v.kind == Value::Imm) e_.movRegImm(registers[parameter], v.v);
-            else e_.movRegRm(registers[parameter], rmOf(v));
+            else e_.movRegRm(registers[parameter], v.kind == Value::Temp ? home(v.v) : rmOf(v));
             continue;
         }
         // Microsoft x64 keeps 32 bytes of home space below the stack arguments.
@@ -410,7 +452,7 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
             e_.movRmImm(slot, v.v);
             continue;
         }
-        Rm source = rmOf(v);
+        Rm source = v.kind == Value::Temp ? home(v.v) : rmOf(v);
         if (source.isReg) {
             e_.movRmReg(slot, source.reg);
         } else {
@@ -420,6 +462,7 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     }
     e_.movReg64(registers[0], RBX);
     e_.callTable(function);
+    restoreAround(d);
     storeFromRegister(d, RAX);
 }
 
@@ -430,10 +473,10 @@ void NativeGenerator::loopCheck(int d) {
     e_.inc(regRm(kLoopCounter));
     e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe);
     int toSkip = e_.jumpShort(kLE);
-    e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+    saveAround(d);
     e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
     e_.callTable(kLoopCheckRoutine);
-    e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+    restoreAround(d);
     e_.test(RAX, RAX);
     int toContinue = e_.jumpShort(kEQ);
     epilogue();
@@ -640,8 +683,36 @@ void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
     }
 }
 
+// Uses of each user variable, those inside loops counting more.
+void countUses(const SyntaxNode* n, int weight, int64_t (&uses)[kUserVariableCount]) {
+    if (!n) return;
+    if (n->kind == kNodeUserVariable) {
+        int k = (n->value - kUserVariableOffset) / 4;
+        if (k >= 0 && k < kUserVariableCount) uses[k] += weight;
+        return;
+    }
+    if (!n->isOperator()) return;
+    int inner = (n->op == kOpWhile || n->op == kOpFor) && weight < (1 << 20) ? weight * 8 : weight;
+    for (const SyntaxNode* child : n->child) countUses(child, inner, uses);
+}
+
+// The most used user variables get the variable registers.
+void NativeGenerator::chooseCachedVariables() {
+    int64_t uses[kUserVariableCount] = {};
+    for (const SyntaxNode& root : cs_.roots) countUses(&root, 1, uses);
+    for (int r = 0; r < kVariableRegisterCount; ++r) {
+        int best = -1;
+        for (int k = 0; k < kUserVariableCount; ++k)
+            if (uses[k] > 0 && (best < 0 || uses[k] > uses[best])) best = k;
+        if (best < 0) break;
+        cached_[r] = kUserVariableOffset + 4 * best;
+        uses[best] = 0;
+    }
+}
+
 bool NativeGenerator::generate(NativeCode& out) {
     for (const SyntaxNode& root : cs_.roots) exact_ = exact_ || needsStatementValues(&root);
+    chooseCachedVariables();
     static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
     for (int section : kOrder) {
         int start = e_.length();

@@ -7,10 +7,13 @@
 //   RBP   the RoutineTable: 8-byte entries, routine k at [RBP + 8k], each the
 //         C++ routine itself (VariableBlock*, first, ..., last) in the
 //         platform's convention (System V or Microsoft x64)
-//   R12-R14  the first three values of an expression; deeper ones live in
-//         frame slots
-//   R15   the run context's loop counter (contextOf), loaded at section
-//         entry and stored back before every call of the loop check and return
+//   R8-R10, RSI, RDI  the first five values of an expression, zero at
+//         section entry; deeper ones live in frame slots, and a routine call
+//         keeps the live ones there while it runs
+//   R11   the run context's loop counter (contextOf), loaded at section
+//         entry, stored back around every call and at every return
+//   R12-R15  the four most used user variables, loaded at section entry and
+//         stored back at every return (no routine reads them)
 //
 // Every section with statements starts by reserving one fixed frame (the
 // outgoing arguments of a routine call and the deeper values) and gives it

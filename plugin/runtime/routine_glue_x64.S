@@ -3,7 +3,8 @@
 //
 // int32_t tessel_call_section(entry, vars, table, savedSp): saves the
 // registers the platform's convention wants kept, enters the section with
-// RBX = vars, RBP = table, R12-R15 zero and RSP = 8 mod 16 (a normal call),
+// RBX = vars, RBP = table, the expression registers R8D-R10D, ESI, EDI zero
+// and RSP = 8 mod 16 (a normal call),
 // and returns EAX. RSP after the saved registers goes to *savedSp, so that
 // the fault handler can resume at tessel_section_resume with that RSP when
 // filter code faults. Unlike the 32-bit glue there are no routine stubs:
@@ -36,10 +37,11 @@ tessel_call_section:
     movq %rdx, %rbp
     movq %rdi, %rax
 #endif
-    xorl %r12d, %r12d
-    xorl %r13d, %r13d
-    xorl %r14d, %r14d
-    xorl %r15d, %r15d
+    xorl %r8d, %r8d
+    xorl %r9d, %r9d
+    xorl %r10d, %r10d
+    xorl %esi, %esi
+    xorl %edi, %edi
     cld
     call *%rax
 tessel_section_resume:

@@ -17,7 +17,7 @@ const void* const* routineTable();
 }  // namespace tessel
 
 // Runs the section at `entry` with ESI = vars, EDI = table, EAX-EDX zero
-// (32-bit); with RBX = vars, RBP = table, R12-R15 zero (x86-64); stores the
+// (32-bit); with RBX = vars, RBP = table, the expression registers zero (x86-64); stores the
 // stack position the fault handler resumes with in *savedEsp.
 extern "C" int32_t tessel_call_section(const void* entry, tessel::VariableBlock* vars, const void* const* table,
                                        uintptr_t* savedEsp) asm("tessel_call_section");

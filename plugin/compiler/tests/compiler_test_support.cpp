@@ -267,7 +267,7 @@ tessel_test_call_native:
     subq $8, %rsp
     movq %rdx, %rbx
     movq %r8, %rbp
-    xorl %r12d, %r12d
+    xorl %r8d, %r8d
     call *%rcx
     addq $8, %rsp
     popq %r15
@@ -294,8 +294,11 @@ tessel_test_call_native:
     subq $8, %rsp
     movq %rsi, %rbx
     movq %rdx, %rbp
-    xorl %r12d, %r12d
-    call *%rdi
+    movq %rdi, %rax
+    xorl %r8d, %r8d
+    xorl %esi, %esi
+    xorl %edi, %edi
+    call *%rax
     addq $8, %rsp
     popq %r15
     popq %r14

@@ -97,21 +97,26 @@ TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
 }
 
 #else
-// x86-64 sections start with the expression registers R12D-R15D zero: the
-// code relies on it where a statement tests what the code before left.
+// x86-64 sections start with the expression registers R8D-R10D, ESI and EDI
+// zero: the code relies on it where a statement tests what the code before left.
 TEST(SectionCall, SectionsStartWithTheExpressionRegistersZero) {
     static FilterState filter;
+    struct Store {
+        std::vector<uint8_t> opcode;  // mov [rbx + disp32], reg
+        int32_t offset;
+    };
+    const Store stores[] = {{{0x44, 0x89, 0x83}, kProbeResult}, {{0x44, 0x89, 0x8B}, kProbeEbx},
+                            {{0x44, 0x89, 0x93}, kProbeEcx}, {{0x89, 0xB3}, kProbeEdx}, {{0x89, 0xBB}, kProbeEbp}};
     std::vector<uint8_t> code;
-    const int32_t offsets[] = {kProbeResult, kProbeEbx, kProbeEcx, kProbeEdx};
-    for (int k = 0; k < 4; ++k) {
-        testContext().vars.slots[offsets[k] / 4] = -1;
-        code.insert(code.end(), {0x44, 0x89, static_cast<uint8_t>(0xA3 + 8 * k)});  // mov [rbx + d32], r12d + k
-        put32(code, offsets[k]);
+    for (const Store& store : stores) {
+        testContext().vars.slots[store.offset / 4] = -1;
+        code.insert(code.end(), store.opcode.begin(), store.opcode.end());
+        put32(code, store.offset);
     }
     loadRawCode(filter, code);
     HostRun run = runFilterOn(filter, gradientImage(1, 1, 3));
     ASSERT_EQ(run.result, 0);
-    for (int32_t offset : offsets) EXPECT_EQ(slotAt(offset), 0) << offset;
+    for (const Store& store : stores) EXPECT_EQ(slotAt(store.offset), 0) << store.offset;
 }
 #endif
 
