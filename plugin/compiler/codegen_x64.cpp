@@ -25,8 +25,9 @@ constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
 constexpr int kVariableRegisterCount = 4;
 constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
-constexpr int32_t kLoopCounterOffset =
-    static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, loopCounter));
+// RunState fields as the code reaches them from the VariableBlock (RBX).
+#define TESSEL_RUN_FIELD(field) static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, field))
+constexpr int32_t kLoopCounterOffset = TESSEL_RUN_FIELD(loopCounter);
 
 bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
 bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
@@ -108,6 +109,9 @@ private:
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
     }
     void chooseCachedVariables();
+    bool mainRowFits() const;
+    void emitMainRow(int mainEntry);
+    void clampAndStore(int32_t slot, int byteOffset);
 
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
@@ -219,6 +223,7 @@ private:
     int frame_;
     bool exact_ = false;
     bool depthReported_ = false;
+    bool mainHasCode_ = false;
     int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
     int labelPosition_[kMaxLabels] = {};
     bool labelDefined_[kMaxLabels] = {};
@@ -683,6 +688,100 @@ void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
     }
 }
 
+// The row code fills what the run driver fills for every pixel; a main
+// section that names more is run pixel by pixel by the driver itself.
+bool NativeGenerator::mainRowFits() const {
+    static const int kFilled[] = {kSlotR, kSlotG, kSlotB, kSlotA, kSlotr, kSlotg, kSlotb, kSlota, kSlotx, kSloty};
+    const uint8_t* use = cs_.filter->definition.variableUse[kSectionMain];
+    for (int slot = 0; slot < kPredefinedSlots; ++slot) {
+        bool filled = false;
+        for (int f : kFilled) filled = filled || f == slot;
+        if (use[slot] && !filled) return false;
+    }
+    return true;
+}
+
+// The variable at slot clamped to 0..255, as a byte of the output pixel (RCX).
+void NativeGenerator::clampAndStore(int32_t slot, int byteOffset) {
+    e_.movRegRm(RAX, mem(RBX, slotOffset(slot)));
+    e_.movRegImm(RDX, 0);
+    e_.test(RAX, RAX);
+    e_.cmov(kS, RAX, regRm(RDX));
+    e_.movRegImm(RDX, 255);
+    e_.alu(Alu::Cmp, RAX, regRm(RDX));
+    e_.cmov(kG, RAX, regRm(RDX));
+    e_.movByteRmReg(mem(RCX, byteOffset), RAX);
+}
+
+// For each pixel as the run driver's band loop does it: the position and
+// the pixel addresses in RunState, the progress count, r, g, b, a and R, G,
+// B, A from the input, x and y, the main section, the clamped output; the
+// loop ends early when the loop check stopped the preview (clock -1).
+void NativeGenerator::emitMainRow(int mainEntry) {
+    const int32_t in = TESSEL_RUN_FIELD(inPixel), out = TESSEL_RUN_FIELD(outPixel), cx = TESSEL_RUN_FIELD(cx),
+                  cy = TESSEL_RUN_FIELD(cy), planes = TESSEL_RUN_FIELD(planes), count = TESSEL_RUN_FIELD(pixelCount),
+                  clock = TESSEL_RUN_FIELD(clock), pixels = TESSEL_RUN_FIELD(rowPixels);
+    // Frame: the input and output addresses, the column, the pixels left.
+    const Rm inAt = mem(RSP, 0), outAt = mem(RSP, 8), cxAt = mem(RSP, 16), leftAt = mem(RSP, 20);
+    e_.adjustStack(-40);  // entered at 8 mod 16: the main section is called at 0 mod 16
+    e_.movReg64Rm(RAX, mem(RBX, in));
+    e_.movRm64Reg(inAt, RAX);
+    e_.movReg64Rm(RAX, mem(RBX, out));
+    e_.movRm64Reg(outAt, RAX);
+    e_.movRegRm(RAX, mem(RBX, cx));
+    e_.movRmReg(cxAt, RAX);
+    e_.movRegRm(RAX, mem(RBX, pixels));
+    e_.movRmReg(leftAt, RAX);
+    int loop = e_.length();
+    e_.aluRmImm(Alu::Cmp, leftAt, 0);
+    int toDone = e_.jumpNear(kLE);
+    e_.movReg64Rm(RCX, inAt);
+    e_.movRm64Reg(mem(RBX, in), RCX);
+    e_.movReg64Rm(RDX, outAt);
+    e_.movRm64Reg(mem(RBX, out), RDX);
+    e_.movRegRm(RAX, cxAt);
+    e_.movRmReg(mem(RBX, cx), RAX);
+    e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
+    e_.movRegRm(RAX, mem(RBX, cy));
+    e_.movRmReg(mem(RBX, slotOffset(kSloty)), RAX);
+    e_.inc(mem(RBX, count));
+    static const int kChannels[3][2] = {{kSlotr, kSlotR}, {kSlotg, kSlotG}, {kSlotb, kSlotB}};
+    for (int k = 0; k < 3; ++k) {
+        e_.movzxByteRm(RAX, mem(RCX, k));
+        e_.movRmReg(mem(RBX, slotOffset(kChannels[k][0])), RAX);
+        e_.movRmReg(mem(RBX, slotOffset(kChannels[k][1])), RAX);
+    }
+    e_.movRegImm(RAX, 255);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, planes), 4);
+    int noAlpha = e_.jumpShort(kL);
+    e_.movzxByteRm(RAX, mem(RCX, 3));
+    e_.patchShort(noAlpha, e_.length());
+    e_.movRmReg(mem(RBX, slotOffset(kSlota)), RAX);
+    e_.movRmReg(mem(RBX, slotOffset(kSlotA)), RAX);
+    for (int r : kValueRegisters) e_.movRegImm(r, 0);  // as every section call starts
+    e_.callNear(mainEntry);
+    e_.movReg64Rm(RCX, outAt);
+    clampAndStore(kSlotR, 0);
+    clampAndStore(kSlotG, 1);
+    clampAndStore(kSlotB, 2);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, planes), 4);
+    int noAlphaOut = e_.jumpNear(kL);
+    clampAndStore(kSlotA, 3);
+    e_.patchNear(noAlphaOut, e_.length());
+    e_.aluRmImm(Alu::Cmp, mem(RBX, clock), -1);
+    int stopped = e_.jumpNear(kEQ);
+    e_.movsxdRegRm(RAX, mem(RBX, planes));
+    e_.addRm64Reg(inAt, RAX);
+    e_.addRm64Reg(outAt, RAX);
+    e_.inc(cxAt);
+    e_.dec(leftAt);
+    e_.jumpNearTo(-1, loop);
+    e_.patchNear(toDone, e_.length());
+    e_.patchNear(stopped, e_.length());
+    e_.adjustStack(40);
+    e_.ret();
+}
+
 // Uses of each user variable, those inside loops counting more.
 void countUses(const SyntaxNode* n, int weight, int64_t (&uses)[kUserVariableCount]) {
     if (!n) return;
@@ -728,6 +827,7 @@ bool NativeGenerator::generate(NativeCode& out) {
         if (stopped()) break;
         if (e_.length() > body) {
             epilogue();
+            if (section == kEntryMain) mainHasCode_ = true;
             continue;
         }
         // No code: the section is empty to the run driver (a lone near
@@ -749,6 +849,16 @@ bool NativeGenerator::generate(NativeCode& out) {
     }
     for (const GotoEntry& g : gotos_)
         if (labelDefined_[g.label]) e_.patchNear(g.position, labelPosition_[g.label]);
+    out.mainRowEntry = -1;
+    int mainEntry = out.entryOffsets[kEntryMain];
+    if (mainHasCode_ && mainRowFits()) {
+        out.mainRowEntry = e_.length();
+        emitMainRow(mainEntry);
+    }
+    if (e_.overflowed()) {
+        ReportError(cs_, "Generated 64-bit code exceeds limit!");
+        return false;
+    }
     out.length = e_.length();
     return true;
 }

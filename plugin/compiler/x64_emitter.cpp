@@ -163,6 +163,47 @@ void Emitter::callTable(int k) {
     rmInstruction(false, 2, mem(RBP, 8 * k), op, 1, 0, 0);
 }
 
+void Emitter::callNear(int target) {
+    if (!room(5)) return;
+    put(0xE8);
+    put32(target - (length_ + 4));
+}
+
+void Emitter::movReg64Rm(int r, Rm src) {
+    static const uint8_t op[] = {0x8B};
+    rmInstruction(true, r, src, op, 1, 0, 0);
+}
+
+void Emitter::movRm64Reg(Rm dst, int r) {
+    static const uint8_t op[] = {0x89};
+    rmInstruction(true, r, dst, op, 1, 0, 0);
+}
+
+void Emitter::addRm64Reg(Rm dst, int r) {
+    static const uint8_t op[] = {0x01};
+    rmInstruction(true, r, dst, op, 1, 0, 0);
+}
+
+void Emitter::movsxdRegRm(int r, Rm src) {
+    static const uint8_t op[] = {0x63};
+    rmInstruction(true, r, src, op, 1, 0, 0);
+}
+
+void Emitter::movzxByteRm(int r, Rm src) {
+    static const uint8_t op[] = {0x0F, 0xB6};
+    rmInstruction(false, r, src, op, 2, 0, 0, true);
+}
+
+void Emitter::movByteRmReg(Rm dst, int r8) {
+    static const uint8_t op[] = {0x88};
+    rmInstruction(false, r8, dst, op, 1, 0, 0);
+}
+
+void Emitter::cmov(Cond c, int r, Rm src) {
+    const uint8_t op[] = {0x0F, static_cast<uint8_t>(0x40 + c)};
+    rmInstruction(false, r, src, op, 2, 0, 0);
+}
+
 // add / sub rsp, imm32 with REX.W: the stack pointer is 64 bits wide.
 void Emitter::adjustStack(int32_t bytes) {
     static const uint8_t op[] = {0x81};

@@ -27,7 +27,7 @@ inline Rm mem(int base, int32_t disp) { return {false, base, disp}; }
 enum class Alu : int { Add = 0, Or = 1, And = 4, Sub = 5, Xor = 6, Cmp = 7 };
 
 // x86 condition codes; negate(c) is the opposite condition.
-enum Cond : int { kEQ = 4, kNE = 5, kBE = 6, kA = 7, kL = 12, kGE = 13, kLE = 14, kG = 15 };
+enum Cond : int { kEQ = 4, kNE = 5, kBE = 6, kA = 7, kS = 8, kL = 12, kGE = 13, kLE = 14, kG = 15 };
 inline Cond negate(Cond c) { return static_cast<Cond>(c ^ 1); }
 
 class Emitter {
@@ -61,6 +61,14 @@ public:
     void setcc(Cond c, int r8);                       // setcc r8 (r8 below 4)
     void movzxByte(int r, int s8);                    // movzx r32, s8 (s8 below 4)
     void callTable(int k);                            // call [rbp + 8k]
+    void callNear(int target);                        // call rel32 inside the code
+    void movReg64Rm(int r, Rm src);                   // mov r64, r/m64
+    void movRm64Reg(Rm dst, int r);                   // mov r/m64, r64
+    void addRm64Reg(Rm dst, int r);                   // add r/m64, r64
+    void movsxdRegRm(int r, Rm src);                  // movsxd r64, r/m32
+    void movzxByteRm(int r, Rm src);                  // movzx r32, byte r/m
+    void movByteRmReg(Rm dst, int r8);                // mov byte r/m, r8 (r8 below 4)
+    void cmov(Cond c, int r, Rm src);                 // cmovcc r32, r/m32
     void adjustStack(int32_t bytes);                  // add rsp, bytes (sub for negative)
     void ret();
 

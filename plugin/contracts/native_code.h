@@ -18,6 +18,12 @@ struct NativeCode {
     CodeBuffer buffer{kNativeCodeBufferSize};
     int32_t length = 0;                 // 0: not compiled
     int32_t entryOffsets[4] = {};       // main, init, pass1, init1 as FilterDefinition's
+    // Code that runs the main section over RunState.rowPixels pixels from
+    // RunState.inPixel and outPixel on, filling the channels and the position
+    // and writing each result as the run driver does: there when the main
+    // section names no variable beyond R, G, B, A, r, g, b, a, x and y, for
+    // runs at scale 1 without a mask; -1 when there is none.
+    int32_t mainRowEntry = -1;
 };
 
 // The calling convention of the C++ routines that x86-64 code calls.

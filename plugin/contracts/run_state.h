@@ -42,6 +42,7 @@ struct RunState {
     int32_t pixelCount, pixelTotal;
     int32_t clock;  // 0 final run, preview start in ms since midnight, -1 preview stopped
     int32_t loopCounter;
+    int32_t rowPixels;  // pixels of the row that x86-64 row code runs from inPixel on
 };
 
 // The loop check looks at the clock and the host once in this many calls

@@ -38,6 +38,26 @@ void RunSession::preparePlan(const uint8_t* code) {
             if (def.variableUse[kind][slot]) uses |= bit(slot);
         plan_.uses[kind] = uses;
     }
+#ifdef TESSEL_NATIVE_X64
+    int32_t row = def.nativeCode.mainRowEntry;
+    plan_.mainRow = plan_.entries[kKindMain] && row >= 0 && row < runnable.length ? code + row : nullptr;
+#endif
+}
+
+int RunSession::runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels) {
+    run_.kind = kKindMain;
+    run_.inPixel = in;
+    run_.outPixel = out;
+    run_.maskPixel = nullptr;
+    run_.cx = left - run_.originX;
+    run_.cy = row - run_.originY;
+    run_.rowPixels = pixels;
+    tessel_call_section(plan_.mainRow, &context_.vars, table_, &fault_detail::guard.savedEsp);
+    if (sectionFault.happened) {
+        reportFault(kKindMain);
+        return kRunFaulted;
+    }
+    return 0;
 }
 
 void RunSession::reportFault(int kind) {
@@ -204,11 +224,17 @@ int RunSession::runBand(bool withHostCallbacks, int kind) {
     uint8_t* maskRow = rec.maskData ? static_cast<uint8_t*>(rec.maskData) + (out.top - rec.maskRect.top) * rec.maskRowBytes +
                                           (out.left - rec.maskRect.left)
                                     : nullptr;
+    // At scale 1 without a mask, x86-64 row code runs whole rows of the main section.
+    const bool byRows = kind == kKindMain && plan_.mainRow && !maskRow && context_.previewScale == 1;
     for (int32_t row = out.top; row < out.bottom; ++row) {
         uint8_t* in = inRow;
         uint8_t* outPixel = outRow;
         uint8_t* mask = maskRow;
-        for (int32_t column = out.left; column < out.right; ++column) {
+        if (byRows) {
+            if (runMainRow(in, outPixel, row, out.left, out.right - out.left) != 0) return kRunFaulted;
+            if (run_.clock == -1) return 0;
+        }
+        for (int32_t column = byRows ? out.right : out.left; column < out.right; ++column) {
             ++run_.pixelCount;
             if (!mask || *mask != 0) {
                 run_.inPixel = in;

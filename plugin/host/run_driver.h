@@ -58,7 +58,10 @@ private:
     struct Plan {
         const uint8_t* entries[4] = {};  // per SectionKind; null when the section is empty
         uint64_t uses[4] = {};           // per SectionKind: bit k = variableUse flag of slot k
+        const uint8_t* mainRow = nullptr;  // x86-64 code running main over a row, or null
     };
+    // A row of main-section pixels through the row code: 0, or kRunFaulted.
+    int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
     void preparePlan(const uint8_t* code);
     void reportFault(int kind);
