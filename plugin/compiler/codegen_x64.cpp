@@ -52,7 +52,39 @@ Cond comparisonCondition(int op) {
 
 enum class Arith { Add, Sub, And, Or, Xor, Cmp, Mul };
 
+// k when v is 2^k (0 to 30), else -1.
+int powerOfTwo(int32_t v) {
+    for (int k = 0; k <= 30; ++k)
+        if (v == (int32_t{1} << k)) return k;
+    return -1;
+}
+
+bool isCommutative(int op) { return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor; }
+
 bool isComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }
+
+// True when evaluating n can change a variable: an assignment, an
+// increment or a routine call (routines write R, G, B, A and "calcerr").
+bool changesVariables(const SyntaxNode* n) {
+    if (!n || !n->isOperator()) return false;
+    if ((n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement ||
+        n->op >= kOpCallBase)
+        return true;
+    for (const SyntaxNode* child : n->child)
+        if (changesVariables(child)) return true;
+    return false;
+}
+
+Arith arithmeticOf(int op) {
+    using A = Arith;
+    switch (op) {
+    case kOpAdd: case kOpAddAssign: return A::Add;
+    case kOpMul: case kOpMulAssign: return A::Mul;
+    case kOpAnd: case kOpAndAssign: return A::And;
+    case kOpOr: case kOpOrAssign: return A::Or;
+    default: return A::Xor;
+    }
+}
 
 // True when some "for" has no condition: it tests what the statement before
 // left in the statement register, so statement values must be kept exactly.
@@ -172,6 +204,17 @@ private:
         if (!dst.isReg && op != Arith::Cmp) e_.movRmReg(dst, RAX);
     }
     void applyWith(Arith op, int d, const SyntaxNode* right) { apply(op, d, operand(right, d + 1)); }
+    // register r = r op src.
+    void combine(Arith op, int r, Rm src) {
+        static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+        if (op == Arith::Mul) e_.imulRm(r, src);
+        else e_.alu(kAlu[static_cast<int>(op)], r, src);
+    }
+    void combineImm(Arith op, int r, int32_t v) {
+        static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+        if (op == Arith::Mul) e_.imulImm(r, regRm(r), v);
+        else e_.aluRmImm(kAlu[static_cast<int>(op)], regRm(r), v);
+    }
     void testZero(int d) {
         Rm l = loc(d);
         if (l.isReg) e_.test(l.reg, l.reg);
@@ -179,6 +222,12 @@ private:
     }
 
     void gen(const SyntaxNode* n, int d);
+    // A statement: where no "for" without a condition looks at statement
+    // values, one whose value nobody reads is made without it.
+    void statement(const SyntaxNode* n, int d) {
+        if (exact_ || !genWithoutValue(n, d)) gen(n, d);
+    }
+    bool genWithoutValue(const SyntaxNode* n, int d);
     void genOperator(const SyntaxNode* n, int d);
     void genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d);
     void genDivision(const SyntaxNode* n, int d);
@@ -231,6 +280,62 @@ private:
     std::vector<int> breaks_, continues_;
 };
 
+// The statements filters are made of, without their value: increments in
+// place, assignments of a constant or a variable, and a variable combined
+// with a value in the variable's register. The 32-bit order of evaluation
+// holds: "v = v + e" and "v += e" read v after e (the 32-bit code computes
+// e first), "v -= e" reads v first, so e must not change variables there.
+bool NativeGenerator::genWithoutValue(const SyntaxNode* n, int d) {
+    if (!isPresent(n) || !n->isOperator() || stopped()) return false;
+    const SyntaxNode* target = n->child[0];
+    if (n->op == kOpIncrement || n->op == kOpDecrement) {
+        Rm v = variable(target->value);
+        if (n->op == kOpIncrement) e_.inc(v);
+        else e_.dec(v);
+        return true;
+    }
+    bool assigns = n->op == kOpAssign || n->op == kOpAddAssign || n->op == kOpSubAssign || n->op == kOpMulAssign ||
+                   n->op == kOpAndAssign || n->op == kOpOrAssign || n->op == kOpXorAssign;
+    if (!assigns) return false;
+    Rm v = variable(target->value);
+    const SyntaxNode* value = n->child[1];
+    if (n->op == kOpAssign) {
+        if (value->kind == kNodeConstant) {
+            if (v.isReg) e_.movRegImm(v.reg, value->value);
+            else e_.movRmImm(v, value->value);
+            return true;
+        }
+        if (value->isVariable() && v.isReg) {
+            e_.movRegRm(v.reg, variable(value->value));
+            return true;
+        }
+        // v = v op e, v = e op v with e computed: the 32-bit code reads v after e.
+        if (!v.isReg || !value->isOperator() || !isCommutative(value->op)) return false;
+        const SyntaxNode* l = value->child[0];
+        const SyntaxNode* r = value->child[1];
+        const SyntaxNode* other = nullptr;
+        if (l->kind == kNodeUserVariable && l->value == target->value && isOperatorNode(r)) other = r;
+        else if (r->kind == kNodeUserVariable && r->value == target->value && isOperatorNode(l) && !isOperatorNode(r))
+            other = l;
+        if (!other) return false;
+        gen(other, d);
+        combine(arithmeticOf(value->op), v.reg, loc(d));
+        return true;
+    }
+    if (!v.isReg) return false;
+    Arith op = n->op == kOpSubAssign ? Arith::Sub : arithmeticOf(n->op);
+    if (value->kind == kNodeConstant || value->isVariable()) {
+        // v op= leaf: v first, then the leaf, as in the 32-bit code.
+        if (value->kind == kNodeConstant) combineImm(op, v.reg, value->value);
+        else combine(op, v.reg, variable(value->value));
+        return true;
+    }
+    if (op == Arith::Sub && changesVariables(value)) return false;
+    gen(value, d);
+    combine(op, v.reg, loc(d));
+    return true;
+}
+
 void NativeGenerator::gen(const SyntaxNode* n, int d) {
     if (!isPresent(n) || stopped()) return;
     switch (n->kind) {
@@ -273,7 +378,24 @@ void NativeGenerator::genDivision(const SyntaxNode* n, int d) {
     gen(n->child[0], d);
     Value dv = operand(divisor, d + 1);
     e_.movRegRm(RAX, loc(d));
-    if (dv.kind == Value::Imm) {
+    int power = dv.kind == Value::Imm ? powerOfTwo(dv.v) : -1;
+    if (power == 0) {
+        if (remainder) e_.movRegImm(RDX, 0);  // x / 1 is x, x % 1 is 0
+    } else if (power > 0) {
+        // Truncating division by 2^k: the dividend biased by 2^k - 1 when negative.
+        e_.movRegRm(RDX, regRm(RAX));
+        e_.shiftImm(false, regRm(RDX), 31);
+        e_.shrImm(regRm(RDX), static_cast<uint8_t>(32 - power));
+        if (remainder) {
+            e_.alu(Alu::Add, RDX, regRm(RAX));
+            e_.aluRmImm(Alu::And, regRm(RDX), static_cast<int32_t>(~((1u << power) - 1)));
+            e_.alu(Alu::Sub, RAX, regRm(RDX));
+            e_.movRegRm(RDX, regRm(RAX));
+        } else {
+            e_.alu(Alu::Add, RAX, regRm(RDX));
+            e_.shiftImm(false, regRm(RAX), static_cast<uint8_t>(power));
+        }
+    } else if (dv.kind == Value::Imm) {
         if (dv.v == -1) {
             if (remainder) e_.movRegImm(RDX, 0);
             else e_.neg(regRm(RAX));
@@ -384,18 +506,6 @@ void NativeGenerator::statementCondition(const SyntaxNode* c, int d, std::vector
     }
 }
 
-// True when evaluating n can change a variable: an assignment, an
-// increment or a routine call (routines write R, G, B, A and "calcerr").
-bool changesVariables(const SyntaxNode* n) {
-    if (!n || !n->isOperator()) return false;
-    if ((n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement ||
-        n->op >= kOpCallBase)
-        return true;
-    for (const SyntaxNode* child : n->child)
-        if (changesVariables(child)) return true;
-    return false;
-}
-
 // Arguments left to right, then into the platform's argument registers and
 // stack slots; the VariableBlock is the first argument. A constant goes
 // straight to its place, and so does a variable that no later argument can
@@ -501,14 +611,14 @@ void NativeGenerator::patchLoop(size_t breakBase, size_t continueBase, int end, 
 void NativeGenerator::genIf(const SyntaxNode* n, int d) {
     std::vector<int> toElse;
     statementCondition(n->child[0], d, toElse);
-    gen(n->child[1], d);
+    statement(n->child[1], d);
     if (n->count < 3) {
         patchAll(toElse, e_.length());
         return;
     }
     int toEnd = e_.jumpNear(-1);
     patchAll(toElse, e_.length());
-    gen(n->child[2], d);
+    statement(n->child[2], d);
     e_.patchNear(toEnd, e_.length());
 }
 
@@ -529,7 +639,7 @@ void NativeGenerator::genWhile(const SyntaxNode* n, int d) {
     int toCondition = e_.jumpNear(-1);
     int body = e_.length();
     loopCheck(d);
-    gen(n->child[1], d);
+    statement(n->child[1], d);
     int condition = e_.length();
     e_.patchNear(toCondition, condition);
     std::vector<int> again;
@@ -540,7 +650,7 @@ void NativeGenerator::genWhile(const SyntaxNode* n, int d) {
 
 void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     size_t breakBase = breaks_.size(), continueBase = continues_.size();
-    gen(n->child[0], d);
+    statement(n->child[0], d);
     if (exact_) {
         int start = e_.length();
         gen(n->child[1], d);  // an omitted condition tests what the code before left
@@ -558,9 +668,9 @@ void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     int toCondition = e_.jumpNear(-1);
     int body = e_.length();
     loopCheck(d);
-    gen(n->child[3], d);
+    statement(n->child[3], d);
     int step = e_.length();
-    gen(n->child[2], d);
+    statement(n->child[2], d);
     e_.patchNear(toCondition, e_.length());
     std::vector<int> again;
     branch(n->child[1], d, true, again);
@@ -568,22 +678,14 @@ void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     patchLoop(breakBase, continueBase, e_.length(), step);
 }
 
-Arith arithmeticOf(int op) {
-    using A = Arith;
-    switch (op) {
-    case kOpAdd: case kOpAddAssign: return A::Add;
-    case kOpMul: case kOpMulAssign: return A::Mul;
-    case kOpAnd: case kOpAndAssign: return A::And;
-    case kOpOr: case kOpOrAssign: return A::Or;
-    default: return A::Xor;
-    }
-}
-
 void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
     const SyntaxNode* left = n->child[0];
     const SyntaxNode* right = n->child[1];
     switch (n->op) {
     case kOpSequence:
+        statement(left, d);
+        statement(right, d);
+        break;
     case kOpComma:
         gen(left, d);
         gen(right, d);
@@ -677,7 +779,7 @@ void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
     case kOpLabel:
         labelPosition_[n->value] = e_.length();
         labelDefined_[n->value] = true;
-        gen(left, d);
+        statement(left, d);
         break;
     default:
         if (n->op >= kOpCallBase && n->op < kOpCallBase + kBuiltinCount)
@@ -701,15 +803,16 @@ bool NativeGenerator::mainRowFits() const {
     return true;
 }
 
-// The variable at slot clamped to 0..255, as a byte of the output pixel (RCX).
+// The variable at slot clamped to 0..255, as a byte of the output pixel
+// (RCX): a value outside (unsigned above 255) becomes 0 when negative, else
+// 255, which is the low byte of ~v >> 31.
 void NativeGenerator::clampAndStore(int32_t slot, int byteOffset) {
     e_.movRegRm(RAX, mem(RBX, slotOffset(slot)));
-    e_.movRegImm(RDX, 0);
-    e_.test(RAX, RAX);
-    e_.cmov(kS, RAX, regRm(RDX));
-    e_.movRegImm(RDX, 255);
-    e_.alu(Alu::Cmp, RAX, regRm(RDX));
-    e_.cmov(kG, RAX, regRm(RDX));
+    e_.aluRmImm(Alu::Cmp, regRm(RAX), 255);
+    int inRange = e_.jumpShort(kBE);
+    e_.bitNot(regRm(RAX));
+    e_.shiftImm(false, regRm(RAX), 31);
+    e_.patchShort(inRange, e_.length());
     e_.movByteRmReg(mem(RCX, byteOffset), RAX);
 }
 

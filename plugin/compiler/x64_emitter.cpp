@@ -129,6 +129,11 @@ void Emitter::shiftImm(bool left, Rm dst, uint8_t count) {
     rmInstruction(false, left ? 4 : 7, dst, op, 1, 1, count);
 }
 
+void Emitter::shrImm(Rm dst, uint8_t count) {
+    static const uint8_t op[] = {0xC1};
+    rmInstruction(false, 5, dst, op, 1, 1, count);
+}
+
 void Emitter::shiftCl(bool left, Rm dst) {
     static const uint8_t op[] = {0xD3};
     rmInstruction(false, left ? 4 : 7, dst, op, 1, 0, 0);

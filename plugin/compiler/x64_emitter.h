@@ -54,6 +54,7 @@ public:
     void inc(Rm dst);
     void dec(Rm dst);
     void shiftImm(bool left, Rm dst, uint8_t count);  // shl / sar r/m32, imm8
+    void shrImm(Rm dst, uint8_t count);               // shr r/m32, imm8 (logical)
     void shiftCl(bool left, Rm dst);                  // shl / sar r/m32, cl
     void leaRegPlusOne(int r, int s);                 // lea r32, [s + 1]
     void cdq();

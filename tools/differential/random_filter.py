@@ -32,6 +32,11 @@ class Generator:
         self.labels = 0
         self.loop_depth = 0
         self.loop_vars = 0
+        # A "for" without a condition makes the statement values matter to
+        # the x86-64 code; most programs go without, to test its other form.
+        self.bare_for = self.rng.random() < 0.3
+        # Half the programs name only what the x86-64 row code fills itself.
+        self.predefined = PREDEFINED if self.rng.random() < 0.5 else ["r", "g", "b", "a", "x", "y"]
 
     def constant(self):
         if self.rng.random() < 0.3:
@@ -44,7 +49,7 @@ class Generator:
             return self.constant()
         if roll < 0.8:
             return self.rng.choice(VARIABLES)
-        return self.rng.choice(PREDEFINED)
+        return self.rng.choice(self.predefined)
 
     def expr(self, depth):
         if depth <= 0 or self.rng.random() < 0.2:
@@ -122,7 +127,7 @@ class Generator:
         self.loop_depth += 1
         body = self.block(depth - 1)
         self.loop_depth -= 1
-        kind = self.rng.randint(0, 2)
+        kind = self.rng.randint(0, 2 if self.bare_for else 1)
         if kind == 0:
             return "for (%s = 0; %s < %d; %s++) %s" % (counter, counter, limit, counter, body)
         if kind == 1:
