@@ -86,6 +86,34 @@ Arith arithmeticOf(int op) {
     }
 }
 
+// What the sections need of a frame and a loop counter: loop checks
+// (loops and gotos), routine calls, and how deep values nest (a depth below
+// the value registers' count needs no frame slot).
+struct ProgramShape {
+    bool loopChecks = false;
+    bool calls = false;
+    int valueDepth = 0;
+};
+
+int measure(const SyntaxNode* n, ProgramShape& shape) {
+    if (!n || !n->isOperator()) return 0;
+    if (n->op == kOpWhile || n->op == kOpFor || n->op == kOpGoto) shape.loopChecks = true;
+    if (n->op >= kOpCallBase) shape.calls = true;
+    int deepest = 0;
+    for (const SyntaxNode* child : n->child) {
+        int depth = measure(child, shape);
+        deepest = depth > deepest ? depth : deepest;
+    }
+    // Operators that compute an operand one depth further down.
+    bool deeper = !(n->op == kOpSequence || n->op == kOpComma || n->op == kOpParen || n->op == kOpIf ||
+                    n->op == kOpWhile || n->op == kOpFor || n->op == kOpLabel || n->op == kOpConditional ||
+                    n->op == kOpNegate || n->op == kOpNot || n->op == kOpComplement || n->op == kOpAssign ||
+                    n->op == kOpIncrement || n->op == kOpDecrement || n->op == kOpAndAnd || n->op == kOpOrOr);
+    int depth = deepest + (deeper ? 1 : 0);
+    shape.valueDepth = depth > shape.valueDepth ? depth : shape.valueDepth;
+    return depth;
+}
+
 // True when some "for" has no condition: it tests what the statement before
 // left in the statement register, so statement values must be kept exactly.
 bool needsStatementValues(const SyntaxNode* n) {
@@ -134,10 +162,10 @@ private:
     // the loop counter in the run context (where the loop check counts).
     void saveAround(int d) {
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRmReg(home(k), kValueRegisters[k]);
-        e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        if (counted_) e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
     }
     void restoreAround(int d) {
-        e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
     }
     void chooseCachedVariables();
@@ -250,17 +278,19 @@ private:
     // between its register and the run context.
     // the cached variables and the loop counter between their registers and
     // the block and run context.
+    // A program without loops and gotos has no loop counter to keep, and
+    // one without calls or deep values no frame.
     void prologue() {
-        e_.adjustStack(-frame_);
-        e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        if (framed_) e_.adjustStack(-frame_);
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
     }
     void epilogue() {
-        e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        if (counted_) e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
-        e_.adjustStack(frame_);
+        if (framed_) e_.adjustStack(frame_);
         e_.ret();
     }
     void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
@@ -273,6 +303,8 @@ private:
     bool exact_ = false;
     bool depthReported_ = false;
     bool mainHasCode_ = false;
+    bool counted_ = true;  // the program has loop checks
+    bool framed_ = true;   // the program calls routines or computes deeper than the value registers
     int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
     int labelPosition_[kMaxLabels] = {};
     bool labelDefined_[kMaxLabels] = {};
@@ -915,6 +947,10 @@ void NativeGenerator::chooseCachedVariables() {
 bool NativeGenerator::generate(NativeCode& out) {
     for (const SyntaxNode& root : cs_.roots) exact_ = exact_ || needsStatementValues(&root);
     chooseCachedVariables();
+    ProgramShape shape;
+    for (const SyntaxNode& root : cs_.roots) measure(&root, shape);
+    counted_ = shape.loopChecks;
+    framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= kValueRegisterCount;
     static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
     for (int section : kOrder) {
         int start = e_.length();

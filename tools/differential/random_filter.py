@@ -147,8 +147,17 @@ class Generator:
         return "init { %s }\n%s\n%s\n%s\n" % (init, body, fold, output)
 
 
+# Longer texts can outgrow the compiler's tree heap (32 KB of nodes).
+MAX_TEXT = 2500
+
+
 def program(seed):
-    return Generator(seed).program()
+    generator = Generator(seed)
+    while True:
+        text = generator.program()
+        if len(text) <= MAX_TEXT:
+            return text
+        generator.labels = generator.loop_vars = 0
 
 
 if __name__ == "__main__":
