@@ -28,6 +28,10 @@ constexpr int kMaxRoutineArguments = 10;
 // RunState fields as the code reaches them from the VariableBlock (RBX).
 #define TESSEL_RUN_FIELD(field) static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, field))
 constexpr int32_t kLoopCounterOffset = TESSEL_RUN_FIELD(loopCounter);
+constexpr int32_t kFilterOffset = static_cast<int32_t>(offsetof(RunContext, filter));
+constexpr int32_t kSliderValuesOffset =
+    static_cast<int32_t>(offsetof(FilterState, settings) + offsetof(FilterSettings, ControlValues));
+constexpr int kCtlRoutine = 7;  // "ctl" in the built-in list
 
 bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
 bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
@@ -515,9 +519,20 @@ void NativeGenerator::branch(const SyntaxNode* n, int d, bool jumpIf, std::vecto
         }
         default:
             if (isComparison(n->op)) {
-                gen(n->child[0], d);
-                applyWith(Arith::Cmp, d, n->child[1]);
                 Cond c = comparisonCondition(n->op);
+                const SyntaxNode* l = n->child[0];
+                const SyntaxNode* r = n->child[1];
+                Rm lv = l->isVariable() ? variable(l->value) : Rm{};
+                // A variable against a leaf: compared where it is (the right
+                // operand has nothing to evaluate that could change it).
+                if (l->isVariable() && (r->kind == kNodeConstant || (r->isVariable() && lv.isReg))) {
+                    if (r->kind == kNodeConstant) e_.aluRmImm(Alu::Cmp, lv, r->value);
+                    else e_.alu(Alu::Cmp, lv.reg, variable(r->value));
+                    jumps.push_back(e_.jumpNear(jumpIf ? c : negate(c)));
+                    return;
+                }
+                gen(l, d);
+                applyWith(Arith::Cmp, d, r);
                 jumps.push_back(e_.jumpNear(jumpIf ? c : negate(c)));
                 return;
             }
@@ -543,6 +558,21 @@ void NativeGenerator::statementCondition(const SyntaxNode* c, int d, std::vector
 // straight to its place, and so does a variable that no later argument can
 // change; the others are computed into consecutive depths first.
 void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) {
+    // ctl of a constant slider number reads the slider value itself, as the
+    // routine does for 0 to 7 (others set calcerr: left to the routine).
+    if (function == kCtlRoutine && arguments && arguments->kind == kNodeConstant && arguments->value >= 0 &&
+        arguments->value < kSliderCount) {
+        e_.movReg64Rm(RAX, mem(RBX, kFilterOffset));
+        Rm l = loc(d);
+        Rm slider = mem(RAX, kSliderValuesOffset + 4 * arguments->value);
+        if (l.isReg) {
+            e_.movRegRm(l.reg, slider);
+        } else {
+            e_.movRegRm(RAX, slider);
+            e_.movRmReg(l, RAX);
+        }
+        return;
+    }
     const SyntaxNode* args[kMaxRoutineArguments + 1];
     int count = 0;
     const SyntaxNode* rest = arguments;
