@@ -886,9 +886,20 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     const int32_t in = TESSEL_RUN_FIELD(inPixel), out = TESSEL_RUN_FIELD(outPixel), cx = TESSEL_RUN_FIELD(cx),
                   cy = TESSEL_RUN_FIELD(cy), planes = TESSEL_RUN_FIELD(planes), count = TESSEL_RUN_FIELD(pixelCount),
                   clock = TESSEL_RUN_FIELD(clock), pixels = TESSEL_RUN_FIELD(rowPixels);
-    // Frame: the input and output addresses, the column, the pixels left.
-    const Rm inAt = mem(RSP, 0), outAt = mem(RSP, 8), cxAt = mem(RSP, 16), leftAt = mem(RSP, 20);
-    e_.adjustStack(-40);  // entered at 8 mod 16: the main section is called at 0 mod 16
+    // A main section without loop checks (so without an early return) is
+    // made a second time right here, its variable registers loaded once a
+    // row; otherwise the row calls it. The frame: the section's own when it
+    // is made here, then the input and output addresses, the column and the
+    // pixels left; entered at 8 mod 16, it keeps calls at 0 mod 16.
+    const bool inlined = !counted_;
+    const int32_t base = inlined && framed_ ? frame_ : 0;
+    const int32_t rowFrame = inlined && framed_ ? frame_ + 32 : 40;
+    const Rm inAt = mem(RSP, base), outAt = mem(RSP, base + 8), cxAt = mem(RSP, base + 16),
+             leftAt = mem(RSP, base + 20);
+    e_.adjustStack(-rowFrame);
+    if (inlined)
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
     e_.movReg64Rm(RAX, mem(RBX, in));
     e_.movRm64Reg(inAt, RAX);
     e_.movReg64Rm(RAX, mem(RBX, out));
@@ -923,8 +934,13 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     e_.patchShort(noAlpha, e_.length());
     e_.movRmReg(mem(RBX, slotOffset(kSlota)), RAX);
     e_.movRmReg(mem(RBX, slotOffset(kSlotA)), RAX);
-    for (int r : kValueRegisters) e_.movRegImm(r, 0);  // as every section call starts
-    e_.callNear(mainEntry);
+    if (inlined) {
+        statement(&cs_.roots[kEntryMain], 0);
+    } else {
+        // A statement register of 0, as every section call starts with.
+        if (exact_) e_.movRegImm(kValueRegisters[0], 0);
+        e_.callNear(mainEntry);
+    }
     e_.movReg64Rm(RCX, outAt);
     clampAndStore(kSlotR, 0);
     clampAndStore(kSlotG, 1);
@@ -943,7 +959,10 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     e_.jumpNearTo(-1, loop);
     e_.patchNear(toDone, e_.length());
     e_.patchNear(stopped, e_.length());
-    e_.adjustStack(40);
+    if (inlined)
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
+    e_.adjustStack(rowFrame);
     e_.ret();
 }
 
