@@ -144,6 +144,11 @@ private:
     // The frame slot of the value at depth d: where it lives beyond the
     // registers, and where a register keeps it during a routine call.
     Rm home(int d) {
+        if (!framed_) {
+            // The program was measured to need no frame; a frame slot now would be past the stack.
+            ReportError(cs_, "Internal error! Invalid tree entry!\n");
+            return mem(RSP, 0);
+        }
         if (d >= kSpillSlots) {
             if (!depthReported_)
                 ReportError(cs_, "Expression nests too deeply for the 64-bit code (more than " +
