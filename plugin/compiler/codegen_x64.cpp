@@ -313,6 +313,7 @@ private:
     bool depthReported_ = false;
     bool mainHasCode_ = false;
     bool counted_ = true;  // the program has loop checks
+    bool calls_ = true;    // the program calls routines
     bool framed_ = true;   // the program calls routines or computes deeper than the value registers
     int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
     int labelPosition_[kMaxLabels] = {};
@@ -917,9 +918,12 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     e_.aluRmImm(Alu::Cmp, leftAt, 0);
     int toDone = e_.jumpNear(kLE);
     e_.movReg64Rm(RCX, inAt);
-    e_.movRm64Reg(mem(RBX, in), RCX);
-    e_.movReg64Rm(RDX, outAt);
-    e_.movRm64Reg(mem(RBX, out), RDX);
+    if (calls_) {
+        // Only routines read the pixel addresses.
+        e_.movRm64Reg(mem(RBX, in), RCX);
+        e_.movReg64Rm(RDX, outAt);
+        e_.movRm64Reg(mem(RBX, out), RDX);
+    }
     e_.movRegRm(RAX, cxAt);
     e_.movRmReg(mem(RBX, cx), RAX);
     e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
@@ -1004,6 +1008,7 @@ bool NativeGenerator::generate(NativeCode& out) {
     ProgramShape shape;
     for (const SyntaxNode& root : cs_.roots) measure(&root, shape);
     counted_ = shape.loopChecks;
+    calls_ = shape.calls || shape.loopChecks;
     framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= kValueRegisterCount;
     static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
     for (int section : kOrder) {

@@ -94,7 +94,14 @@ int32_t convolve(VariableBlock& vars, int z, const int32_t (&m)[9], int32_t d) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             sum += static_cast<uint32_t>(m[j * 3 + i]) * centre[rowSteps[j] + columnSteps[i]];
-    return wrapDiv(static_cast<int32_t>(sum), d);
+    int32_t total = static_cast<int32_t>(sum);
+    // The usual normalisers (1, 2, 4, ... 16) divide by shifting: the same
+    // truncated quotient as the division, at a fraction of its cost.
+    if (d > 0 && (d & (d - 1)) == 0) {
+        int32_t bias = (total >> 31) & (d - 1);  // rounds a negative sum toward zero
+        return (total + bias) >> __builtin_ctz(static_cast<uint32_t>(d));
+    }
+    return wrapDiv(total, d);
 }
 
 }  // namespace

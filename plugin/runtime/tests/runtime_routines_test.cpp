@@ -119,6 +119,12 @@ TEST_F(RoutineTest, PixelReadsOnThreePlanes) {
         {"cnv_b(all 1, 9)", [](VariableBlock& v) { return routineCnv_b(v, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9); }, 5, 0},
         {"cnv_g(-1 .. 1 rows, -1)", [](VariableBlock& v) { return routineCnv_g(v, -1, 0, 0, 0, 0, 0, 0, 0, 1, -1); }, -20, 0},
         {"cnv_r(INT_MIN, -1)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, INT_MIN, 0, 0, 0, 0, -1); }, INT_MIN, 0},
+        // Powers of two as divisors truncate negative sums toward zero too.
+        {"cnv_r(-identity, 4)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -1, 0, 0, 0, 0, 4); }, -2, 0},
+        {"cnv_r(-identity, 16)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -1, 0, 0, 0, 0, 16); }, 0, 0},
+        {"cnv_r(-3 identity, 2)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -3, 0, 0, 0, 0, 2); }, -16, 0},
+        {"cnv_r(INT_MIN, 2^30)",
+         [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, INT_MIN, 0, 0, 0, 0, 1073741824); }, -2, 0},
         {"chv(0)", [](VariableBlock& v) { return routineChv(v, 0); }, 11, 0},
         {"chv(3)", [](VariableBlock& v) { return routineChv(v, 3); }, 0, 1},
         {"setCHV(0, 5)", [](VariableBlock& v) { return routineSetCHV(v, 0, 5) * 1000 + v.slots[kSlotR]; }, 5005, 0},
