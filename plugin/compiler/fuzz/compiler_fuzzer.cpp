@@ -33,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t entry : def.entryOffsets)
             if (entry < 0 || entry >= def.codeLength) __builtin_trap();
         if (def.codeBuffer[static_cast<size_t>(def.codeLength - 1)] != 0xC3) __builtin_trap();
+#ifdef TESSEL_NATIVE_X64
+        // So does this build's own code, within its buffer.
+        const tessel::NativeCode& native = def.nativeCode;
+        if (native.length <= 0 || native.length > tessel::kNativeCodeBufferSize) __builtin_trap();
+        for (int32_t entry : native.entryOffsets)
+            if (entry < 0 || entry >= native.length) __builtin_trap();
+        if (native.mainRowEntry >= native.length) __builtin_trap();
+#endif
     }
     return 0;
 }
