@@ -188,7 +188,7 @@ bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
     std::memcpy(def.entryOffsets, entries, sizeof entries);
     {
         CodeWriteAccess code(def.codeBuffer);
-        std::memset(code.data(), 0, CodeBuffer::size());
+        std::memset(code.data(), 0, def.codeBuffer.size());
         std::memcpy(code.data(), in + block::kCode, static_cast<size_t>(kBlockCodeSize));
     }
     def.codeLength = length;

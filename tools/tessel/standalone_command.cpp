@@ -295,7 +295,9 @@ int standaloneCommand(int argc, char** argv) {
         return 2;
     }
     ConsoleMessages compileMessages(options.filterPath, false);
-    int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
+    // The block holds the stored 32-bit code, which every build makes (a
+    // 64-bit build too, "mcx86" blocks included).
+    int compiled = runnable ? 0 : CompileFilter(filter, compileMessages, CompileTargets::StoredOnly);
     if (compiled != 0) {
         std::fprintf(stderr, "%s: %s\n", options.filterPath,
                      compiled == 1 ? "error: the source is empty; nothing to embed" : "compilation failed");
