@@ -335,22 +335,31 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
 
 // Counts in the loop counter's register and calls the loop check only when
 // the count passes the probe interval, as often as calling it every time
-// would make it look; a non-zero result returns from the section.
+// would make it look; a non-zero result returns from the section. The call
+// sits after the section's code, so the common path runs straight on.
 void NativeGenerator::loopCheck(int d) {
     e_.inc(regRm(kLoopCounter));
     e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe);
-    int toSkip = e_.jumpShort(kLE);
-    saveAround(d);
-    e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
-    e_.callTable(kLoopCheckRoutine);
-    restoreAround(d);
-    e_.test(RAX, RAX);
-    int toContinue = e_.jumpShort(kEQ);
-    epilogue();
-    e_.patchShort(toContinue, e_.length());
-    e_.patchShort(toSkip, e_.length());
+    int toProbe = e_.jumpNear(kG);
+    probes_.push_back({toProbe, e_.length(), d});
     // The 32-bit code leaves the check's 0 in its statement register.
     if (exact_) setConstant(d, 0);
+}
+
+// The loop checks' calls of the section just generated, each returning to
+// the instruction after its count.
+void NativeGenerator::emitProbes() {
+    for (const Probe& p : probes_) {
+        e_.patchNear(p.jump, e_.length());
+        saveAround(p.depth);
+        e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
+        e_.callTable(kLoopCheckRoutine);
+        restoreAround(p.depth);
+        e_.test(RAX, RAX);
+        e_.jumpNearTo(kEQ, p.resume);
+        epilogue();
+    }
+    probes_.clear();
 }
 
 void NativeGenerator::patchLoop(size_t breakBase, size_t continueBase, int end, int next) {
@@ -593,6 +602,7 @@ bool NativeGenerator::generate(NativeCode& out) {
         if (stopped()) break;
         if (e_.length() > body) {
             epilogue();
+            emitProbes();
             if (section == kEntryMain) mainHasCode_ = true;
             continue;
         }

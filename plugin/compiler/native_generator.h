@@ -289,6 +289,7 @@ private:
         for (int p : jumps) e_.patchNear(p, target);
     }
     void loopCheck(int d);
+    void emitProbes();
     // Section entry and every return: the frame, and the loop counter
     // between its register and the run context.
     // the cached variables and the loop counter between their registers and
@@ -325,6 +326,14 @@ private:
     int labelPosition_[kMaxLabels] = {};
     bool labelDefined_[kMaxLabels] = {};
     std::vector<GotoEntry> gotos_;
+    // A loop check's call, placed after its section: the jump to it, where
+    // it goes back to, and the expression depth live there.
+    struct Probe {
+        int jump;
+        int resume;
+        int depth;
+    };
+    std::vector<Probe> probes_;
     std::vector<int> breaks_, continues_;
 };
 
