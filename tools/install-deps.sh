@@ -8,9 +8,10 @@ native=(cmake ninja-build g++ bison googletest libstb-dev zlib1g-dev python3)
 packages=(
   "${native[@]}" g++-multilib
   g++-mingw-w64-i686 mingw-w64-i686-dev
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
   zlib1g-dev:i386 libz-mingw-w64-dev
   clang libclang-rt-14-dev
-  wine wine32:i386 xvfb
+  wine wine32:i386 wine64 xvfb
 )
 
 need_i386=
