@@ -29,6 +29,13 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
     uintptr_t address = reinterpret_cast<uintptr_t>(record->ExceptionAddress);
     if (!insideCode(address)) return EXCEPTION_CONTINUE_SEARCH;
     DWORD code = record->ExceptionCode;
+#ifdef _WIN64
+    // The x86-64 code never divides by -1 or 0, so every fault here ends the run.
+    recordFault(address, faultName(code));
+    context->Rsp = static_cast<DWORD64>(guard.savedEsp);
+    context->Rip = static_cast<DWORD64>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
+    context->Rax = 0;
+#else
     if (code == EXCEPTION_INT_OVERFLOW || code == EXCEPTION_INT_DIVIDE_BY_ZERO) {
         const uint32_t registers[8] = {context->Eax, context->Ecx, context->Edx, context->Ebx,
                                        context->Esp, context->Ebp, context->Esi, context->Edi};
@@ -45,6 +52,7 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
     context->Esp = static_cast<DWORD>(guard.savedEsp);
     context->Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
     context->Eax = 0;
+#endif
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
