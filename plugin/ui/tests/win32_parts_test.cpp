@@ -63,7 +63,8 @@ TEST(ChooseColour, AsksTheHostInRgbFromTheCurrentColour) {
     FilterRecord record{};
     record.colorServices = pickBlue;
     EXPECT_EQ(chooseColour(record, 0x00336699), 0x00FF0000u) << "pure blue";
-    EXPECT_EQ(asked.infoSize, 36);
+    // The record's size as hosts lay it out: its pointers widen in 64-bit.
+    EXPECT_EQ(asked.infoSize, sizeof(void*) == 4 ? 36 : 56);
     EXPECT_EQ(asked.selector, plugIncolorServicesChooseColor);
     EXPECT_EQ(asked.sourceSpace, 0);
     EXPECT_EQ(asked.resultSpace, 0);

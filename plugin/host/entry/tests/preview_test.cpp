@@ -156,6 +156,10 @@ TEST_F(Preview, EndlessFilterStopsAfterFifteenSeconds) {
 }
 
 TEST_F(Preview, FaultingFilterIsReportedAndTheDialogGoesOn) {
+#ifdef _WIN64
+    // The run driver tests fault raw x86-64 code; here the fault needs a filter the plug-in loads.
+    GTEST_SKIP() << "the faulting filter is an mcx86 block, which only the 32-bit plug-in runs";
+#endif
     use("Fault", kFaulting);
     WindowHost host(patternImage(30, 30));
     int16_t result = runWithDialog(plugin, host, [&](HWND d) {
