@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the presets and runs every test: 32-bit and 64-bit Linux natively
-# (sanitizers on), 32-bit Windows under Wine. linux comes before linux64:
+# (sanitizers on), 32-bit and 64-bit Windows under Wine (each in a prefix of
+# its own). linux comes before linux64:
 # the differential test of linux64 runs the 32-bit tessel too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +11,11 @@ bash tools/install-deps.sh
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-tessaline}"
 export WINEARCH=win32
+# The win64 preset runs its programs through cmake/wine64.sh in this prefix.
+export TESSEL_WINEPREFIX64="${TESSEL_WINEPREFIX64:-$HOME/.wine-tessaline64}"
 jobs=$(nproc)
 
-for preset in linux linux64 win32; do
+for preset in linux linux64 win32 win64; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -44,26 +47,31 @@ fi
 # One persistent Wine server (and its services, started here with no open
 # pipes of ours) serves every test program: that saves a start-up per program,
 # and no background Wine process holds a test's output open.
+# Each prefix gets the same preparation.
+prepare_wine() {
+  WINEPREFIX=$1 WINEARCH=$2 wineserver -p </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$1 WINEARCH=$2 wineboot --init </dev/null >/dev/null 2>&1 || true
+  # Wine draws the window frames itself (there is no window manager under
+  # Xvfb), so screenshots show real captions; a crashing test program ends
+  # instead of waiting in a crash dialog.
+  WINEPREFIX=$1 WINEARCH=$2 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$1 WINEARCH=$2 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
+  # The caption buttons' glyphs come from Marlett, which Wine finds only in the prefix.
+  local fonts="$1/drive_c/windows/Fonts"
+  if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+}
 echo "== preparing Wine"
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wineboot --init </dev/null >/dev/null 2>&1 || true
-# Wine draws the window frames itself (there is no window manager under
-# Xvfb), so screenshots show real captions; a crashing test program ends
-# instead of waiting in a crash dialog.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
-# The caption buttons' glyphs come from Marlett, which Wine finds only in the prefix.
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e /usr/share/wine/fonts/marlett.ttf ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-fi
+prepare_wine "$WINEPREFIX" win32
+prepare_wine "$TESSEL_WINEPREFIX64" win64
 
 status=0
 passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for preset in linux linux64 win32; do
+for preset in linux linux64 win32 win64; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || status=1
   if line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1); then
@@ -82,6 +90,7 @@ passed=$((passed + $(grep -c ': passed$' "$log" || true)))
 failed=$((failed + $(grep -c ': FAILED$' "$log" || true)))
 
 wineserver -k 2>/dev/null || true
+WINEPREFIX="$TESSEL_WINEPREFIX64" wineserver -k 2>/dev/null || true
 [ $failed -eq 0 ] || status=1
 echo "$passed passed, $failed failed"
 exit $status
