@@ -63,17 +63,7 @@ void writeZoomLabel(const UiSession& s) {
 
 // Zoom steps at scales 1 and above only: the standalone never magnifies.
 void onZoom(UiSession& s, bool zoomIn) {
-    RunContext& context = *s.context;
-    RECT client;
-    GetClientRect(s.previewWindow, &client);
-    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
-                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, 1, client.right, client.bottom);
-    context.previewScale = z.scale;
-    s.preview.scrollX = z.scrollX;
-    s.preview.scrollY = z.scrollY;
-    endRequests(*s.host, context);
-    s.preview.advanceFailed = false;
-    InvalidateRect(s.previewWindow, nullptr, FALSE);
+    zoomPreview(s, zoomIn, 1);
     writeZoomLabel(s);
 }
 

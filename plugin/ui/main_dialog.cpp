@@ -177,17 +177,7 @@ void onZoom(UiSession& s, bool zoomIn) {
         context.previewScale = 1;
         return;
     }
-    RECT client;
-    GetClientRect(s.previewWindow, &client);
-    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
-                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, s.samplingSupport(), client.right,
-                           client.bottom);
-    context.previewScale = z.scale;
-    s.preview.scrollX = z.scrollX;
-    s.preview.scrollY = z.scrollY;
-    endRequests(*s.host, context);
-    s.preview.advanceFailed = false;
-    InvalidateRect(s.previewWindow, nullptr, FALSE);
+    zoomPreview(s, zoomIn, s.samplingSupport());
     writeZoomLabel(s);
 }
 

@@ -422,6 +422,21 @@ int previewFitScale(const UiSession& session, HWND preview) {
     return fitScaleFor(rec->imageSize.h, rec->imageSize.v, client.right, client.bottom);
 }
 
+void zoomPreview(UiSession& s, bool zoomIn, int samplingSupport) {
+    RunContext& context = *s.context;
+    RECT client;
+    GetClientRect(s.previewWindow, &client);
+    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
+                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, samplingSupport, client.right,
+                           client.bottom);
+    context.previewScale = z.scale;
+    s.preview.scrollX = z.scrollX;
+    s.preview.scrollY = z.scrollY;
+    endRequests(*s.host, context);
+    s.preview.advanceFailed = false;
+    InvalidateRect(s.previewWindow, nullptr, FALSE);
+}
+
 void requestRecompute(const UiSession& session) {
     if (session.previewWindow) SendMessageA(session.previewWindow, kPreviewMessage, kPreviewRecompute, 0);
 }

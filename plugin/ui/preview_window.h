@@ -20,6 +20,10 @@ void UnregisterPreviewClass(HINSTANCE instance);
 // The largest useful scale for the current image in the preview window.
 int previewFitScale(const UiSession& session, HWND preview);
 
+// One zoom step of the dialog's + and - buttons (Shift held: to the end),
+// with the view kept centred, and the preview redrawn at the new scale.
+void zoomPreview(UiSession& session, bool zoomIn, int samplingSupport);
+
 // Asks the preview to recompute after the next quiet tick.
 void requestRecompute(const UiSession& session);
 // Switches preview rendering on or off.
