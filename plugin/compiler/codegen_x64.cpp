@@ -82,6 +82,16 @@ void NativeGenerator::gen(const SyntaxNode* n, int d) {
 }
 
 void NativeGenerator::genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d) {
+    // A register variable plus a constant: one lea into the value's register.
+    if (op == Arith::Add) {
+        const SyntaxNode* var = left->isVariable() ? left : right->isVariable() ? right : nullptr;
+        const SyntaxNode* constant = left->kind == kNodeConstant ? left : right->kind == kNodeConstant ? right : nullptr;
+        Rm l = loc(d);
+        if (var && constant && l.isReg) {
+            Rm source = variable(var->value);
+            if (source.isReg) return e_.lea(l.reg, mem(source.reg, constant->value));
+        }
+    }
     // The 32-bit order of evaluation: a computed right operand before a leaf left one.
     if (isOperatorNode(left) || !isOperatorNode(right)) {
         gen(left, d);
@@ -125,6 +135,24 @@ void NativeGenerator::genDivision(const SyntaxNode* n, int d) {
         if (dv.v == -1) {
             if (remainder) e_.movRegImm(RDX, 0);
             else e_.neg(regRm(RAX));
+        } else if (dv.v != INT32_MIN) {
+            // The quotient by multiplying (no IDIV): edx = x * magic >> shift, + 1 when x < 0.
+            DivisionMagic magic = divisionMagic(dv.v);
+            e_.movsxdRegRm(RDX, regRm(RAX));
+            e_.movReg64Imm(RCX, magic.multiplier);
+            e_.imul64(RDX, regRm(RCX));
+            e_.sar64Imm(regRm(RDX), static_cast<uint8_t>(magic.shift));
+            e_.shrImm(regRm(RAX), 31);
+            e_.alu(Alu::Add, RDX, regRm(RAX));
+            if (dv.v < 0) e_.neg(regRm(RDX));
+            if (remainder) {
+                e_.imulImm(RDX, regRm(RDX), dv.v);  // x - (x / d) * d
+                e_.movRegRm(RAX, loc(d));
+                e_.alu(Alu::Sub, RAX, regRm(RDX));
+                e_.movRegRm(RDX, regRm(RAX));
+            } else {
+                e_.movRegRm(RAX, regRm(RDX));
+            }
         } else {
             e_.movRegImm(RCX, dv.v);
             e_.cdq();

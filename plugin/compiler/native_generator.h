@@ -69,6 +69,20 @@ inline int powerOfTwo(int32_t v) {
     return -1;
 }
 
+// Truncating division by a constant d (|d| of 2 or more) as a multiplication:
+// x / |d| is (x * multiplier) >> shift, plus 1 for a negative x, for every
+// 32-bit x, with x * multiplier in 64 bits (Granlund and Montgomery).
+struct DivisionMagic {
+    uint64_t multiplier;  // 1 + 2^shift / |d| rounded down: below 2^32 + 1
+    int shift;            // 31 + ceil(log2 |d|)
+};
+inline DivisionMagic divisionMagic(int32_t d) {
+    uint64_t divisor = d < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+    int log = 0;
+    while ((uint64_t{1} << log) < divisor) ++log;
+    return {1 + (uint64_t{1} << (31 + log)) / divisor, 31 + log};
+}
+
 inline bool isCommutative(int op) { return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor; }
 
 inline bool isComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }

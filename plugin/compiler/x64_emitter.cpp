@@ -144,6 +144,29 @@ void Emitter::leaRegPlusOne(int r, int s) {
     rmInstruction(false, r, mem(s, 1), op, 1, 0, 0);
 }
 
+void Emitter::lea(int r, Rm address) {
+    static const uint8_t op[] = {0x8D};
+    rmInstruction(false, r, address, op, 1, 0, 0);
+}
+
+void Emitter::movReg64Imm(int r, uint64_t v) {
+    if (!room(10)) return;
+    put(static_cast<uint8_t>(0x48 | (r >= 8 ? 1 : 0)));
+    put(static_cast<uint8_t>(0xB8 + (r & 7)));
+    put32(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    put32(static_cast<int32_t>(static_cast<uint32_t>(v >> 32)));
+}
+
+void Emitter::imul64(int r, Rm src) {
+    static const uint8_t op[] = {0x0F, 0xAF};
+    rmInstruction(true, r, src, op, 2, 0, 0);
+}
+
+void Emitter::sar64Imm(Rm dst, uint8_t count) {
+    static const uint8_t op[] = {0xC1};
+    rmInstruction(true, 7, dst, op, 1, 1, count);
+}
+
 void Emitter::cdq() {
     if (room(1)) put(0x99);
 }

@@ -57,6 +57,10 @@ public:
     void shrImm(Rm dst, uint8_t count);               // shr r/m32, imm8 (logical)
     void shiftCl(bool left, Rm dst);                  // shl / sar r/m32, cl
     void leaRegPlusOne(int r, int s);                 // lea r32, [s + 1]
+    void lea(int r, Rm address);                      // lea r32, [base + disp] (no flags, wraps)
+    void movReg64Imm(int r, uint64_t v);              // mov r64, imm64
+    void imul64(int r, Rm src);                       // imul r64, r/m64
+    void sar64Imm(Rm dst, uint8_t count);             // sar r/m64, imm8
     void cdq();
     void idiv(Rm divisor);
     void setcc(Cond c, int r8);                       // setcc r8 (r8 below 4)

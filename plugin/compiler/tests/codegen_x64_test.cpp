@@ -4,6 +4,7 @@
 // the differential test against the 32-bit code.
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,30 @@ TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
         preset.slots[kSlotx] = c.x;
         preset.slots[kSloty] = c.y;
         EXPECT_EQ(runSection(r, kEntryMain, preset).vars.slots[kSlotR], c.R) << c.source;
+    }
+}
+
+// Constant divisors are divided by multiplying: the same truncated quotient
+// and remainder as a division for the dividends where rounding goes wrong
+// first (the extremes, around multiples of the divisor, around zero).
+TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
+    const int32_t divisors[] = {3, 7, 10, 210, 255, 641, 65535, -3, -210, -256, 1000000007, INT_MAX, -INT_MAX};
+    for (int32_t d : divisors) {
+        std::string source = "R = x / " + std::to_string(d) + "; G = x % " + std::to_string(d) + ";";
+        Compiled r = compileRunnable(source.c_str());
+        ASSERT_EQ(r.status, 0) << source;
+        const int64_t big = d < 0 ? -int64_t{d} : d;
+        const int64_t dividends[] = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, 0, 1, -1, big, -big, big - 1, 1 - big,
+                                     big + 1, -big - 1, 5 * big - 1, -5 * big + 1, 123456789, -123456789};
+        for (int64_t wide : dividends) {
+            if (wide < INT_MIN || wide > INT_MAX) continue;
+            int32_t x = static_cast<int32_t>(wide);
+            VariableBlock preset{};
+            preset.slots[kSlotx] = x;
+            VariableBlock out = runSection(r, kEntryMain, preset).vars;
+            EXPECT_EQ(out.slots[kSlotR], x / d) << x << " / " << d;
+            EXPECT_EQ(out.slots[kSlotG], x % d) << x << " % " << d;
+        }
     }
 }
 #endif
