@@ -380,12 +380,17 @@ void NativeGenerator::emitProbes() {
     for (const Probe& p : probes_) {
         e_.patchNear(p.jump, e_.length());
         saveAround(p.depth);
+        for (size_t k = 0; k < rowSaved_.size(); ++k)
+            e_.movRm64Reg(mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)), rowSaved_[k]);
         e_.movReg64(abi_ == NativeAbi::SystemV ? RDI : RCX, RBX);
         e_.callTable(kLoopCheckRoutine);
+        for (size_t k = 0; k < rowSaved_.size(); ++k)
+            e_.movReg64Rm(rowSaved_[k], mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)));
         restoreAround(p.depth);
         e_.test(RAX, RAX);
         e_.jumpNearTo(kEQ, p.resume);
-        epilogue();
+        if (probeExit_ >= 0) e_.jumpNearTo(-1, probeExit_);
+        else epilogue();
     }
     probes_.clear();
 }
@@ -437,9 +442,85 @@ void NativeGenerator::genWhile(const SyntaxNode* n, int d) {
     patchLoop(breakBase, continueBase, e_.length(), condition);
 }
 
+namespace {
+
+// Nodes of a loop body that may be made twice: no loop, jump or label in
+// it, no change of the counter k; -1 when it is not such a body.
+int plainBodySize(const SyntaxNode* n, int32_t k) {
+    if (!n || !n->isOperator()) return 1;
+    switch (n->op) {
+    case kOpWhile: case kOpFor: case kOpGoto: case kOpLabel: case kOpBreak: case kOpContinue:
+        return -1;
+    default:
+        break;
+    }
+    bool changes = (n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement;
+    if (changes && n->child[0] && n->child[0]->kind == kNodeUserVariable && n->child[0]->value == k) return -1;
+    int size = 1;
+    for (const SyntaxNode* child : n->child) {
+        int inner = plainBodySize(child, k);
+        if (inner < 0) return -1;
+        size += inner;
+    }
+    return size;
+}
+
+constexpr int kLargestCopiedBody = 64;
+
+}  // namespace
+
+// The iterations of "for (k = a; k < c; k++) body" (or k <= c) with a and
+// c constants and a small body that leaves k alone: known before the loop
+// starts, so that the loop can run without counting when the loop checks
+// would all fall short of the probe. 0 for any other loop.
+int32_t NativeGenerator::knownIterations(const SyntaxNode* n) const {
+    const SyntaxNode* init = n->child[0];
+    const SyntaxNode* condition = n->child[1];
+    const SyntaxNode* step = n->child[2];
+    if (!isOperatorNode(init) || init->op != kOpAssign || init->child[0]->kind != kNodeUserVariable ||
+        init->child[1]->kind != kNodeConstant)
+        return 0;
+    const int32_t k = init->child[0]->value;
+    if (!isOperatorNode(condition) || (condition->op != kOpLess && condition->op != kOpLessEqual) ||
+        condition->child[0]->kind != kNodeUserVariable || condition->child[0]->value != k ||
+        condition->child[1]->kind != kNodeConstant)
+        return 0;
+    if (!isOperatorNode(step) || step->op != kOpIncrement || step->child[0]->value != k ||
+        step->child[0]->kind != kNodeUserVariable)
+        return 0;
+    int size = plainBodySize(n->child[3], k);
+    if (size < 0 || size > kLargestCopiedBody) return 0;
+    int64_t last = condition->child[1]->value;
+    if (condition->op == kOpLessEqual) {
+        if (last == INT32_MAX) return 0;  // k <= INT32_MAX holds for ever
+        ++last;
+    }
+    int64_t iterations = last - init->child[1]->value;
+    return iterations > 0 && iterations <= kLoopChecksPerProbe ? static_cast<int32_t>(iterations) : 0;
+}
+
 void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     size_t breakBase = breaks_.size(), continueBase = continues_.size();
     statement(n->child[0], d);
+    const int32_t iterations = exact_ ? 0 : knownIterations(n);
+    int pastLoop = -1;
+    if (iterations > 0) {
+        // When none of the loop checks would reach the probe, the loop runs
+        // without them and counts them all at the end.
+        e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe - iterations);
+        int toCounted = e_.jumpNear(kG);
+        int toCondition = e_.jumpNear(-1);
+        int body = e_.length();
+        statement(n->child[3], d);
+        statement(n->child[2], d);
+        e_.patchNear(toCondition, e_.length());
+        std::vector<int> again;
+        branch(n->child[1], d, true, again);
+        patchAll(again, body);
+        e_.aluRmImm(Alu::Add, regRm(kLoopCounter), iterations);
+        pastLoop = e_.jumpNear(-1);
+        e_.patchNear(toCounted, e_.length());
+    }
     if (exact_) {
         int start = e_.length();
         gen(n->child[1], d);  // an omitted condition tests what the code before left
@@ -465,6 +546,7 @@ void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     branch(n->child[1], d, true, again);
     patchAll(again, body);
     patchLoop(breakBase, continueBase, e_.length(), step);
+    if (pastLoop >= 0) e_.patchNear(pastLoop, e_.length());
 }
 
 void NativeGenerator::genOperator(const SyntaxNode* n, int d) {
@@ -615,6 +697,9 @@ bool NativeGenerator::generate(NativeCode& out) {
     counted_ = shape.loopChecks;
     calls_ = shape.calls || shape.loopChecks;
     framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= kValueRegisterCount;
+    hasGotos_ = shape.gotos;
+    routineCalls_ = shape.calls;
+    valueDepth_ = shape.valueDepth;
     static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
     for (int section : kOrder) {
         int start = e_.length();

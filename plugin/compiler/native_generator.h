@@ -116,13 +116,19 @@ inline Arith arithmeticOf(int op) {
 struct ProgramShape {
     bool loopChecks = false;
     bool calls = false;
+    bool gotos = false;
     int valueDepth = 0;
 };
 
 inline int measure(const SyntaxNode* n, ProgramShape& shape) {
     if (!n || !n->isOperator()) return 0;
     if (n->op == kOpWhile || n->op == kOpFor || n->op == kOpGoto) shape.loopChecks = true;
-    if (n->op >= kOpCallBase) shape.calls = true;
+    // ctl of a constant slider number is read inline, not called.
+    const SyntaxNode* argument = n->child[0];
+    bool inlineCtl = n->op == kOpCallBase + kCtlRoutine && argument && argument->kind == kNodeConstant &&
+                     argument->value >= 0 && argument->value < kSliderCount;
+    if (n->op >= kOpCallBase && !inlineCtl) shape.calls = true;
+    if (n->op == kOpGoto) shape.gotos = true;
     int deepest = 0;
     for (const SyntaxNode* child : n->child) {
         int depth = measure(child, shape);
@@ -180,10 +186,14 @@ private:
     }
     // Where the value at depth d lives.
     Rm loc(int d) { return d < kValueRegisterCount ? regRm(kValueRegisters[d]) : home(d); }
-    // A variable's slot, or the register that holds it while the section runs.
+    // A variable's slot, or the register that holds it while the section
+    // (or the row code, for the variables it fills) runs.
     Rm variable(int32_t offset) {
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] == offset) return regRm(kVariableRegisters[k]);
+        if (rowMode_ && offset >= 0 && offset % 4 == 0 && offset / 4 < kPredefinedSlots &&
+            rowSlotRegister_[offset / 4] >= 0)
+            return regRm(rowSlotRegister_[offset / 4]);
         return mem(RBX, offset);
     }
     Rm rmOf(const Value& v) { return v.kind == Value::Var ? variable(v.v) : loc(v.v); }
@@ -200,7 +210,9 @@ private:
     void chooseCachedVariables();
     bool mainRowFits() const;
     void emitMainRow(int mainEntry);
-    void clampAndStore(int32_t slot, int byteOffset);
+    void clampAndStore(Rm src, int outBase, int byteOffset);
+    Rm rowSlot(int slot);
+    void loadChannel(int r, int base, int z);
 
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
@@ -294,6 +306,7 @@ private:
     void genIf(const SyntaxNode* n, int d);
     void genWhile(const SyntaxNode* n, int d);
     void genFor(const SyntaxNode* n, int d);
+    int32_t knownIterations(const SyntaxNode* n) const;
     // Jumps (collected in jumps) when n's truth equals jumpIf; falls through otherwise.
     void branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps);
     // The condition of a statement: fused with its comparison, or as the
@@ -336,6 +349,17 @@ private:
     bool counted_ = true;  // the program has loop checks
     bool calls_ = true;    // the program calls routines
     bool framed_ = true;   // the program calls routines or computes deeper than the value registers
+    bool hasGotos_ = true;
+    bool routineCalls_ = true;  // the program calls routines (not counting loop checks)
+    int valueDepth_ = kValueRegisterCount;  // how deep expressions nest, as measured
+    // While the row code's copy of the main section is made: the registers
+    // of the filled variables it keeps there (-1: in the block), and where a
+    // loop check that stops goes on.
+    bool rowMode_ = false;
+    int rowSlotRegister_[kPredefinedSlots] = {};
+    int probeExit_ = -1;
+    std::vector<int> rowSaved_;  // caller-saved registers of the row, saved around a loop check
+    int32_t rowSaveBase_ = 0;
     int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
     int labelPosition_[kMaxLabels] = {};
     bool labelDefined_[kMaxLabels] = {};

@@ -109,6 +109,11 @@ void Emitter::neg(Rm dst) {
     rmInstruction(false, 3, dst, op, 1, 0, 0);
 }
 
+void Emitter::neg64(Rm dst) {
+    static const uint8_t op[] = {0xF7};
+    rmInstruction(true, 3, dst, op, 1, 0, 0);
+}
+
 void Emitter::bitNot(Rm dst) {
     static const uint8_t op[] = {0xF7};
     rmInstruction(false, 2, dst, op, 1, 0, 0);

@@ -50,6 +50,7 @@ public:
     void imulImm(int r, Rm src, int32_t v);    // imul r32, r/m32, imm
     void test(int r, int s);                   // test r32, s32
     void neg(Rm dst);
+    void neg64(Rm dst);
     void bitNot(Rm dst);
     void inc(Rm dst);
     void dec(Rm dst);
