@@ -221,6 +221,27 @@ TEST(RunDriver, ALongLoopAsksTheHostToCancel) {
     EXPECT_EQ(run.result, userCanceledErr);
 }
 
+// A loop of a known length counts its loop checks too. After the one check
+// of pixel 0's while loop, the 10 001st check of the run is the last one of
+// the for loop of pixel 499: it asks the host,
+// which stops that pixel's section inside its loop (R stays r), and every
+// later pixel goes on from there.
+TEST(RunDriver, LoopsOfKnownLengthKeepTheLoopCheckCadence) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "init { s = 0; } if (x == 0) { j = 0; while (j < 1) j++; } "
+                        "for (k = 0; k < 20; k++) s = s + 1; R = s - 20 * x + 1;");
+    HostSetup setup;
+    setup.cancelAfterRows = 0;
+    testContext().run.loopCounter = 0;
+    TestImage image = gradientImage(600, 1, 3);
+    HostRun run = runFilterOn(filter, image, setup);
+    EXPECT_EQ(run.result, userCanceledErr);
+    EXPECT_EQ(testContext().vars.slots[kUser0 + 0], 600 * 20 - 1);
+    for (int32_t x : {0, 498}) EXPECT_EQ(run.output.at(x, 0)[0], 21) << x;
+    EXPECT_EQ(run.output.at(499, 0)[0], image.at(499, 0)[0]);
+    for (int32_t x : {500, 599}) EXPECT_EQ(run.output.at(x, 0)[0], 20) << x;  // one iteration short
+}
+
 TEST(RunDriver, NonRgbImagesAreRefusedBeforeAnySection) {
     FilterState& filter = freshFilter();
     compileInto(filter, "init { put(1, 0); } R = 1;");
