@@ -242,6 +242,34 @@ TEST(RunDriver, LoopsOfKnownLengthKeepTheLoopCheckCadence) {
     for (int32_t x : {500, 599}) EXPECT_EQ(run.output.at(x, 0)[0], 20) << x;  // one iteration short
 }
 
+// After a run the block holds what the last pixel left, whether the main
+// section names the channels and the position or not.
+TEST(RunDriver, TheBlockEndsWithTheLastPixel) {
+    struct Case {
+        const char* source;
+        int32_t R, G;  // -1: the input channel
+    };
+    const Case cases[] = {{"R = r; G = g; B = b;", -1, -1}, {"G = 1;", -1, 1}, {"R = x + y * 100; r = 7;", 5 + 300, -1}};
+    for (const Case& c : cases) {
+        FilterState& filter = freshFilter();
+        compileInto(filter, c.source);
+        TestImage image = gradientImage(6, 4, 4);
+        HostRun run = runFilterOn(filter, image, {});
+        ASSERT_EQ(run.result, 0) << c.source;
+        const int32_t* v = testContext().vars.slots;
+        const uint8_t* last = image.at(5, 3);
+        EXPECT_EQ(v[kSlotx], 5) << c.source;
+        EXPECT_EQ(v[kSloty], 3) << c.source;
+        EXPECT_EQ(v[kSlotr], c.R == 5 + 300 ? 7 : last[0]) << c.source;
+        EXPECT_EQ(v[kSlotg], last[1]) << c.source;
+        EXPECT_EQ(v[kSlota], last[3]) << c.source;
+        EXPECT_EQ(v[kSlotR], c.R < 0 ? last[0] : c.R) << c.source;
+        EXPECT_EQ(v[kSlotG], c.G < 0 ? last[1] : c.G) << c.source;
+        EXPECT_EQ(v[kSlotA], last[3]) << c.source;
+        EXPECT_EQ(run.lastProgress, 24) << c.source;
+    }
+}
+
 TEST(RunDriver, NonRgbImagesAreRefusedBeforeAnySection) {
     FilterState& filter = freshFilter();
     compileInto(filter, "init { put(1, 0); } R = 1;");
