@@ -113,6 +113,12 @@ void NativeGenerator::genDivision(const SyntaxNode* n, int d) {
     bool remainder = n->op == kOpMod;
     gen(n->child[0], d);
     Value dv = operand(divisor, d + 1);
+    divide(d, dv, remainder);
+    if (n->op == kOpDivAssign) storeVariable(n->child[0]->value, d);
+}
+
+// value(d) = value(d) / dv or % dv, truncated, wrapping, 0 for a divisor of 0.
+void NativeGenerator::divide(int d, const Value& dv, bool remainder) {
     e_.movRegRm(RAX, loc(d));
     int power = dv.kind == Value::Imm ? powerOfTwo(dv.v) : -1;
     if (power == 0) {
@@ -172,7 +178,6 @@ void NativeGenerator::genDivision(const SyntaxNode* n, int d) {
         e_.patchShort(toEnd, e_.length());
     }
     storeFromRegister(d, remainder ? RDX : RAX);
-    if (n->op == kOpDivAssign) storeVariable(n->child[0]->value, d);
 }
 
 void NativeGenerator::genShift(bool left, const SyntaxNode* n, int d) {
@@ -305,6 +310,8 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
                              " instead of " + std::to_string(f.arguments) + "!\n");
         return;
     }
+    int pastCall = -1;
+    if (function >= kCnvRoutine && function < kCnvRoutine + 3) pastCall = genConvolutionInline(function - kCnvRoutine, args, d);
     Value values[kMaxRoutineArguments];
     bool laterChanges = false;
     bool deferred[kMaxRoutineArguments] = {};
@@ -359,6 +366,75 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     e_.callTable(function);
     restoreAround(d);
     storeFromRegister(d, RAX);
+    if (pastCall >= 0) e_.patchNear(pastCall, e_.length());
+}
+
+// cnv_r, cnv_g and cnv_b of constant weights and divisor, in a final run
+// (clock 0) at a pixel whose eight neighbours are all in the band: the sum
+// of the weighted bytes right here, divided as the routine divides. Any
+// other case calls the routine, which the code falls into; the return value
+// is the jump past that call to patch, -1 when nothing was made.
+int NativeGenerator::genConvolutionInline(int z, const SyntaxNode* const* args, int d) {
+    for (int k = 0; k < 10; ++k)
+        if (args[k]->kind != kNodeConstant) return -1;
+    if (args[9]->value == 0) return -1;  // the routine reports it
+    const Rm sum = loc(d);
+    if (!sum.isReg) return -1;
+    const int32_t column = TESSEL_RUN_FIELD(cx), row = TESSEL_RUN_FIELD(cy), originX = TESSEL_RUN_FIELD(originX),
+                  originY = TESSEL_RUN_FIELD(originY), left = TESSEL_RUN_FIELD(input.rect.left),
+                  right = TESSEL_RUN_FIELD(input.rect.right), top = TESSEL_RUN_FIELD(input.rect.top),
+                  bottom = TESSEL_RUN_FIELD(input.rect.bottom), rowBytes = TESSEL_RUN_FIELD(input.rowBytes),
+                  planes = TESSEL_RUN_FIELD(planes);
+    std::vector<int> toCall;
+    e_.aluRmImm(Alu::Cmp, mem(RBX, TESSEL_RUN_FIELD(clock)), 0);
+    toCall.push_back(e_.jumpNear(kNE));
+    // Inside: left < position and position + 1 < right, across and down.
+    const int32_t limits[2][3] = {{column, originX, left}, {row, originY, top}};
+    const int32_t ends[2] = {right, bottom};
+    for (int axis = 0; axis < 2; ++axis) {
+        e_.movRegRm(RAX, mem(RBX, limits[axis][0]));
+        e_.alu(Alu::Add, RAX, mem(RBX, limits[axis][1]));
+        e_.alu(Alu::Cmp, RAX, mem(RBX, limits[axis][2]));
+        toCall.push_back(e_.jumpNear(kLE));
+        e_.inc(regRm(RAX));
+        e_.alu(Alu::Cmp, RAX, mem(RBX, ends[axis]));
+        toCall.push_back(e_.jumpNear(kGE));
+    }
+    // The sum in the value's register, RCX walking the rows from the one
+    // above, RDX the row step; the pixel step is 3 or 4, one copy for each.
+    e_.movsxdRegRm(RDX, mem(RBX, rowBytes));
+    std::vector<int> toDivide;
+    int fourPlanes = -1;
+    for (int pixelStep : {3, 4}) {
+        if (pixelStep == 3) {
+            e_.aluRmImm(Alu::Cmp, mem(RBX, planes), 4);
+            fourPlanes = e_.jumpNear(kEQ);
+        } else {
+            e_.patchNear(fourPlanes, e_.length());
+        }
+        e_.movReg64Rm(RCX, mem(RBX, TESSEL_RUN_FIELD(inPixel)));
+        e_.neg64(regRm(RDX));
+        e_.addRm64Reg(regRm(RCX), RDX);
+        e_.neg64(regRm(RDX));
+        e_.movRegImm(sum.reg, 0);
+        for (int j = 0; j < 3; ++j) {
+            if (j > 0) e_.addRm64Reg(regRm(RCX), RDX);
+            for (int i = 0; i < 3; ++i) {
+                int32_t weight = args[3 * j + i]->value;
+                if (weight == 0) continue;
+                // The sum wraps as 32-bit unsigned arithmetic: the low half of the product.
+                e_.movzxByteRm(RAX, mem(RCX, z + (i - 1) * pixelStep));
+                if (weight != 1) e_.imulImm(RAX, regRm(RAX), weight);
+                e_.alu(Alu::Add, sum.reg, regRm(RAX));
+            }
+        }
+        toDivide.push_back(e_.jumpNear(-1));
+    }
+    patchAll(toDivide, e_.length());
+    divide(d, {Value::Imm, args[9]->value}, false);
+    int past = e_.jumpNear(-1);
+    patchAll(toCall, e_.length());
+    return past;
 }
 
 // Counts in the loop counter's register and calls the loop check only when

@@ -38,6 +38,7 @@ constexpr int32_t kFilterOffset = static_cast<int32_t>(offsetof(RunContext, filt
 constexpr int32_t kSliderValuesOffset =
     static_cast<int32_t>(offsetof(FilterState, settings) + offsetof(FilterSettings, ControlValues));
 constexpr int kCtlRoutine = 7;  // "ctl" in the built-in list
+constexpr int kCnvRoutine = 4;  // "cnv_r", then "cnv_g" and "cnv_b"
 
 inline bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
 inline bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
@@ -303,6 +304,8 @@ private:
     void genShift(bool left, const SyntaxNode* n, int d);
     void genByBranch(const SyntaxNode* n, int d);
     void genCall(int function, const SyntaxNode* arguments, int d);
+    int genConvolutionInline(int z, const SyntaxNode* const* args, int d);
+    void divide(int d, const Value& dv, bool remainder);
     void genIf(const SyntaxNode* n, int d);
     void genWhile(const SyntaxNode* n, int d);
     void genFor(const SyntaxNode* n, int d);

@@ -78,6 +78,9 @@ class Generator:
 
     def call(self, depth):
         name = self.rng.choice(sorted(ROUTINES))
+        if name.startswith("cnv_") and self.rng.random() < 0.5:
+            # Constant weights and divisor: the x86-64 code sums inside the band itself.
+            return "%s(%s)" % (name, ", ".join(self.constant() for _ in range(10)))
         args = []
         for _ in range(ROUTINES[name]):
             roll = self.rng.random()

@@ -2,6 +2,8 @@
 // area, clamping, plane counts, section order, bands, cancel and bad modes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "run_driver.h"
 #include "test_host.h"
 
@@ -268,6 +270,36 @@ TEST(RunDriver, TheBlockEndsWithTheLastPixel) {
         EXPECT_EQ(v[kSlotA], last[3]) << c.source;
         EXPECT_EQ(run.lastProgress, 24) << c.source;
     }
+}
+
+// cnv of constant weights, summed by the code itself where the pixel has
+// all its neighbours, gives what the routine gives (a variable weight makes
+// the code call it) at the edges of the image and of bands of three rows and
+// inside, for both plane counts.
+TEST(RunDriver, ConstantConvolutionsMatchTheRoutine) {
+    const char* const weights[] = {"1, 2, 1, 2, 4, 2, 1, 2, 1, 16", "0, -1, 0, -1, 5, -1, 0, -1, 0, 1",
+                                   "2147483647, 3, -7, 0, 65536, 1, -300, 9, 1, -3",
+                                   "1, 1, 1, 1, 1, 1, 1, 1, 1, -1", "3, 0, 0, 0, 0, 0, 0, 0, 5, 7"};
+    for (const char* w : weights)
+        for (int32_t planes : {3, 4}) {
+            TestImage image = gradientImage(7, 5, planes);
+            for (size_t k = 0; k < image.pixels.size(); ++k) image.pixels[k] = static_cast<uint8_t>(k * 37 + k / 5);
+            const std::string call = std::string("(") + w + ")";
+            const std::string sums = "R = cnv_r" + call + " & 255; G = cnv_g" + call + " & 255; B = cnv_b" + call +
+                                     " & 255; A = cnv_r" + call + " >> 8;";
+            // The same with a first weight the compiler cannot see.
+            const std::string viaRoutine = "q = 0; R = cnv_r(q + " + std::string(w) + ") & 255; G = cnv_g(q + " + w +
+                                           ") & 255; B = cnv_b(q + " + w + ") & 255; A = cnv_r(q + " + w + ") >> 8;";
+            HostSetup setup;
+            setup.maxSpace = 3 * (2 * planes + 2) * (7 + 4);
+            FilterState& filter = freshFilter();
+            compileInto(filter, sums.c_str());
+            HostRun fast = runFilterOn(filter, image, setup);
+            compileInto(filter, viaRoutine.c_str());
+            HostRun slow = runFilterOn(filter, image, setup);
+            ASSERT_EQ(fast.result, 0) << w;
+            EXPECT_EQ(fast.output.pixels, slow.output.pixels) << w << " with " << planes << " planes";
+        }
 }
 
 TEST(RunDriver, NonRgbImagesAreRefusedBeforeAnySection) {
