@@ -377,7 +377,7 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
 int NativeGenerator::genConvolutionInline(int z, const SyntaxNode* const* args, int d) {
     for (int k = 0; k < 10; ++k)
         if (args[k]->kind != kNodeConstant) return -1;
-    if (args[9]->value == 0) return -1;  // the routine reports it
+    if (args[9]->value == 0 || compact_) return -1;  // the routine reports a divisor of 0
     const Rm sum = loc(d);
     if (!sum.isReg) return -1;
     const int32_t column = TESSEL_RUN_FIELD(cx), row = TESSEL_RUN_FIELD(cy), originX = TESSEL_RUN_FIELD(originX),
@@ -565,7 +565,7 @@ int32_t NativeGenerator::knownIterations(const SyntaxNode* n) const {
         step->child[0]->kind != kNodeUserVariable)
         return 0;
     int size = plainBodySize(n->child[3], k);
-    if (size < 0 || size > kLargestCopiedBody) return 0;
+    if (size < 0 || size > kLargestCopiedBody || compact_) return 0;
     int64_t last = condition->child[1]->value;
     if (condition->op == kOpLessEqual) {
         if (last == INT32_MAX) return 0;  // k <= INT32_MAX holds for ever
@@ -582,17 +582,23 @@ void NativeGenerator::genFor(const SyntaxNode* n, int d) {
     int pastLoop = -1;
     if (iterations > 0) {
         // When none of the loop checks would reach the probe, the loop runs
-        // without them and counts them all at the end.
+        // without them and counts them all at the end. Its first condition
+        // holds, and k only steps, so the condition is tested once in up to
+        // four iterations (the count divides evenly), or never when they are
+        // all laid out.
         e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe - iterations);
         int toCounted = e_.jumpNear(kG);
-        int toCondition = e_.jumpNear(-1);
+        const int unrolled = iterations <= 4 ? iterations : iterations % 4 == 0 ? 4 : iterations % 2 == 0 ? 2 : 1;
         int body = e_.length();
-        statement(n->child[3], d);
-        statement(n->child[2], d);
-        e_.patchNear(toCondition, e_.length());
-        std::vector<int> again;
-        branch(n->child[1], d, true, again);
-        patchAll(again, body);
+        for (int k = 0; k < unrolled; ++k) {
+            statement(n->child[3], d);
+            statement(n->child[2], d);
+        }
+        if (unrolled < iterations) {
+            std::vector<int> again;
+            branch(n->child[1], d, true, again);
+            patchAll(again, body);
+        }
         e_.aluRmImm(Alu::Add, regRm(kLoopCounter), iterations);
         pastLoop = e_.jumpNear(-1);
         e_.patchNear(toCounted, e_.length());
@@ -765,6 +771,17 @@ void NativeGenerator::chooseCachedVariables() {
     }
 }
 
+// Code too long for the buffer: made once more without the copies made for
+// speed (the row code, loops made twice, cnv sums), then an error.
+bool NativeGenerator::reportOverflow() {
+    if (!compact_) {
+        tooLong_ = true;
+        return false;
+    }
+    ReportError(cs_, "Generated 64-bit code exceeds limit!");
+    return false;
+}
+
 bool NativeGenerator::generate(NativeCode& out) {
     for (const SyntaxNode& root : cs_.roots) exact_ = exact_ || needsStatementValues(&root);
     chooseCachedVariables();
@@ -808,22 +825,16 @@ bool NativeGenerator::generate(NativeCode& out) {
         if (labelled) epilogue();
     }
     if (cs_.errorCount > 0) return false;
-    if (e_.overflowed()) {
-        ReportError(cs_, "Generated 64-bit code exceeds limit!");
-        return false;
-    }
+    if (e_.overflowed()) return reportOverflow();
     for (const GotoEntry& g : gotos_)
         if (labelDefined_[g.label]) e_.patchNear(g.position, labelPosition_[g.label]);
     out.mainRowEntry = -1;
     int mainEntry = out.entryOffsets[kEntryMain];
-    if (mainHasCode_ && mainRowFits()) {
+    if (mainHasCode_ && mainRowFits() && !compact_) {
         out.mainRowEntry = e_.length();
         emitMainRow(mainEntry);
     }
-    if (e_.overflowed()) {
-        ReportError(cs_, "Generated 64-bit code exceeds limit!");
-        return false;
-    }
+    if (e_.overflowed()) return reportOverflow();
     out.length = e_.length();
     return true;
 }
@@ -838,8 +849,11 @@ bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi) 
         ReportError(cs, "Cannot prepare the code buffer (internal error)!");
         return false;
     }
-    native::NativeGenerator generator(cs, access.data(), abi);
-    return generator.generate(code);
+    native::NativeGenerator generator(cs, access.data(), abi, false);
+    if (generator.generate(code)) return true;
+    if (!generator.tooLong()) return false;
+    native::NativeGenerator compact(cs, access.data(), abi, true);
+    return compact.generate(code);
 }
 
 }  // namespace tessel

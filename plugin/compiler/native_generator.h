@@ -157,13 +157,16 @@ inline bool needsStatementValues(const SyntaxNode* n) {
 
 class NativeGenerator {
 public:
-    NativeGenerator(CompilerState& cs, uint8_t* code, NativeAbi abi)
-        : cs_(cs), e_(code, kNativeCodeBufferSize - 1), abi_(abi) {
+    // compact: without the copies of code made for speed.
+    NativeGenerator(CompilerState& cs, uint8_t* code, NativeAbi abi, bool compact)
+        : cs_(cs), e_(code, kNativeCodeBufferSize - 1), abi_(abi), compact_(compact) {
         spillBase_ = abi == NativeAbi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6) : 8 * (kMaxRoutineArguments + 1);
         frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + 8;  // entered at rsp = 8 mod 16
     }
 
     bool generate(NativeCode& out);
+    // generate stopped because the fast form of the code does not fit.
+    bool tooLong() const { return tooLong_; }
 
 private:
     bool stopped() const { return cs_.errorCount > 0 || e_.overflowed(); }
@@ -211,6 +214,7 @@ private:
     void chooseCachedVariables();
     bool mainRowFits() const;
     void emitMainRow(int mainEntry);
+    bool reportOverflow();
     void clampAndStore(Rm src, int outBase, int byteOffset);
     Rm rowSlot(int slot);
     void loadChannel(int r, int base, int z);
@@ -344,6 +348,8 @@ private:
     CompilerState& cs_;
     Emitter e_;
     NativeAbi abi_;
+    bool compact_;
+    bool tooLong_ = false;
     int spillBase_;
     int frame_;
     bool exact_ = false;

@@ -8,6 +8,18 @@ namespace {
 
 constexpr int kFilled[] = {kSlotR, kSlotG, kSlotB, kSlotA, kSlotr, kSlotg, kSlotb, kSlota, kSlotx, kSloty};
 
+// Uses of each predefined variable, those inside loops counting more.
+void countSlotUses(const SyntaxNode* n, int64_t weight, int64_t (&uses)[kPredefinedSlots]) {
+    if (!n) return;
+    if (n->kind == kNodePredefined) {
+        if (n->value >= 0 && n->value / 4 < kPredefinedSlots) uses[n->value / 4] += weight;
+        return;
+    }
+    if (!n->isOperator()) return;
+    int64_t inner = (n->op == kOpWhile || n->op == kOpFor) && weight < (1 << 20) ? weight * 8 : weight;
+    for (const SyntaxNode* child : n->child) countSlotUses(child, inner, uses);
+}
+
 }  // namespace
 
 bool NativeGenerator::mainRowFits() const {
@@ -91,9 +103,18 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     const Rm inAt = placeOf(0), outAt = placeOf(8), leftAt = placeOf(16);
     const Rm cxEndAt = mem(RSP, base + 20);
     for (int& r : rowSlotRegister_) r = -1;
-    if (!slotsInBlock)
-        for (int slot : kFilled)
-            if (use[slot] && taken < spareCount) rowSlotRegister_[slot] = spare[taken++];
+    if (!slotsInBlock) {
+        // The most used first.
+        int64_t uses[kPredefinedSlots] = {};
+        countSlotUses(&cs_.roots[kEntryMain], 1, uses);
+        for (;;) {
+            int best = -1;
+            for (int slot : kFilled)
+                if (use[slot] && rowSlotRegister_[slot] < 0 && (best < 0 || uses[slot] > uses[best])) best = slot;
+            if (best < 0 || taken >= spareCount) break;
+            rowSlotRegister_[best] = spare[taken++];
+        }
+    }
     rowSaved_.clear();
     for (int k = calleeSaved; k < taken; ++k) rowSaved_.push_back(spare[k]);
     rowSaveBase_ = base + 32;

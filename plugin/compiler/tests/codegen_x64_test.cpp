@@ -97,6 +97,23 @@ TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
         }
     }
 }
+
+// Loops laid out several times and the row code's copy of main do not fit
+// for this program: it is made once more without them, and runs the same.
+TEST(X64Code, CodeTooLongForItsFastFormIsMadeCompact) {
+    std::string source = "s = 100000; ";
+    for (int i = 0; i < 45; ++i)
+        source += "for (k = 0; k < 4; k++) s = s + k / 7 + s / 9 + s % 11 + s / " + std::to_string(13 + i) + "; ";
+    Compiled r = compileRunnable(source);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.state->definition.nativeCode.mainRowEntry, -1);
+    int32_t s = 100000;
+    for (int i = 0; i < 45; ++i)
+        for (int32_t k = 0; k < 4; ++k)
+            s = static_cast<int32_t>(uint32_t(s) + uint32_t(k / 7) + uint32_t(s / 9) + uint32_t(s % 11) +
+                                     uint32_t(s / (13 + i)));
+    EXPECT_EQ(userVariable(runSection(r, kEntryMain, VariableBlock{}), 0), s);
+}
 #endif
 
 }  // namespace
