@@ -15,6 +15,12 @@
 //   R12-R15  the four most used user variables, loaded at section entry and
 //         stored back at every return (no routine reads them)
 //
+// The row code (NativeCode::mainRowEntry) runs a copy of the main section
+// over a row: the variable registers no variable took, and in a program
+// without routine calls the loop counter's (without loops) and the value
+// registers deeper than its expressions go, hold the row's addresses and
+// the channels and position the section names.
+//
 // Every section with statements starts by reserving one fixed frame (the
 // outgoing arguments of a routine call and the deeper values) and gives it
 // back at each return, so the stack stays 16-byte aligned at every call and
