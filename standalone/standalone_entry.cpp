@@ -15,6 +15,7 @@
 #include "filter_block.h"
 #include "host_interface.h"
 #include "host_recognition.h"
+#include "native_layout.h"
 #include "preview_window.h"
 #include "run_driver.h"
 #include "standalone_dialog.h"
@@ -59,6 +60,21 @@ void takeFilter(StandaloneModule& m) {
     std::snprintf(m.settingsKey, sizeof m.settingsKey, kSettingsKeyFormat, def.groupName, def.filterName);
 }
 
+// The block, when it is sound and of this module's kind: a 64-bit block
+// whose code was made for another convention or run-context layout than
+// this module's is refused as a damaged one is.
+bool readOwnBlock() {
+#ifdef TESSEL_NATIVE_X64
+    NativeAbi abi;
+    NativeLayout layout;
+    if (!decodeBlock64(embeddedFilterBlock64.bytes, embedded, embedded.definition.nativeCode, abi, layout))
+        return false;
+    return abi == kPlatformAbi && layout == thisBuildLayout();
+#else
+    return decodeBlock(embeddedFilterBlock, embedded);
+#endif
+}
+
 void connect(StandaloneModule& m) {
     m.ui.instance = m.instance;
     m.ui.host = &m.host;
@@ -78,7 +94,7 @@ void attach(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     m.classMissing = RegisterPreviewClass(instance) == 0;
-    m.blockValid = decodeBlock(embeddedFilterBlock, embedded);
+    m.blockValid = readOwnBlock();
     if (m.blockValid) takeFilter(m);
 }
 

@@ -1,6 +1,7 @@
 #include "codegen_x64.h"
 
 #include "native_generator.h"
+#include "native_layout.h"
 
 namespace tessel {
 namespace native {
@@ -285,9 +286,9 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
     // routine does for 0 to 7 (others set calcerr: left to the routine).
     if (function == kCtlRoutine && arguments && arguments->kind == kNodeConstant && arguments->value >= 0 &&
         arguments->value < kSliderCount) {
-        e_.movReg64Rm(RAX, mem(RBX, kFilterOffset));
+        e_.movReg64Rm(RAX, mem(RBX, layout_.filter));
         Rm l = loc(d);
-        Rm slider = mem(RAX, kSliderValuesOffset + 4 * arguments->value);
+        Rm slider = mem(RAX, layout_.sliderValues + 4 * arguments->value);
         if (l.isReg) {
             e_.movRegRm(l.reg, slider);
         } else {
@@ -843,16 +844,20 @@ bool NativeGenerator::generate(NativeCode& out) {
 
 
 bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi) {
+    return GenerateNativeSections(cs, code, abi, thisBuildLayout());
+}
+
+bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi, const NativeLayout& layout) {
     code.length = 0;
     CodeWriteAccess access(code.buffer);
     if (!access.granted()) {
         ReportError(cs, "Cannot prepare the code buffer (internal error)!");
         return false;
     }
-    native::NativeGenerator generator(cs, access.data(), abi, false);
+    native::NativeGenerator generator(cs, access.data(), abi, layout, false);
     if (generator.generate(code)) return true;
     if (!generator.tooLong()) return false;
-    native::NativeGenerator compact(cs, access.data(), abi, true);
+    native::NativeGenerator compact(cs, access.data(), abi, layout, true);
     return compact.generate(code);
 }
 

@@ -41,5 +41,8 @@ constexpr const char* kMcx86RefusedMessage = "mcx86 machine code runs only in th
 // of the same compile were generated without error; false after an error it
 // reported (an mcx86 block, the code or frame limit).
 bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi);
+// The same for a module other than this build (a 64-bit standalone written
+// by any build): its calling convention and its run context's layout.
+bool GenerateNativeSections(CompilerState& cs, NativeCode& code, NativeAbi abi, const NativeLayout& layout);
 
 }  // namespace tessel

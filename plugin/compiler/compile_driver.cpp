@@ -72,7 +72,11 @@ void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text) {
     cs.sink->addListLine(kind, text, text, cs.line);
 }
 
-int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets targets) {
+namespace {
+
+// The compile itself; `foreign`, when given, receives the x86-64 code for
+// another module than this build.
+int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets targets, const ForeignNativeTarget* foreign) {
     // All state of this compile lives here and ends with it (the tree heap too).
     auto owned = std::make_unique<CompilerState>();
     CompilerState& cs = *owned;
@@ -107,6 +111,10 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets 
 #else
         (void)targets;
 #endif
+        if (foreign) {
+            foreign->code.length = 0;
+            if (ok) ok = GenerateNativeSections(cs, foreign->code, foreign->abi, foreign->layout);
+        }
         def.codeLength = cs.codeLength;
         state.scanOffset = cs.scanPos;
         cs.code = nullptr;
@@ -116,6 +124,16 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets 
     AddMessage(cs, MessageKind::Progress, "Compilation completed!");
     AddMessage(cs, MessageKind::Progress, codeSizeMessage(def.codeLength));
     return 0;
+}
+
+}  // namespace
+
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets targets) {
+    return compile(state, sink, targets, nullptr);
+}
+
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignNativeTarget& foreign) {
+    return compile(state, sink, CompileTargets::StoredOnly, &foreign);
 }
 
 std::string codeSizeMessage(int codeLength) {

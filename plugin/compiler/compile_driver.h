@@ -38,6 +38,16 @@ enum class CompileTargets { StoredAndRunnable, StoredOnly };
 int CompileFilter(FilterState& state, CompilerMessageSink& sink,
                   CompileTargets targets = CompileTargets::StoredAndRunnable);
 
+// A compile that also makes x86-64 code for a module other than this build
+// (a 64-bit standalone filter, written by any build): its calling convention
+// and its run context's layout. The stored code is made as by StoredOnly.
+struct ForeignNativeTarget {
+    NativeAbi abi;
+    NativeLayout layout;
+    NativeCode& code;
+};
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignNativeTarget& foreign);
+
 // "Generated machine code size: %d bytes (%d%% of %d)" for a code length.
 std::string codeSizeMessage(int codeLength);
 

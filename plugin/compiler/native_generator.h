@@ -31,12 +31,6 @@ constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
 constexpr int kVariableRegisterCount = 4;
 constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
-// RunState fields as the code reaches them from the VariableBlock (RBX).
-#define TESSEL_RUN_FIELD(field) static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, field))
-constexpr int32_t kLoopCounterOffset = TESSEL_RUN_FIELD(loopCounter);
-constexpr int32_t kFilterOffset = static_cast<int32_t>(offsetof(RunContext, filter));
-constexpr int32_t kSliderValuesOffset =
-    static_cast<int32_t>(offsetof(FilterState, settings) + offsetof(FilterSettings, ControlValues));
 constexpr int kCtlRoutine = 7;  // "ctl" in the built-in list
 constexpr int kCnvRoutine = 4;  // "cnv_r", then "cnv_g" and "cnv_b"
 
@@ -158,8 +152,8 @@ inline bool needsStatementValues(const SyntaxNode* n) {
 class NativeGenerator {
 public:
     // compact: without the copies of code made for speed.
-    NativeGenerator(CompilerState& cs, uint8_t* code, NativeAbi abi, bool compact)
-        : cs_(cs), e_(code, kNativeCodeBufferSize - 1), abi_(abi), compact_(compact) {
+    NativeGenerator(CompilerState& cs, uint8_t* code, NativeAbi abi, const NativeLayout& layout, bool compact)
+        : cs_(cs), e_(code, kNativeCodeBufferSize - 1), abi_(abi), layout_(layout), compact_(compact) {
         spillBase_ = abi == NativeAbi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6) : 8 * (kMaxRoutineArguments + 1);
         frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + 8;  // entered at rsp = 8 mod 16
     }
@@ -205,10 +199,10 @@ private:
     // the loop counter in the run context (where the loop check counts).
     void saveAround(int d) {
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRmReg(home(k), kValueRegisters[k]);
-        if (counted_) e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
     }
     void restoreAround(int d) {
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
     }
     void chooseCachedVariables();
@@ -332,12 +326,12 @@ private:
     // one without calls or deep values no frame.
     void prologue() {
         if (framed_) e_.adjustStack(-frame_);
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
     }
     void epilogue() {
-        if (counted_) e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
         if (framed_) e_.adjustStack(frame_);
@@ -348,6 +342,7 @@ private:
     CompilerState& cs_;
     Emitter e_;
     NativeAbi abi_;
+    NativeLayout layout_;  // where the run context's fields lie in the module that runs the code
     bool compact_;
     bool tooLong_ = false;
     int spillBase_;

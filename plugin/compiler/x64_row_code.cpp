@@ -73,9 +73,9 @@ void NativeGenerator::loadChannel(int r, int base, int z) {
 // names live in spare registers, the others are filled once at the end from
 // the last pixel, and the progress count is added once.
 void NativeGenerator::emitMainRow(int mainEntry) {
-    const int32_t in = TESSEL_RUN_FIELD(inPixel), out = TESSEL_RUN_FIELD(outPixel), cx = TESSEL_RUN_FIELD(cx),
-                  cy = TESSEL_RUN_FIELD(cy), planes = TESSEL_RUN_FIELD(planes), count = TESSEL_RUN_FIELD(pixelCount),
-                  clock = TESSEL_RUN_FIELD(clock), pixels = TESSEL_RUN_FIELD(rowPixels);
+    const int32_t in = layout_.inPixel, out = layout_.outPixel, cx = layout_.cx, cy = layout_.cy,
+                  planes = layout_.planes, count = layout_.pixelCount, clock = layout_.clock,
+                  pixels = layout_.rowPixels;
     const bool inlined = !hasGotos_;
     // Loop checks read no variable: only other routines need them in the block.
     const bool slotsInBlock = routineCalls_ || !inlined;

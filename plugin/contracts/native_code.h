@@ -34,4 +34,18 @@ constexpr NativeAbi kPlatformAbi = NativeAbi::Microsoft;
 constexpr NativeAbi kPlatformAbi = NativeAbi::SystemV;
 #endif
 
+// Where x86-64 code finds the run context's fields it reads, as byte
+// offsets from RBX (the VariableBlock, the start of the run context). They
+// are those of the module that runs the code: a build compiling for itself
+// takes its own (thisBuildLayout), a writer compiling for a 64-bit
+// standalone takes the ones the template carries in its block.
+struct NativeLayout {
+    int32_t loopCounter = 0;   // RunState.loopCounter
+    int32_t filter = 0;        // the FilterState pointer
+    int32_t sliderValues = 0;  // ControlValues inside that FilterState
+    int32_t inPixel = 0, outPixel = 0, cx = 0, cy = 0, planes = 0, pixelCount = 0, clock = 0, rowPixels = 0;
+    bool operator==(const NativeLayout&) const = default;
+};
+constexpr int kNativeLayoutWords = 11;
+
 }  // namespace tessel

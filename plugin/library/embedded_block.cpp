@@ -50,12 +50,10 @@ std::string format(const char* pattern, long value) {
     return text;
 }
 
-}  // namespace
-
-uint32_t blockCheckValue(const uint8_t* block) {
+uint32_t checkValueOver(const uint8_t* block, size_t size) {
     uint32_t sum = kCheckSeed;
     unsigned shift = kCheckShift;
-    for (size_t i = 4; i < kBlockSize; ++i) {
+    for (size_t i = 4; i < size; ++i) {
         uint32_t v = static_cast<uint32_t>(block[i]) + static_cast<uint32_t>(i);
         unsigned s = shift % 32;
         sum ^= s == 0 ? v : (v << s | v >> (32 - s));
@@ -63,6 +61,89 @@ uint32_t blockCheckValue(const uint8_t* block) {
     }
     return sum;
 }
+
+// Where the fields after the code lie: the two kinds of block differ only
+// in their code area, so the fields behind it move.
+struct TailFields {
+    size_t code, variableUse, colourCount, colours, coordinateCount, coordinate, controls, runOptions;
+};
+constexpr TailFields kTail32 = {block::kCode,  block::kVariableUse, block::kColourCount, block::kColours,
+                                block::kCoordinateCount, block::kCoordinate, block::kControls, block::kRunOptions};
+constexpr TailFields kTail64 = {block64::kCode,  block64::kVariableUse, block64::kColourCount, block64::kColours,
+                                block64::kCoordinateCount, block64::kCoordinate, block64::kControls,
+                                block64::kRunOptions};
+
+// Everything but the code, its length and the check value.
+void encodeFields(const TailFields& t, const FilterDefinition& def, const FilterSettings& settings,
+                  const int32_t* entryOffsets, uint8_t* out) {
+    putText(out + block::kGroupName, 24, def.groupName, sizeof def.groupName);
+    putText(out + block::kFilterName, 24, def.filterName, sizeof def.filterName);
+    putText(out + block::kDescription, 48, def.description, sizeof def.description);
+    putText(out + block::kCopyright, 128, def.copyrightText, sizeof def.copyrightText);
+    putText(out + block::kHelpFile, 256, def.helpFile, sizeof def.helpFile);
+    for (int k = 0; k < kSectionCount; ++k)
+        storeInt(out + block::kEntries + 4 * k, entryOffsets[kBlockEntryOrder[k]]);
+    std::memcpy(out + t.variableUse, def.variableUse, sizeof def.variableUse);
+    storeInt(out + t.colourCount, def.colourCount);
+    for (int k = 0; k < kColourCount; ++k) storeLe32(out + t.colours + 4 * k, settings.colours[k]);
+    storeInt(out + t.coordinateCount, def.coordinateCount);
+    storeInt(out + t.coordinate, -1);
+    storeInt(out + t.coordinate + 4, -1);
+    for (int k = 0; k < kControlSlotCount; ++k) {
+        const ControlSlot& slot = def.controls[k];
+        uint8_t* p = out + t.controls + 44 * k;
+        putText(p, 32, slot.label, sizeof slot.label);
+        storeInt(p + 32, slot.enabled);
+        storeInt(p + 36, slot.lo);
+        storeInt(p + 40, slot.hi);
+    }
+    storeLe32(out + t.runOptions, def.runOptions);
+}
+
+// Checks the texts, the code length and the entries; the entries in the
+// definition's order into `entries`.
+bool validFields(const uint8_t* in, int32_t length, int32_t codeSize, int32_t* entries) {
+    const size_t textFields[][2] = {{block::kGroupName, 24}, {block::kFilterName, 24}, {block::kDescription, 48},
+                                    {block::kCopyright, 128}, {block::kHelpFile, 256}};
+    for (const auto& field : textFields)
+        if (!terminated(in + field[0], field[1])) return false;
+    if (length <= 0 || length > codeSize) return false;
+    for (int k = 0; k < kSectionCount; ++k) {
+        entries[kBlockEntryOrder[k]] = loadInt(in + block::kEntries + 4 * k);
+        if (entries[kBlockEntryOrder[k]] < 0 || entries[kBlockEntryOrder[k]] >= length) return false;
+    }
+    return true;
+}
+
+// Everything but the code: into the definition.
+void decodeFields(const TailFields& t, const uint8_t* in, EmbeddedFilter& out) {
+    FilterDefinition& def = out.definition;
+    getText(def.groupName, sizeof def.groupName, in + block::kGroupName, 24);
+    getText(def.filterName, sizeof def.filterName, in + block::kFilterName, 24);
+    getText(def.description, sizeof def.description, in + block::kDescription, 48);
+    getText(def.copyrightText, sizeof def.copyrightText, in + block::kCopyright, 128);
+    getText(def.helpFile, sizeof def.helpFile, in + block::kHelpFile, 256);
+    std::memcpy(def.variableUse, in + t.variableUse, sizeof def.variableUse);
+    def.colourCount = loadInt(in + t.colourCount);
+    for (int k = 0; k < kColourCount; ++k) out.colours[k] = loadLe32(in + t.colours + 4 * k);
+    def.coordinateCount = loadInt(in + t.coordinateCount);
+    out.coordinate = CoordinatePair{loadInt(in + t.coordinate), loadInt(in + t.coordinate + 4)};
+    for (int k = 0; k < kControlSlotCount; ++k) {
+        ControlSlot& slot = def.controls[k];
+        const uint8_t* p = in + t.controls + 44 * k;
+        getText(slot.label, sizeof slot.label, p, 32);
+        slot.enabled = loadInt(p + 32);
+        slot.lo = loadInt(p + 36);
+        slot.hi = loadInt(p + 40);
+    }
+    def.runOptions = loadLe32(in + t.runOptions);
+}
+
+}  // namespace
+
+uint32_t blockCheckValue(const uint8_t* block) { return checkValueOver(block, kBlockSize); }
+
+uint32_t block64CheckValue(const uint8_t* block) { return checkValueOver(block, block64::kSize); }
 
 bool isSafeHelpName(const char* name) {
     std::string text(name, textLength(name, 256));
@@ -83,7 +164,7 @@ bool isSafeHelpName(const char* name) {
     return extension == "htm" || extension == "html" || extension == "txt" || extension == "pdf";
 }
 
-EmbedReport checkEmbeddable(const FilterDefinition& def) {
+EmbedReport checkEmbeddable(const FilterDefinition& def, BlockKind kind) {
     EmbedReport report;
     const TextField texts[] = {
         {"name", 0, sizeof def.filterName},          {"group", 0, sizeof def.groupName},
@@ -104,7 +185,7 @@ EmbedReport checkEmbeddable(const FilterDefinition& def) {
     if (!isSafeHelpName(def.helpFile))
         report.refusals.push_back("The help file must be a document (.htm, .html, .txt or .pdf) in the standalone "
                                   "filter's folder or below it.");
-    if (def.codeLength > kBlockCodeSize) {
+    if (kind == BlockKind::X86 && def.codeLength > kBlockCodeSize) {
         report.refusals.push_back(format("The filter's code is %ld bytes long; a standalone filter holds at most "
                                          "4096 bytes of code.",
                                          def.codeLength));
@@ -137,54 +218,49 @@ EmbedReport checkEmbeddable(const FilterDefinition& def) {
 
 void encodeBlock(const FilterDefinition& def, const FilterSettings& settings, uint8_t* out) {
     std::memset(out, 0, kBlockSize);
-    putText(out + block::kGroupName, 24, def.groupName, sizeof def.groupName);
-    putText(out + block::kFilterName, 24, def.filterName, sizeof def.filterName);
-    putText(out + block::kDescription, 48, def.description, sizeof def.description);
-    putText(out + block::kCopyright, 128, def.copyrightText, sizeof def.copyrightText);
-    putText(out + block::kHelpFile, 256, def.helpFile, sizeof def.helpFile);
-    for (int k = 0; k < kSectionCount; ++k)
-        storeInt(out + block::kEntries + 4 * k, def.entryOffsets[kBlockEntryOrder[k]]);
+    encodeFields(kTail32, def, settings, def.entryOffsets, out);
     int32_t length = def.codeLength < 0 ? 0 : def.codeLength > kBlockCodeSize ? kBlockCodeSize : def.codeLength;
     std::memcpy(out + block::kCode, def.codeBuffer.data(), static_cast<size_t>(length));
     storeInt(out + block::kCodeLength, length);
-    std::memcpy(out + block::kVariableUse, def.variableUse, sizeof def.variableUse);
-    storeInt(out + block::kColourCount, def.colourCount);
-    for (int k = 0; k < kColourCount; ++k) storeLe32(out + block::kColours + 4 * k, settings.colours[k]);
-    storeInt(out + block::kCoordinateCount, def.coordinateCount);
-    storeInt(out + block::kCoordinate, -1);
-    storeInt(out + block::kCoordinate + 4, -1);
-    for (int k = 0; k < kControlSlotCount; ++k) {
-        const ControlSlot& slot = def.controls[k];
-        uint8_t* p = out + block::kControls + 44 * k;
-        putText(p, 32, slot.label, sizeof slot.label);
-        storeInt(p + 32, slot.enabled);
-        storeInt(p + 36, slot.lo);
-        storeInt(p + 40, slot.hi);
-    }
-    storeLe32(out + block::kRunOptions, def.runOptions);
     storeLe32(out + block::kCheckValue, blockCheckValue(out));
+}
+
+void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const NativeCode& code,
+                   NativeAbi abi, const NativeLayout& layout, uint8_t* out) {
+    std::memset(out, 0, block64::kSize);
+    markBlock64(out, abi, layout);
+    encodeFields(kTail64, def, settings, code.entryOffsets, out);
+    int32_t length = code.length < 0 ? 0 : code.length > block64::kCodeSize ? block64::kCodeSize : code.length;
+    std::memcpy(out + block64::kCode, code.buffer.data(), static_cast<size_t>(length));
+    storeInt(out + block64::kCodeLength, length);
+    storeInt(out + block64::kRowEntry, code.mainRowEntry >= 0 && code.mainRowEntry < length ? code.mainRowEntry : -1);
+    storeLe32(out + block::kCheckValue, block64CheckValue(out));
+}
+
+bool readBlock64Target(const uint8_t* in, NativeAbi& abi, NativeLayout& layout) {
+    if (loadLe32(in + block64::kVersionWord) != block64::kVersion) return false;
+    uint32_t convention = loadLe32(in + block64::kAbi);
+    if (convention != block64::kAbiMicrosoft && convention != block64::kAbiSystemV) return false;
+    int32_t words[kNativeLayoutWords];
+    for (int k = 0; k < kNativeLayoutWords; ++k) {
+        words[k] = loadInt(in + block64::kLayout + 4 * k);
+        // Fields of a record: not negative, 4-byte aligned, within a megabyte.
+        if (words[k] < 0 || words[k] % 4 != 0 || words[k] > (1 << 20)) return false;
+    }
+    abi = convention == block64::kAbiMicrosoft ? NativeAbi::Microsoft : NativeAbi::SystemV;
+    layout = NativeLayout{words[0], words[1], words[2], words[3], words[4], words[5],
+                          words[6], words[7], words[8], words[9], words[10]};
+    return true;
 }
 
 bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
     if (loadLe32(in + block::kCheckValue) != blockCheckValue(in)) return false;
-    const size_t textFields[][2] = {{block::kGroupName, 24}, {block::kFilterName, 24}, {block::kDescription, 48},
-                                    {block::kCopyright, 128}, {block::kHelpFile, 256}};
-    for (const auto& field : textFields)
-        if (!terminated(in + field[0], field[1])) return false;
     int32_t length = loadInt(in + block::kCodeLength);
-    if (length <= 0 || length > kBlockCodeSize) return false;
     int32_t entries[kSectionCount];
-    for (int k = 0; k < kSectionCount; ++k) {
-        entries[kBlockEntryOrder[k]] = loadInt(in + block::kEntries + 4 * k);
-        if (entries[kBlockEntryOrder[k]] < 0 || entries[kBlockEntryOrder[k]] >= length) return false;
-    }
+    if (!validFields(in, length, kBlockCodeSize, entries)) return false;
 
     FilterDefinition& def = out.definition;
-    getText(def.groupName, sizeof def.groupName, in + block::kGroupName, 24);
-    getText(def.filterName, sizeof def.filterName, in + block::kFilterName, 24);
-    getText(def.description, sizeof def.description, in + block::kDescription, 48);
-    getText(def.copyrightText, sizeof def.copyrightText, in + block::kCopyright, 128);
-    getText(def.helpFile, sizeof def.helpFile, in + block::kHelpFile, 256);
+    decodeFields(kTail32, in, out);
     std::memcpy(def.entryOffsets, entries, sizeof entries);
     {
         CodeWriteAccess code(def.codeBuffer);
@@ -192,20 +268,34 @@ bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
         std::memcpy(code.data(), in + block::kCode, static_cast<size_t>(kBlockCodeSize));
     }
     def.codeLength = length;
-    std::memcpy(def.variableUse, in + block::kVariableUse, sizeof def.variableUse);
-    def.colourCount = loadInt(in + block::kColourCount);
-    for (int k = 0; k < kColourCount; ++k) out.colours[k] = loadLe32(in + block::kColours + 4 * k);
-    def.coordinateCount = loadInt(in + block::kCoordinateCount);
-    out.coordinate = CoordinatePair{loadInt(in + block::kCoordinate), loadInt(in + block::kCoordinate + 4)};
-    for (int k = 0; k < kControlSlotCount; ++k) {
-        ControlSlot& slot = def.controls[k];
-        const uint8_t* p = in + block::kControls + 44 * k;
-        getText(slot.label, sizeof slot.label, p, 32);
-        slot.enabled = loadInt(p + 32);
-        slot.lo = loadInt(p + 36);
-        slot.hi = loadInt(p + 40);
+    return true;
+}
+
+bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, NativeCode& code, NativeAbi& abi,
+                   NativeLayout& layout) {
+    if (loadLe32(in + block::kCheckValue) != block64CheckValue(in)) return false;
+    NativeAbi foundAbi;
+    NativeLayout foundLayout;
+    if (!readBlock64Target(in, foundAbi, foundLayout)) return false;
+    int32_t length = loadInt(in + block64::kCodeLength);
+    int32_t entries[kSectionCount];
+    if (!validFields(in, length, block64::kCodeSize, entries)) return false;
+    int32_t row = loadInt(in + block64::kRowEntry);
+    if (row < -1 || row >= length) return false;
+    if (code.buffer.size() < static_cast<size_t>(block64::kCodeSize)) return false;
+
+    decodeFields(kTail64, in, out);
+    {
+        CodeWriteAccess access(code.buffer);
+        std::memset(access.data(), 0, code.buffer.size());
+        std::memcpy(access.data(), in + block64::kCode, static_cast<size_t>(block64::kCodeSize));
     }
-    def.runOptions = loadLe32(in + block::kRunOptions);
+    std::memcpy(code.entryOffsets, entries, sizeof entries);
+    code.length = length;
+    code.mainRowEntry = row;
+    out.definition.codeLength = length;
+    abi = foundAbi;
+    layout = foundLayout;
     return true;
 }
 

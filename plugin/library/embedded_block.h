@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter_definition.h"
+#include "native_code.h"
 
 namespace tessel {
 
@@ -38,12 +39,89 @@ constexpr size_t kControls = 4792;      // 16 x 44 bytes
 constexpr size_t kRunOptions = 5496;
 }  // namespace block
 
+// The block of a 64-bit standalone (tesselstand64.tpl), whose code is
+// x86-64 code made for that template. Its texts and entries lie where the
+// 32-bit block has them; its code area is larger, and it says which kind it
+// is and which module its code was made for. Offsets, sizes in bytes:
+//
+//      0     4  check value over bytes 4 to 17839 (the 32-bit block's sum)
+//      4     4  version word block64::kVersion, "TS64" (never the 32-bit
+//               block's reserved word, which its writer leaves 0)
+//      8   480  group, name, description, copyright, help file: as 32-bit
+//    488    16  entries main, pass1, init, init1 into the code area
+//    504     4  row entry: the main section over a row of pixels, -1 none
+//    508     4  code length, 1 to 16384
+//    512     4  calling convention of the code: 1 Microsoft x64, 2 System V
+//    516    44  the template's run context: loopCounter, filter,
+//               sliderValues, inPixel, outPixel, cx, cy, planes, pixelCount,
+//               clock, rowPixels (NativeLayout), as offsets from the
+//               VariableBlock; the template as built carries its own, the
+//               writer compiles for them and keeps them, and the standalone
+//               runs the code only when they are its own
+//    560 16384  code; bytes after it are 0
+//  16944   140  used-variable flags
+//  17084     4  colour count
+//  17088    32  8 custom colours
+//  17120     4  coordinate count
+//  17124     8  custom coordinate x, y
+//  17132   704  16 control slots of 44 bytes
+//  17836     4  options word
+namespace block64 {
+constexpr size_t kSize = 17840;
+constexpr int32_t kCodeSize = 16384;
+constexpr uint32_t kVersion = 0x34365354;  // bytes 'T' 'S' '6' '4'
+constexpr size_t kVersionWord = 4;
+constexpr size_t kRowEntry = 504;
+constexpr size_t kCodeLength = 508;
+constexpr size_t kAbi = 512;
+constexpr size_t kLayout = 516;  // kNativeLayoutWords words
+constexpr size_t kCode = 560;
+constexpr size_t kVariableUse = 16944;
+constexpr size_t kColourCount = 17084;
+constexpr size_t kColours = 17088;
+constexpr size_t kCoordinateCount = 17120;
+constexpr size_t kCoordinate = 17124;
+constexpr size_t kControls = 17132;
+constexpr size_t kRunOptions = 17836;
+constexpr uint32_t kAbiMicrosoft = 1, kAbiSystemV = 2;
+static_assert(kLayout + 4 * kNativeLayoutWords <= kCode && kCode + kCodeSize == kVariableUse &&
+              kRunOptions + 4 == kSize);
+}  // namespace block64
+
+// The two kinds of block, as the template's module says (its machine) and
+// its block confirms (the version word).
+enum class BlockKind { X86, X64 };
+
 // The definition's entryOffsets index stored at each of the block's four
 // entry words: the block keeps main, pass1, init, init1.
 constexpr int kBlockEntryOrder[kSectionCount] = {kEntryMain, kEntryPass1, kEntryInit, kEntryInit1};
 
 // The check value over bytes 4 to 5499 of a block.
 uint32_t blockCheckValue(const uint8_t* block);
+
+// The check value over bytes 4 to 17839 of a 64-bit block.
+uint32_t block64CheckValue(const uint8_t* block);
+
+// The code target a 64-bit block names: false when the version word is not
+// that of a 64-bit block or the convention or an offset is none a module
+// can have. Read from a template before its block is written.
+bool readBlock64Target(const uint8_t* block, NativeAbi& abi, NativeLayout& layout);
+
+// The words of a 64-bit block that say what it is, as the template carries
+// them before any filter is written: version, convention and layout, the
+// rest zero (so its check value does not match).
+constexpr void markBlock64(uint8_t* block, NativeAbi abi, const NativeLayout& layout) {
+    auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) block[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    put(block64::kVersionWord, block64::kVersion);
+    put(block64::kAbi, abi == NativeAbi::Microsoft ? block64::kAbiMicrosoft : block64::kAbiSystemV);
+    const int32_t words[kNativeLayoutWords] = {layout.loopCounter, layout.filter,  layout.sliderValues,
+                                               layout.inPixel,     layout.outPixel, layout.cx,
+                                               layout.cy,          layout.planes,   layout.pixelCount,
+                                               layout.clock,       layout.rowPixels};
+    for (int k = 0; k < kNativeLayoutWords; ++k) put(block64::kLayout + 4 * k, static_cast<uint32_t>(words[k]));
+}
 
 // Whether a help file name may be opened from the standalone's folder: empty,
 // or a document (.htm, .html, .txt, .pdf) inside that folder (no drive, no
@@ -57,7 +135,9 @@ struct EmbedReport {
     std::vector<std::string> refusals;  // any one of these: no standalone
     std::vector<std::string> warnings;  // said, and the standalone is written
 };
-EmbedReport checkEmbeddable(const FilterDefinition& def);
+// The code limit checked is the 32-bit block's for X86; for X64 the 64-bit
+// code, compiled later for the template, is checked by encodeBlock64's caller.
+EmbedReport checkEmbeddable(const FilterDefinition& def, BlockKind kind = BlockKind::X86);
 
 // Fills the 5500 bytes of `out` from a definition that checkEmbeddable did
 // not refuse, with the colours of `settings`, the coordinate unset, and the
@@ -72,9 +152,23 @@ struct EmbeddedFilter {
     CoordinatePair coordinate;
 };
 
+// Fills a 64-bit block: the texts, controls, flags and options from the
+// definition as encodeBlock does, the x86-64 code `code` (at most
+// kCodeSize bytes, made for abi and layout), and those two; check value last.
+void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const NativeCode& code,
+                   NativeAbi abi, const NativeLayout& layout, uint8_t* out);
+
 // Reads a block back. False, with `out` untouched, when the check value
 // does not match or a field lies outside what the writer produces (an entry
 // or code length beyond the code area, a text without its terminator).
 bool decodeBlock(const uint8_t* block, EmbeddedFilter& out);
+
+// Reads a 64-bit block back: the filter into `out` (its codeLength is the
+// 64-bit code's), the code and entries into `code`, and what the code was
+// made for into abi and layout, which the caller compares with its own.
+// False, with nothing written, as decodeBlock, and when the version word is
+// not that of a 64-bit block.
+bool decodeBlock64(const uint8_t* block, EmbeddedFilter& out, NativeCode& code, NativeAbi& abi,
+                   NativeLayout& layout);
 
 }  // namespace tessel

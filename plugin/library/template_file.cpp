@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint32_t kPiplId = 16000;
 constexpr uint32_t kResourceDirectoryIndex = 2;
+constexpr uint16_t kMachineI386 = 0x14C, kMachineAmd64 = 0x8664;
+
+size_t blockSizeOf(BlockKind kind) { return kind == BlockKind::X64 ? block64::kSize : kBlockSize; }
 
 // Bounds-checked reads of the file; every offset comes from the file itself.
 class ModuleReader {
@@ -30,12 +33,20 @@ public:
         size_t pe = u32(0x3C);
         if (!has(pe, 24) || std::memcmp(f_.data() + pe, "PE\0\0", 4) != 0)
             return fail(error, "it is not a Windows module");
+        uint16_t machine = u16(pe + 4);
         size_t sectionCount = u16(pe + 6);
         size_t optionalSize = u16(pe + 20);
         optional_ = pe + 24;
         uint16_t magic = u16(optional_);
         size_t directories = magic == 0x20B ? optional_ + 112 : optional_ + 96;
         if (magic != 0x10B && magic != 0x20B) return fail(error, "its module header is unknown");
+        if (machine == kMachineI386 && magic == 0x10B) {
+            kind_ = BlockKind::X86;
+        } else if (machine == kMachineAmd64 && magic == 0x20B) {
+            kind_ = BlockKind::X64;
+        } else {
+            return fail(error, "it is a module for another processor than x86 or x86-64");
+        }
         if (directories + 8 * (kResourceDirectoryIndex + 1) <= optional_ + optionalSize)
             resourceRva_ = u32(directories + 8 * kResourceDirectoryIndex);
         size_t table = optional_ + optionalSize;
@@ -71,6 +82,7 @@ public:
     }
 
     uint32_t resourceRva() const { return resourceRva_; }
+    BlockKind kind() const { return kind_; }
 
 private:
     static bool fail(std::string& error, const char* why) {
@@ -80,6 +92,7 @@ private:
     const std::vector<uint8_t>& f_;
     size_t optional_ = 0;
     uint32_t resourceRva_ = 0;
+    BlockKind kind_ = BlockKind::X86;
     std::vector<Section> sections_;
 };
 
@@ -163,13 +176,25 @@ bool locateTemplateAreas(const std::vector<uint8_t>& file, TemplateAreas& areas,
     ModuleReader m(file);
     if (!m.readHeaders(error)) return false;
     const ModuleReader::Section* section = m.section(kBlockSectionName);
-    if (!section || section->rawSize < kBlockSize || section->virtualSize < kBlockSize ||
-        !m.has(section->rawOffset, kBlockSize)) {
+    size_t blockSize = blockSizeOf(m.kind());
+    if (!section || section->rawSize < blockSize || section->virtualSize < blockSize ||
+        !m.has(section->rawOffset, blockSize)) {
         error = "it has no filter block: it is not a standalone template";
+        return false;
+    }
+    // The version word tells the kinds apart; the 32-bit block's writer leaves it 0.
+    bool block64 = loadLe32(file.data() + section->rawOffset + block64::kVersionWord) == block64::kVersion;
+    if (m.kind() == BlockKind::X64 && !block64) {
+        error = "it is a 64-bit module whose filter block is not that of a 64-bit template";
+        return false;
+    }
+    if (m.kind() == BlockKind::X86 && block64) {
+        error = "it is a 32-bit module whose filter block is that of a 64-bit template";
         return false;
     }
     TemplateAreas found;
     found.block = section->rawOffset;
+    found.kind = m.kind();
     size_t pipl = 0, size = 0;
     if (!findPipl(m, pipl, size, error) || !findPiplFields(m, pipl, size, found, error)) return false;
     areas = found;
@@ -184,25 +209,28 @@ void putPiplField(uint8_t* field, const char* text) {
     if (n < kPiplFieldSize - 1) field[n + 1] = 0;
 }
 
-bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
-                    const FilterSettings& settings, std::vector<uint8_t>& out, std::string& error) {
-    TemplateAreas areas;
-    if (!locateTemplateAreas(templateFile, areas, error)) return false;
+namespace {
+
+// Writes the name, category and block (through writeBlock) into a copy of
+// the template, then reads the result back: in a template whose tables lie
+// inside the block or overlap the fields, one write spoils another.
+template <typename WriteBlock>
+bool writeStandalone(const std::vector<uint8_t>& templateFile, const TemplateAreas& areas, const FilterDefinition& def,
+                     WriteBlock writeBlock, std::vector<uint8_t>& out, std::string& error) {
     out = templateFile;
     char name[sizeof def.filterName + 1] = {}, group[sizeof def.groupName + 1] = {};
     std::memcpy(name, def.filterName, sizeof def.filterName);
     std::memcpy(group, def.groupName, sizeof def.groupName);
     putPiplField(out.data() + areas.name, name);
     putPiplField(out.data() + areas.category, group);
-    encodeBlock(def, settings, out.data() + areas.block);
-    // In a template whose tables lie inside the block or overlap the fields,
-    // one write spoils another: the result must be found and read back as written.
+    uint8_t* written = out.data() + areas.block;
+    writeBlock(written);
     TemplateAreas again;
     std::string ignored;
-    const uint8_t* block = out.data() + areas.block;
+    uint32_t check = areas.kind == BlockKind::X64 ? block64CheckValue(written) : blockCheckValue(written);
     bool intact = locateTemplateAreas(out, again, ignored) && again.block == areas.block &&
-                  again.name == areas.name && again.category == areas.category &&
-                  loadLe32(block) == blockCheckValue(block) && out[areas.name] == std::min<size_t>(std::strlen(name), 23) &&
+                  again.name == areas.name && again.category == areas.category && again.kind == areas.kind &&
+                  loadLe32(written) == check && out[areas.name] == std::min<size_t>(std::strlen(name), 23) &&
                   out[areas.category] == std::min<size_t>(std::strlen(group), 23);
     if (!intact) {
         error = "its PIPL resource or its tables overlap the filter block";
@@ -210,6 +238,52 @@ bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefini
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
+                    const FilterSettings& settings, std::vector<uint8_t>& out, std::string& error) {
+    TemplateAreas areas;
+    if (!locateTemplateAreas(templateFile, areas, error)) return false;
+    if (areas.kind != BlockKind::X86) {
+        error = "it is a 64-bit template, whose block holds 64-bit code";
+        return false;
+    }
+    return writeStandalone(
+        templateFile, areas, def, [&](uint8_t* block) { encodeBlock(def, settings, block); }, out, error);
+}
+
+bool readTemplateTarget(const std::vector<uint8_t>& templateFile, NativeAbi& abi, NativeLayout& layout,
+                        std::string& error) {
+    TemplateAreas areas;
+    if (!locateTemplateAreas(templateFile, areas, error)) return false;
+    if (areas.kind != BlockKind::X64) {
+        error = "it is a 32-bit template, whose block holds 32-bit code";
+        return false;
+    }
+    if (!readBlock64Target(templateFile.data() + areas.block, abi, layout)) {
+        error = "its filter block does not say which module its code runs in";
+        return false;
+    }
+    return true;
+}
+
+bool makeStandalone64(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
+                      const FilterSettings& settings, const NativeCode& code, NativeAbi abi,
+                      const NativeLayout& layout, std::vector<uint8_t>& out, std::string& error) {
+    NativeAbi templateAbi;
+    NativeLayout templateLayout;
+    if (!readTemplateTarget(templateFile, templateAbi, templateLayout, error)) return false;
+    if (templateAbi != abi || !(templateLayout == layout)) {
+        error = "the 64-bit code was made for another template";
+        return false;
+    }
+    TemplateAreas areas;
+    locateTemplateAreas(templateFile, areas, error);
+    return writeStandalone(
+        templateFile, areas, def,
+        [&](uint8_t* block) { encodeBlock64(def, settings, code, abi, layout, block); }, out, error);
 }
 
 }  // namespace tessel

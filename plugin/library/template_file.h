@@ -1,7 +1,10 @@
 // The standalone template file and the standalone written from it. The
-// template is a 32-bit Windows module; the three areas a standalone changes
-// are found through the module's own tables, never at fixed offsets:
-// - the filter block is the whole of the section named kBlockSectionName,
+// template is a Windows module, 32-bit (tesselstand.tpl) or 64-bit
+// (tesselstand64.tpl); the three areas a standalone changes are found
+// through the module's own tables, never at fixed offsets:
+// - the filter block is the whole of the section named kBlockSectionName:
+//   a 32-bit block in a module for i386, a 64-bit block (which says so in
+//   its version word) in a module for x86-64,
 // - the name and category fields are the data of the `name` and `catg`
 //   properties of the PIPL resource 16000, found through the resource
 //   directory; both must be the fixed 24-byte fields of a template.
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded_block.h"
 #include "filter_definition.h"
 
 namespace tessel {
@@ -24,10 +28,12 @@ struct TemplateAreas {
     size_t block = 0;
     size_t name = 0;
     size_t category = 0;
+    BlockKind kind = BlockKind::X86;
 };
 
 // Finds the areas; false with a reason in `error` when the file is no
-// template (not a module, no block section, no PIPL, fields not 24 bytes).
+// template (not a module, no block section, no PIPL, fields not 24 bytes,
+// a block of the other kind than the module's processor).
 bool locateTemplateAreas(const std::vector<uint8_t>& file, TemplateAreas& areas, std::string& error);
 
 // A PIPL name or category field: length byte, text, a zero while it is
@@ -40,5 +46,17 @@ void putPiplField(uint8_t* field, const char* text);
 // has checked the definition with checkEmbeddable.
 bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
                     const FilterSettings& settings, std::vector<uint8_t>& out, std::string& error);
+
+// What the code of a 64-bit template's standalone must be made for: the
+// calling convention and run-context layout its block names. False with the
+// reason when the file is no 64-bit template.
+bool readTemplateTarget(const std::vector<uint8_t>& templateFile, NativeAbi& abi, NativeLayout& layout,
+                        std::string& error);
+
+// The same for a 64-bit template: `code` is the filter's x86-64 code, made
+// for readTemplateTarget's abi and layout (refused otherwise).
+bool makeStandalone64(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
+                      const FilterSettings& settings, const NativeCode& code, NativeAbi abi,
+                      const NativeLayout& layout, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace tessel

@@ -15,6 +15,7 @@
 #include "safe_file.h"
 #include "settings.h"
 #include "standalone_ids.h"
+#include "standalone_image.h"
 #include "template_file.h"
 #include "win32_messages.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 constexpr char kNamingDialog[] = "CREATSTA";
 constexpr char kTemplateSetting[] = "TemplateFile";
-constexpr char kDefaultTemplate[] = "tesselstand.tpl";
+// The template of this plug-in's own kind; SelectTemplate takes either.
+constexpr const char* kDefaultTemplate = sizeof(void*) == 8 ? "tesselstand64.tpl" : "tesselstand.tpl";
 constexpr char kNameBackslashText[] = "Name must not contain Backslash characters (\\)";
 constexpr char kClassBackslashText[] = "Class must not contain Backslash characters (\\)";
 constexpr char kNotCompiledText[] = "Compile the filter first: a standalone filter carries the compiled code.";
@@ -202,7 +204,19 @@ void CreateStandalone(HWND owner, UiSession& session) {
     if (NameStandalone(owner, session) != 1) return;
     FilterDefinition& def = filter.definition;
 
-    EmbedReport report = checkEmbeddable(def);
+    if (templatePath.empty() && !SelectTemplate(owner, session)) return;
+    std::vector<uint8_t> templateFile;
+    std::string error;
+    if (readFileBytes(templatePath, kTemplateLimit, templateFile, &error) != 0) {
+        errorBox(owner, std::string("Cannot read the template file ") + templatePath + ":\n" + error);
+        return;
+    }
+    BlockKind kind;
+    if (!templateKind(templateFile, kind, error)) {
+        errorBox(owner, std::string("The file ") + templatePath + " is no standalone filter template: " + error + ".");
+        return;
+    }
+    EmbedReport report = checkEmbeddable(def, kind);
     if (!report.refusals.empty()) {
         std::string text = "This filter cannot be made a standalone filter:\n";
         for (const std::string& refusal : report.refusals) text += "\n" + refusal;
@@ -214,15 +228,13 @@ void CreateStandalone(HWND owner, UiSession& session) {
         for (const std::string& warning : report.warnings) text += "\n" + warning;
         MessageBoxA(owner, text.c_str(), kQuestionCaption, MB_OK | MB_ICONWARNING);
     }
-    if (templatePath.empty() && !SelectTemplate(owner, session)) return;
-    std::vector<uint8_t> templateFile;
-    std::string error;
-    if (readFileBytes(templatePath, kTemplateLimit, templateFile, &error) != 0) {
-        errorBox(owner, std::string("Cannot read the template file ") + templatePath + ":\n" + error);
-        return;
-    }
     std::vector<uint8_t> out;
-    if (!makeStandalone(templateFile, def, filter.settings, out, error)) {
+    switch (makeStandaloneImage(templateFile, filter, out, error)) {
+    case ImageResult::Written: break;
+    case ImageResult::NotEmbeddable:
+        errorBox(owner, "This filter cannot be made a standalone filter:\n\n" + error);
+        return;
+    case ImageResult::NoTemplate:
         errorBox(owner, std::string("The file ") + templatePath + " is no standalone filter template: " + error + ".");
         return;
     }

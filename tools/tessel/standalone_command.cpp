@@ -21,6 +21,7 @@
 #include "library_tool.h"
 #include "safe_file.h"
 #include "source_text_file.h"
+#include "standalone_image.h"
 #include "template_file.h"
 
 namespace tessel {
@@ -51,9 +52,15 @@ const char kHelp[] =
     "  --colours N          offer N custom colour buttons (0-6)\n"
     "  --coordinates N      0: no custom coordinate, 1: a right click in the preview sets one\n"
     "\n"
-    "  --template T.tpl     the template plug-in (default: tesselstand.tpl beside this program)\n"
+    "  --template T.tpl     the template plug-in (default: beside this program, tesselstand.tpl\n"
+    "                       for a 32-bit tessel, tesselstand64.tpl for a 64-bit one)\n"
     "\n"
-    "The code may be at most 4096 bytes. What a standalone does not show (the\n"
+    "Either template may be given to any tessel. The 32-bit template tesselstand.tpl\n"
+    "makes a 32-bit plug-in holding the filter's stored code, at most 4096 bytes;\n"
+    "the 64-bit template tesselstand64.tpl makes a 64-bit plug-in, for hosts that\n"
+    "load only 64-bit plug-ins, holding x86-64 code compiled from the filter's source,\n"
+    "at most 16384 bytes (a filter with an mcx86 block cannot be one). The file's\n"
+    "processor tells the two apart. What a standalone does not show (the\n"
     "selector, check box 3, default slider values, a background picture, more than\n"
     "one coordinate) is named in a warning, and the standalone is written. An\n"
     "existing OUT is replaced once the new file is complete.\n"
@@ -62,6 +69,8 @@ const char kHelp[] =
     "             compile), 2 bad usage, unreadable input or a write that failed.\n";
 
 constexpr size_t kTemplateLimit = 16u << 20;
+// The template of this build's own kind, the default.
+constexpr const char* kOwnTemplate = sizeof(void*) == 8 ? "tesselstand64.tpl" : "tesselstand.tpl";
 
 struct StandaloneOptions {
     const char* filterPath = nullptr;
@@ -278,7 +287,8 @@ int standaloneCommand(int argc, char** argv) {
     StandaloneOptions options;
     int status = parseArguments(argc, argv, options);
     if (status != 0) return status < 0 ? 0 : status;
-    if (options.templatePath.empty()) options.templatePath = programFolder() + "tesselstand.tpl";
+    bool defaultTemplate = options.templatePath.empty();
+    if (defaultTemplate) options.templatePath = programFolder() + kOwnTemplate;
     for (const char* input : {options.filterPath, options.templatePath.c_str()})
         if (sameFile(input, options.outPath)) {
             std::fprintf(stderr, "tessel standalone: OUT '%s' is the file '%s' itself; nothing was written\n",
@@ -295,8 +305,9 @@ int standaloneCommand(int argc, char** argv) {
         return 2;
     }
     ConsoleMessages compileMessages(options.filterPath, false);
-    // The block holds the stored 32-bit code, which every build makes (a
-    // 64-bit build too, "mcx86" blocks included).
+    // A 32-bit block holds the stored 32-bit code, which every build makes (a
+    // 64-bit build too, "mcx86" blocks included); a 64-bit block's code is
+    // compiled for its template later.
     int compiled = runnable ? 0 : CompileFilter(filter, compileMessages, CompileTargets::StoredOnly);
     if (compiled != 0) {
         std::fprintf(stderr, "%s: %s\n", options.filterPath,
@@ -305,7 +316,15 @@ int standaloneCommand(int argc, char** argv) {
     }
     if (!applyOptions(options, filter)) return 1;
 
-    EmbedReport report = checkEmbeddable(filter.definition);
+    // The template's kind decides which code limit applies; a template that
+    // cannot be read or is none is reported after what the filter itself lacks.
+    std::vector<uint8_t> templateFile;
+    std::string readError, kindError;
+    BlockKind kind = BlockKind::X86;
+    bool readable = readFileBytes(options.templatePath, kTemplateLimit, templateFile, &readError) == 0;
+    bool isTemplate = readable && templateKind(templateFile, kind, kindError);
+
+    EmbedReport report = checkEmbeddable(filter.definition, kind);
     for (const std::string& warning : report.warnings)
         std::fprintf(stderr, "tessel standalone: warning: %s\n", warning.c_str());
     for (const std::string& refusal : report.refusals)
@@ -314,16 +333,24 @@ int standaloneCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel standalone: '%s' was not written\n", options.outPath);
         return 1;
     }
-    std::vector<uint8_t> templateFile;
-    if (readFileBytes(options.templatePath, kTemplateLimit, templateFile, &error) != 0) {
+    if (!readable) {
         std::fprintf(stderr, "tessel standalone: cannot read the template '%s': %s%s\n", options.templatePath.c_str(),
-                     error.c_str(), options.templatePath.find("tesselstand.tpl") != std::string::npos
-                                        ? " (--template names another)"
-                                        : "");
+                     readError.c_str(), defaultTemplate ? " (--template names another)" : "");
+        return 2;
+    }
+    if (!isTemplate) {
+        std::fprintf(stderr, "tessel standalone: '%s' is no standalone template: %s\n", options.templatePath.c_str(),
+                     kindError.c_str());
         return 2;
     }
     std::vector<uint8_t> out;
-    if (!makeStandalone(templateFile, filter.definition, filter.settings, out, error)) {
+    switch (makeStandaloneImage(templateFile, filter, out, error)) {
+    case ImageResult::Written: break;
+    case ImageResult::NotEmbeddable:
+        std::fprintf(stderr, "tessel standalone: %s\ntessel standalone: '%s' was not written\n", error.c_str(),
+                     options.outPath);
+        return 1;
+    case ImageResult::NoTemplate:
         std::fprintf(stderr, "tessel standalone: '%s' is no standalone template: %s\n", options.templatePath.c_str(),
                      error.c_str());
         return 2;

@@ -1,0 +1,28 @@
+// The NativeLayout of this build: the offsets its own run context has.
+#pragma once
+
+#include <cstddef>
+
+#include "native_code.h"
+#include "run_context.h"
+
+namespace tessel {
+
+constexpr NativeLayout thisBuildLayout() {
+    auto run = [](size_t field) { return static_cast<int32_t>(offsetof(RunContext, run) + field); };
+    NativeLayout l;
+    l.loopCounter = run(offsetof(RunState, loopCounter));
+    l.filter = static_cast<int32_t>(offsetof(RunContext, filter));
+    l.sliderValues = static_cast<int32_t>(offsetof(FilterState, settings) + offsetof(FilterSettings, ControlValues));
+    l.inPixel = run(offsetof(RunState, inPixel));
+    l.outPixel = run(offsetof(RunState, outPixel));
+    l.cx = run(offsetof(RunState, cx));
+    l.cy = run(offsetof(RunState, cy));
+    l.planes = run(offsetof(RunState, planes));
+    l.pixelCount = run(offsetof(RunState, pixelCount));
+    l.clock = run(offsetof(RunState, clock));
+    l.rowPixels = run(offsetof(RunState, rowPixels));
+    return l;
+}
+
+}  // namespace tessel
