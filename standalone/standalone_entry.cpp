@@ -65,11 +65,8 @@ void takeFilter(StandaloneModule& m) {
 // this module's is refused as a damaged one is.
 bool readOwnBlock() {
 #ifdef TESSEL_NATIVE_X64
-    NativeAbi abi;
-    NativeLayout layout;
-    if (!decodeBlock64(embeddedFilterBlock64.bytes, embedded, embedded.definition.nativeCode, abi, layout))
-        return false;
-    return abi == kPlatformAbi && layout == thisBuildLayout();
+    return decodeBlock64(embeddedFilterBlock64.bytes, embedded, embedded.definition.nativeCode, kPlatformAbi,
+                         thisBuildLayout());
 #else
     return decodeBlock(embeddedFilterBlock, embedded);
 #endif

@@ -271,12 +271,12 @@ bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
     return true;
 }
 
-bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, NativeCode& code, NativeAbi& abi,
-                   NativeLayout& layout) {
+bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, NativeCode& code, NativeAbi abi,
+                   const NativeLayout& layout) {
     if (loadLe32(in + block::kCheckValue) != block64CheckValue(in)) return false;
     NativeAbi foundAbi;
     NativeLayout foundLayout;
-    if (!readBlock64Target(in, foundAbi, foundLayout)) return false;
+    if (!readBlock64Target(in, foundAbi, foundLayout) || foundAbi != abi || !(foundLayout == layout)) return false;
     int32_t length = loadInt(in + block64::kCodeLength);
     int32_t entries[kSectionCount];
     if (!validFields(in, length, block64::kCodeSize, entries)) return false;
@@ -294,8 +294,6 @@ bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, NativeCode& code, Nat
     code.length = length;
     code.mainRowEntry = row;
     out.definition.codeLength = length;
-    abi = foundAbi;
-    layout = foundLayout;
     return true;
 }
 

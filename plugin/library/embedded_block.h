@@ -44,13 +44,13 @@ constexpr size_t kRunOptions = 5496;
 // 32-bit block has them; its code area is larger, and it says which kind it
 // is and which module its code was made for. Offsets, sizes in bytes:
 //
-//      0     4  check value over bytes 4 to 17839 (the 32-bit block's sum)
+//      0     4  check value over bytes 4 to 34223 (the 32-bit block's sum)
 //      4     4  version word block64::kVersion, "TS64" (never the 32-bit
 //               block's reserved word, which its writer leaves 0)
 //      8   480  group, name, description, copyright, help file: as 32-bit
 //    488    16  entries main, pass1, init, init1 into the code area
 //    504     4  row entry: the main section over a row of pixels, -1 none
-//    508     4  code length, 1 to 16384
+//    508     4  code length, 1 to 32768 (x86-64 code is larger)
 //    512     4  calling convention of the code: 1 Microsoft x64, 2 System V
 //    516    44  the template's run context: loopCounter, filter,
 //               sliderValues, inPixel, outPixel, cx, cy, planes, pixelCount,
@@ -58,17 +58,17 @@ constexpr size_t kRunOptions = 5496;
 //               VariableBlock; the template as built carries its own, the
 //               writer compiles for them and keeps them, and the standalone
 //               runs the code only when they are its own
-//    560 16384  code; bytes after it are 0
-//  16944   140  used-variable flags
-//  17084     4  colour count
-//  17088    32  8 custom colours
-//  17120     4  coordinate count
-//  17124     8  custom coordinate x, y
-//  17132   704  16 control slots of 44 bytes
-//  17836     4  options word
+//    560 32768  code; bytes after it are 0
+//  33328   140  used-variable flags
+//  33468     4  colour count
+//  33472    32  8 custom colours
+//  33504     4  coordinate count
+//  33508     8  custom coordinate x, y
+//  33516   704  16 control slots of 44 bytes
+//  34220     4  options word
 namespace block64 {
-constexpr size_t kSize = 17840;
-constexpr int32_t kCodeSize = 16384;
+constexpr size_t kSize = 34224;
+constexpr int32_t kCodeSize = 32768;
 constexpr uint32_t kVersion = 0x34365354;  // bytes 'T' 'S' '6' '4'
 constexpr size_t kVersionWord = 4;
 constexpr size_t kRowEntry = 504;
@@ -76,13 +76,13 @@ constexpr size_t kCodeLength = 508;
 constexpr size_t kAbi = 512;
 constexpr size_t kLayout = 516;  // kNativeLayoutWords words
 constexpr size_t kCode = 560;
-constexpr size_t kVariableUse = 16944;
-constexpr size_t kColourCount = 17084;
-constexpr size_t kColours = 17088;
-constexpr size_t kCoordinateCount = 17120;
-constexpr size_t kCoordinate = 17124;
-constexpr size_t kControls = 17132;
-constexpr size_t kRunOptions = 17836;
+constexpr size_t kVariableUse = 33328;
+constexpr size_t kColourCount = 33468;
+constexpr size_t kColours = 33472;
+constexpr size_t kCoordinateCount = 33504;
+constexpr size_t kCoordinate = 33508;
+constexpr size_t kControls = 33516;
+constexpr size_t kRunOptions = 34220;
 constexpr uint32_t kAbiMicrosoft = 1, kAbiSystemV = 2;
 static_assert(kLayout + 4 * kNativeLayoutWords <= kCode && kCode + kCodeSize == kVariableUse &&
               kRunOptions + 4 == kSize);
@@ -99,7 +99,7 @@ constexpr int kBlockEntryOrder[kSectionCount] = {kEntryMain, kEntryPass1, kEntry
 // The check value over bytes 4 to 5499 of a block.
 uint32_t blockCheckValue(const uint8_t* block);
 
-// The check value over bytes 4 to 17839 of a 64-bit block.
+// The check value over bytes 4 to 34223 of a 64-bit block.
 uint32_t block64CheckValue(const uint8_t* block);
 
 // The code target a 64-bit block names: false when the version word is not
@@ -163,12 +163,13 @@ void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, 
 // or code length beyond the code area, a text without its terminator).
 bool decodeBlock(const uint8_t* block, EmbeddedFilter& out);
 
-// Reads a 64-bit block back: the filter into `out` (its codeLength is the
-// 64-bit code's), the code and entries into `code`, and what the code was
-// made for into abi and layout, which the caller compares with its own.
-// False, with nothing written, as decodeBlock, and when the version word is
-// not that of a 64-bit block.
-bool decodeBlock64(const uint8_t* block, EmbeddedFilter& out, NativeCode& code, NativeAbi& abi,
-                   NativeLayout& layout);
+// Reads a 64-bit block back for the module that runs it, whose calling
+// convention and run-context layout are abi and layout: the filter into
+// `out` (its codeLength is the 64-bit code's), the code and entries into
+// `code`. False, with nothing written, as decodeBlock, and when the block is
+// no 64-bit block (its version word) or its code was made for another
+// convention or layout.
+bool decodeBlock64(const uint8_t* block, EmbeddedFilter& out, NativeCode& code, NativeAbi abi,
+                   const NativeLayout& layout);
 
 }  // namespace tessel

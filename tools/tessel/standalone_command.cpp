@@ -59,7 +59,7 @@ const char kHelp[] =
     "makes a 32-bit plug-in holding the filter's stored code, at most 4096 bytes;\n"
     "the 64-bit template tesselstand64.tpl makes a 64-bit plug-in, for hosts that\n"
     "load only 64-bit plug-ins, holding x86-64 code compiled from the filter's source,\n"
-    "at most 16384 bytes (a filter with an mcx86 block cannot be one). The file's\n"
+    "at most 32768 bytes (a filter with an mcx86 block cannot be one). The file's\n"
     "processor tells the two apart. What a standalone does not show (the\n"
     "selector, check box 3, default slider values, a background picture, more than\n"
     "one coordinate) is named in a warning, and the standalone is written. An\n"

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "byte_order.h"
 #include "compile_driver.h"
 #include "embedded_block.h"
+#include "standalone_image.h"
 #include "template_file.h"
 
 namespace tessel {
@@ -27,8 +29,9 @@ public:
 void put32(Bytes& b, size_t at, uint32_t v) { storeLe32(b.data() + at, v); }
 void put16(Bytes& b, size_t at, uint16_t v) { storeLe16(b.data() + at, v); }
 
-constexpr size_t kBlockRaw = 0x200, kRsrcRaw = 0x1800;
-constexpr uint32_t kRsrcRva = 0x3000;
+// The block section has room for either kind of block.
+constexpr size_t kBlockRaw = 0x200, kRsrcRaw = 0x8800;
+constexpr uint32_t kRsrcRva = 0xA000;
 constexpr size_t kPiplData = 0x80;  // inside the resource section
 
 // A property list like the template's: kind, name and catg of nameWidth
@@ -52,33 +55,38 @@ Bytes propertyList(uint32_t nameWidth) {
     return p;
 }
 
-// A 32-bit module with two sections: the block section (filled with 0x55)
-// and a resource section holding PIPL 16000.
-Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth = 24) {
+// A module for i386 (x86-64 with `machine` 0x8664, and its 64-bit header)
+// with two sections: the block section (filled with 0x55, a block of
+// blockSize bytes) and a resource section holding PIPL 16000.
+Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth = 24, uint16_t machine = 0x14C,
+                     size_t blockSize = kBlockSize) {
+    bool wide = machine != 0x14C;
+    size_t optionalSize = wide ? 240 : 224;
     Bytes f(kRsrcRaw + 0x400, 0);
     f[0] = 'M';
     f[1] = 'Z';
     put32(f, 0x3C, 0x40);
     std::memcpy(f.data() + 0x40, "PE\0\0", 4);
-    put16(f, 0x44, 0x14C);
+    put16(f, 0x44, machine);
     put16(f, 0x46, 2);
-    put16(f, 0x54, 224);
+    put16(f, 0x54, static_cast<uint16_t>(optionalSize));
     size_t optional = 0x58;
-    put16(f, optional, 0x10B);
-    put32(f, optional + 96 + 16, kRsrcRva);
-    put32(f, optional + 96 + 20, 0x400);
-    size_t table = optional + 224;
+    put16(f, optional, wide ? 0x20B : 0x10B);
+    size_t directories = optional + (wide ? 112 : 96);
+    put32(f, directories + 16, kRsrcRva);
+    put32(f, directories + 20, 0x400);
+    size_t table = optional + optionalSize;
     std::memcpy(f.data() + table, blockSection, std::strlen(blockSection));
-    put32(f, table + 8, static_cast<uint32_t>(kBlockSize));
+    put32(f, table + 8, static_cast<uint32_t>(blockSize));
     put32(f, table + 12, 0x1000);
-    put32(f, table + 16, 0x1600);
+    put32(f, table + 16, 0x8600);
     put32(f, table + 20, kBlockRaw);
     std::memcpy(f.data() + table + 40, ".rsrc", 5);
     put32(f, table + 48, 0x400);
     put32(f, table + 52, kRsrcRva);
     put32(f, table + 56, 0x400);
     put32(f, table + 60, kRsrcRaw);
-    std::memset(f.data() + kBlockRaw, 0x55, kBlockSize);
+    std::memset(f.data() + kBlockRaw, 0x55, blockSize);
     // Root: one named entry "PIPL" -> ids: 16000 -> languages: 1033 -> data.
     size_t r = kRsrcRaw;
     put16(f, r + 12, 1);
@@ -157,7 +165,7 @@ TEST(StandaloneWriter, RefusesATemplateWhosePropertyListLiesInTheBlock) {
     Bytes templ = templateModule();
     Bytes pipl(templ.begin() + kRsrcRaw + kPiplData, templ.begin() + kRsrcRaw + kPiplData + 120);
     std::copy(pipl.begin(), pipl.end(), templ.begin() + kBlockRaw + 0x100);
-    put32(templ, kRsrcRaw + 0x48, 0x1000 + 0x100);
+    put32(templ, kRsrcRaw + 0x48, 0x1000 + 0x100);  // the block section's RVA
     TemplateAreas areas;
     std::string error;
     ASSERT_TRUE(locateTemplateAreas(templ, areas, error)) << error;
@@ -362,6 +370,203 @@ TEST(StandaloneWriter, RefusalsAndWarnings) {
             EXPECT_EQ(warnings, "") << c.what;
         }
     }
+}
+
+// The 64-bit block. The template names the module its code runs in; this
+// layout is none a build of ours has, so code made for the build's own
+// layout instead would show.
+const NativeLayout kTemplateLayout{400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452};
+
+Bytes template64(NativeAbi abi = NativeAbi::Microsoft, const NativeLayout& layout = kTemplateLayout) {
+    Bytes f = templateModule(".tsblock", 24, 0x8664, block64::kSize);
+    markBlock64(f.data() + kBlockRaw, abi, layout);
+    return f;
+}
+
+// The x86-64 code the writer must put into template64's block.
+int compileFor(FilterState& state, NativeCode& code, const NativeLayout& layout = kTemplateLayout) {
+    NoMessages messages;
+    return CompileFilter(state, messages, ForeignNativeTarget{NativeAbi::Microsoft, layout, code});
+}
+
+TEST(StandaloneWriter64, FieldsAtTheirOffsets) {
+    FilterState state = compiled("init { q = 3; } pass1 { s += r; } init1 { t = s / (X * Y); } R = r * ctl(0) + t;");
+    FilterDefinition& def = state.definition;
+    std::strcpy(def.filterName, "Warm Glow");
+    std::strcpy(def.groupName, "Light");
+    std::strcpy(def.helpFile, "glow.htm");
+    std::strcpy(def.controls[0].label, "Size:");
+    def.controls[0].lo = -100;
+    def.controls[0].hi = 100;
+    def.colourCount = 2;
+    state.settings.colours[1] = 0x00112233;
+    Bytes templ = template64();
+    Bytes out;
+    std::string error;
+    ASSERT_EQ(makeStandaloneImage(templ, state, out, error), ImageResult::Written) << error;
+    ASSERT_EQ(out.size(), templ.size());
+    auto code = std::make_unique<NativeCode>();
+    ASSERT_EQ(compileFor(state, *code), 0);
+    ASSERT_GT(code->length, 0);
+    ASSERT_GE(code->mainRowEntry, 0);
+
+    EXPECT_EQ(out[kNameField], 9);
+    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 4, "TS64", 4), 0);
+    EXPECT_EQ(blockText(out, 8), "Light");
+    EXPECT_EQ(blockText(out, 32), "Warm Glow");
+    EXPECT_EQ(blockText(out, 232), "glow.htm");
+    const int entryOrder[] = {kEntryMain, kEntryPass1, kEntryInit, kEntryInit1};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(blockInt(out, 488 + 4 * k), code->entryOffsets[entryOrder[k]]) << k;
+    EXPECT_NE(code->entryOffsets[kEntryInit], code->entryOffsets[kEntryPass1]);
+    EXPECT_EQ(blockInt(out, 504), code->mainRowEntry);
+    EXPECT_EQ(blockInt(out, 508), code->length);
+    EXPECT_EQ(blockInt(out, 512), 1);  // Microsoft x64
+    const int32_t layoutWords[] = {400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452};
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(blockInt(out, 516 + 4 * k), layoutWords[k]) << "layout word " << k;
+    // The code made for the template's layout, zeros after it.
+    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 560, code->buffer.data(), code->length), 0);
+    for (size_t k = static_cast<size_t>(code->length); k < 32768; ++k)
+        ASSERT_EQ(out[kBlockRaw + 560 + k], 0) << "code area byte " << k;
+    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 33328, def.variableUse, 140), 0);
+    EXPECT_EQ(blockInt(out, 33468), 2);
+    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 33472 + 4)), 0x00112233u);
+    EXPECT_EQ(blockInt(out, 33504), def.coordinateCount);
+    EXPECT_EQ(blockInt(out, 33508), -1);
+    EXPECT_EQ(blockInt(out, 33512), -1);
+    EXPECT_EQ(blockText(out, 33516), "Size:");
+    EXPECT_EQ(blockInt(out, 33516 + 36), -100);
+    EXPECT_EQ(blockText(out, 33516 + 44 * 15), "Check 1");
+    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 34220)), def.runOptions);
+    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 0)), block64CheckValue(out.data() + kBlockRaw));
+
+    // ctl(0) reads the slider through the layout: code for another one differs.
+    NativeLayout other = kTemplateLayout;
+    other.sliderValues += 64;
+    auto otherCode = std::make_unique<NativeCode>();
+    ASSERT_EQ(compileFor(state, *otherCode, other), 0);
+    EXPECT_NE(std::memcmp(otherCode->buffer.data(), code->buffer.data(), code->length), 0);
+}
+
+TEST(StandaloneWriter64, CheckValueCoversTheWholeBlockAndTheReaderWantsItsOwnModule) {
+    FilterState state = compiled("init { q = 3; } R = r * q;");
+    Bytes out;
+    std::string error;
+    ASSERT_EQ(makeStandaloneImage(template64(), state, out, error), ImageResult::Written) << error;
+    const uint8_t* written = out.data() + kBlockRaw;
+
+    EmbeddedFilter back;
+    auto code = std::make_unique<NativeCode>();
+    ASSERT_TRUE(decodeBlock64(written, back, *code, NativeAbi::Microsoft, kTemplateLayout));
+    EXPECT_EQ(back.definition.codeLength, blockInt(out, 508));
+    EXPECT_EQ(code->length, blockInt(out, 508));
+    EXPECT_EQ(code->entryOffsets[kEntryMain], blockInt(out, 488));
+    EXPECT_EQ(code->mainRowEntry, blockInt(out, 504));
+    EXPECT_EQ(std::memcmp(code->buffer.data(), written + 560, 32768), 0);
+    EXPECT_EQ(back.coordinate.x, -1);
+
+    // Code made for another module is not run: another layout, another convention.
+    NativeLayout other = kTemplateLayout;
+    other.clock += 4;
+    EmbeddedFilter refused;
+    EXPECT_FALSE(decodeBlock64(written, refused, *code, NativeAbi::Microsoft, other));
+    EXPECT_FALSE(decodeBlock64(written, refused, *code, NativeAbi::SystemV, kTemplateLayout));
+
+    Bytes copy(written, written + block64::kSize);
+    for (size_t i = 0; i < block64::kSize; ++i) {
+        copy[i] ^= 0x01;
+        ASSERT_FALSE(decodeBlock64(copy.data(), refused, *code, NativeAbi::Microsoft, kTemplateLayout))
+            << "byte " << i << " changed and still accepted";
+        copy[i] ^= 0x01;
+    }
+    // The unwritten template block names its module but holds no filter.
+    EXPECT_FALSE(decodeBlock64(template64().data() + kBlockRaw, refused, *code, NativeAbi::Microsoft, kTemplateLayout));
+}
+
+TEST(StandaloneWriter64, EachKindOfBlockOnlyInItsKindOfModule) {
+    FilterState state = compiled("R = g;");
+    Bytes x86Template = templateModule();
+    Bytes wrongMachine = templateModule(".tsblock", 24, 0xAA64, block64::kSize);
+    // A 64-bit module with a block of the 32-bit size and kind, and a 32-bit
+    // module whose block says it is a 64-bit one.
+    Bytes narrowBlock = templateModule(".tsblock", 24, 0x8664, block64::kSize);
+    Bytes markedX86 = templateModule();
+    markBlock64(markedX86.data() + kBlockRaw, NativeAbi::Microsoft, kTemplateLayout);
+    Bytes small64 = templateModule(".tsblock", 24, 0x8664, kBlockSize);
+    markBlock64(small64.data() + kBlockRaw, NativeAbi::Microsoft, kTemplateLayout);
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {"a 64-bit module with a 32-bit block", narrowBlock, "not that of a 64-bit template"},
+        {"a 32-bit module with a 64-bit block", markedX86, "is that of a 64-bit template"},
+        {"a 64-bit module with a block section of 5500 bytes", small64, "no filter block"},
+        {"a module for another processor", wrongMachine, "another processor"},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        std::string error;
+        EXPECT_EQ(makeStandaloneImage(c.file, state, out, error), ImageResult::NoTemplate) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+
+    // Each writer refuses the other kind of template.
+    Bytes out;
+    std::string error;
+    EXPECT_FALSE(makeStandalone(template64(), state.definition, state.settings, out, error));
+    EXPECT_NE(error.find("64-bit template"), std::string::npos) << error;
+    auto code = std::make_unique<NativeCode>();
+    ASSERT_EQ(compileFor(state, *code), 0);
+    EXPECT_FALSE(makeStandalone64(x86Template, state.definition, state.settings, *code, NativeAbi::Microsoft,
+                                  kTemplateLayout, out, error));
+    EXPECT_NE(error.find("32-bit template"), std::string::npos) << error;
+    EXPECT_FALSE(makeStandalone64(template64(), state.definition, state.settings, *code, NativeAbi::SystemV,
+                                  kTemplateLayout, out, error));
+    EXPECT_NE(error.find("made for another template"), std::string::npos) << error;
+
+    // And each reader the other kind of block.
+    ASSERT_TRUE(makeStandalone(x86Template, state.definition, state.settings, out, error)) << error;
+    Bytes block32(out.begin() + kBlockRaw, out.begin() + kBlockRaw + block64::kSize);
+    EmbeddedFilter refused;
+    EXPECT_FALSE(decodeBlock64(block32.data(), refused, *code, NativeAbi::Microsoft, kTemplateLayout));
+    ASSERT_EQ(makeStandaloneImage(template64(), state, out, error), ImageResult::Written) << error;
+    EXPECT_FALSE(decodeBlock(out.data() + kBlockRaw, refused));
+}
+
+TEST(StandaloneWriter64, WhatMakesOrStopsA64BitStandalone) {
+    std::string longCode;  // over 4096 bytes of 32-bit code
+    for (int k = 0; k < 55; ++k) {
+        std::string n = std::to_string(k + 2);
+        longCode += "R = R / (r % " + n + " + 1) / (g % " + n + " + 1) / (b % " + n + " + 1);\n";
+    }
+    FilterState mcx86 = compiled("R = 1;\nmcx86 { 0x90 }");
+    FilterState noSource = compiled("R = g;");
+    noSource.definition.sourceText[0] = '\0';
+    FilterState longFilter = compiled(longCode.c_str());
+    ASSERT_GT(longFilter.definition.codeLength, kBlockCodeSize);
+    struct Case {
+        const char* what;
+        const FilterState& filter;
+        ImageResult result;
+        const char* message;
+    } cases[] = {
+        {"mcx86 code", mcx86, ImageResult::NotEmbeddable, "(2) ERROR: mcx86 machine code runs only in the 32-bit plug-in"},
+        {"no source text", noSource, ImageResult::NotEmbeddable, "compiled from the filter's source text"},
+        {"over 4096 bytes of 32-bit code", longFilter, ImageResult::Written, ""},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        std::string error;
+        EXPECT_EQ(makeStandaloneImage(template64(), c.filter, out, error), c.result) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        if (c.result != ImageResult::Written) {
+            EXPECT_TRUE(out.empty()) << c.what;
+        }
+    }
+    // The 32-bit limit stops only a 32-bit standalone.
+    auto refusals = [](const EmbedReport& r) { return r.refusals.size(); };
+    EXPECT_EQ(refusals(checkEmbeddable(longFilter.definition, BlockKind::X86)), 1u);
+    EXPECT_EQ(refusals(checkEmbeddable(longFilter.definition, BlockKind::X64)), 0u);
 }
 
 }  // namespace
