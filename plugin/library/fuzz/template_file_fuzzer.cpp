@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the standalone writer as a template file, and to
-// the block reader as a block: neither may read outside the bytes, and a
-// standalone written into whatever passed as a template must read back.
+// Feeds arbitrary bytes to the standalone writers (32-bit and 64-bit) as a
+// template file, and to the block readers as a block: none may read outside
+// the bytes, and a standalone written into whatever passed as a template
+// must read back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (makeStandalone(file, *def, FilterSettings{}, out, error)) {
         TemplateAreas areas;
         if (!locateTemplateAreas(out, areas, error) || !decodeBlock(out.data() + areas.block, *filter))
+            __builtin_trap();
+    }
+
+    // The 64-bit writer, with code made for what the template names.
+    static auto code = std::make_unique<NativeCode>();
+    static auto back = std::make_unique<NativeCode>();
+    code->length = 1;
+    NativeAbi abi;
+    NativeLayout layout;
+    if (size >= block64::kSize) decodeBlock64(data, *filter, *back, NativeAbi::Microsoft, NativeLayout{});
+    if (readTemplateTarget(file, abi, layout, error) &&
+        makeStandalone64(file, *def, FilterSettings{}, *code, abi, layout, out, error)) {
+        TemplateAreas areas;
+        if (!locateTemplateAreas(out, areas, error) ||
+            !decodeBlock64(out.data() + areas.block, *filter, *back, abi, layout))
             __builtin_trap();
     }
     return 0;

@@ -111,12 +111,12 @@ Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth =
 constexpr size_t kNameField = kRsrcRaw + kPiplData + 10 + 20 + 16;
 constexpr size_t kCategoryField = kNameField + 24 + 16;
 
-FilterState compiled(const char* source) {
+FilterState compiled(const char* source, CompileTargets targets = CompileTargets::StoredAndRunnable) {
     FilterState state;
     resetDefinition(state.definition, state.customCoordinates);
     std::strncpy(state.definition.sourceText, source, sizeof state.definition.sourceText - 1);
     NoMessages messages;
-    EXPECT_EQ(CompileFilter(state, messages), 0) << source;
+    EXPECT_EQ(CompileFilter(state, messages, targets), 0) << source;
     return state;
 }
 
@@ -539,7 +539,7 @@ TEST(StandaloneWriter64, WhatMakesOrStopsA64BitStandalone) {
         std::string n = std::to_string(k + 2);
         longCode += "R = R / (r % " + n + " + 1) / (g % " + n + " + 1) / (b % " + n + " + 1);\n";
     }
-    FilterState mcx86 = compiled("R = 1;\nmcx86 { 0x90 }");
+    FilterState mcx86 = compiled("R = 1;\nmcx86 { 0x90 }", CompileTargets::StoredOnly);  // as a 64-bit build stores it
     FilterState noSource = compiled("R = g;");
     noSource.definition.sourceText[0] = '\0';
     FilterState longFilter = compiled(longCode.c_str());

@@ -10,14 +10,15 @@ Usage: run_standalone_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.E
          [--corrupt OUT.8bf]
          --script "OUT.8bf STORY.tst [HOST-OPTIONS]"...
          [--expect-sliders V1,V2,...|none] [--expect-menu "GROUP > NAME"]
-         [--compare "FILE RUN-OPTIONS"]
+         [--compare "FILE RUN-OPTIONS"] [--expect-image EXPECTED.png]
          [--check "CHECKER.py ARGS"]...
 OUT.8bf names are files in DIR; --copy-template runs the template itself
 (its sample filter) under that name. The key is deleted before the first run.
 --expect-sliders checks the first values of "SliderSettings" under the key
 (none: the key exists and holds no such value); --expect-menu checks where
 the host lists each filter it loads, from their property lists. --corrupt changes one byte
-of the written filter block. {work} in a check's words is DIR.
+of the written filter block. --expect-image compares the host's picture
+with a stored one. {work} in a check's words is DIR.
 """
 import argparse
 import os
@@ -72,6 +73,7 @@ def main():
     p.add_argument("--expect-sliders")
     p.add_argument("--expect-menu")
     p.add_argument("--compare")
+    p.add_argument("--expect-image")
     p.add_argument("--check", action="append", default=[])
     args = p.parse_args()
     if not os.environ.get("DISPLAY"):
@@ -125,6 +127,9 @@ def main():
         run([args.wine, args.tessel, "run", compare[0], args.image, str(want)] + compare[1:], env, "tessel run")
         same_pixels(out, want)
         print(f"{out}: the same pixels as `tessel run {args.compare}`")
+    if args.expect_image:
+        same_pixels(out, Path(args.expect_image))
+        print(f"{out}: the same pixels as {args.expect_image}")
 
 
 if __name__ == "__main__":
