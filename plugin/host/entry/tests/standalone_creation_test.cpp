@@ -19,11 +19,13 @@
 #include "compile_driver.h"
 #include "dialog_driver.h"
 #include "embedded_block.h"
+#include "native_layout.h"
 #include "plugin_file.h"
 #include "safe_file.h"
 #include "settings.h"
 #include "settings_file_store.h"
 #include "standalone_creation.h"
+#include "standalone_ids.h"
 #include "template_file.h"
 
 namespace tessel {
@@ -121,9 +123,16 @@ protected:
         std::string error;
         EXPECT_EQ(readFileBytes(output_, 16u << 20, file), 0) << output_;
         EXPECT_TRUE(locateTemplateAreas(file, areas, error)) << error;
-        if (!file.empty() && areas.block) {
-            EXPECT_TRUE(decodeBlock(file.data() + areas.block, out));
-        }
+        if (file.empty() || !areas.block) return out;
+#ifdef TESSEL_NATIVE_X64
+        // The 64-bit template of this build: its code is what this build runs.
+        EXPECT_EQ(areas.kind, BlockKind::X64);
+        EXPECT_TRUE(decodeBlock64(file.data() + areas.block, out, out.definition.nativeCode, kPlatformAbi,
+                                  thisBuildLayout()));
+#else
+        EXPECT_EQ(areas.kind, BlockKind::X86);
+        EXPECT_TRUE(decodeBlock(file.data() + areas.block, out));
+#endif
         return out;
     }
 
@@ -170,6 +179,39 @@ TEST(TemplatePropertyList, FixedWidthFieldsAndBothModes) {
     EXPECT_EQ(actual, expected);
 }
 
+// With no template remembered, the one of the plug-in's own kind installed
+// beside it is offered, not the other kind's. Run in a process of its own
+// (standalone_creation_default_template): the chosen template is
+// plug-in-wide, and the other tests choose theirs.
+class DefaultTemplate : public StandaloneCreation {
+protected:
+    void SetUp() override {
+        StandaloneCreation::SetUp();
+        if (IsSkipped()) return;
+        WriteSetting(library_, "TemplateFile", "");
+        for (const char* name : {"tesselstand.tpl", "tesselstand64.tpl"}) {
+            std::string copy = directory_ + "\\" + name;
+            ASSERT_TRUE(CopyFileA(TESSEL_TEMPLATE_FILE, copy.c_str(), FALSE)) << copy;
+            copies_.push_back(copy);
+        }
+    }
+    void TearDown() override {
+        for (const std::string& copy : copies_) DeleteFileA(copy.c_str());
+        StandaloneCreation::TearDown();
+    }
+    std::vector<std::string> copies_;
+};
+
+TEST_F(DefaultTemplate, IsTheOneOfThePluginsKind) {
+    std::string offered;
+    create([&] {
+        HWND naming = waitFor(kNaming);
+        offered = testing::dialogText(naming, IDC_STAND_TEMPLATE_PATH);
+        PostMessageA(naming, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(offered, directory_ + (sizeof(void*) == 8 ? "\\tesselstand64.tpl" : "\\tesselstand.tpl"));
+}
+
 TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
     std::string nameError, classError, warning, written;
     create([&] {
@@ -199,7 +241,10 @@ TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
     EXPECT_STREQ(back.definition.filterName, "ABCDEFGHIJKLMNOPQRSTUV");
     EXPECT_STREQ(back.definition.groupName, "Stories");
     EXPECT_STREQ(back.definition.description, "Two\r\nlines");
-    EXPECT_EQ(back.definition.codeLength, filter_.definition.codeLength);
+    RunnableCode own = runnableCode(filter_.definition), embedded = runnableCode(back.definition);
+    ASSERT_EQ(embedded.length, own.length);
+    EXPECT_EQ(std::memcmp(embedded.buffer.data(), own.buffer.data(), static_cast<size_t>(own.length)), 0);
+    EXPECT_EQ(std::memcmp(embedded.entryOffsets, own.entryOffsets, sizeof(int32_t) * kSectionCount), 0);
     EXPECT_STREQ(filter_.definition.filterName, "ABCDEFGHIJKLMNOPQRSTUV") << "the texts belong to the definition";
 }
 
