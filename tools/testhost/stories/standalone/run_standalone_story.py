@@ -7,7 +7,7 @@ the picture the host wrote is compared pixel for pixel with what
 Usage: run_standalone_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          --template TESSELSTAND.TPL --work DIR --image IN.png --key "GROUP\\NAME"
          --make "OUT.8bf FILTER [STANDALONE-OPTIONS]"... [--copy-template OUT.8bf]
-         [--corrupt OUT.8bf]
+         [--corrupt OUT.8bf] [--retarget OUT.8bf]
          --script "OUT.8bf STORY.tst [HOST-OPTIONS]"...
          [--expect-sliders V1,V2,...|none] [--expect-menu "GROUP > NAME"]
          [--compare "FILE RUN-OPTIONS"] [--expect-image EXPECTED.png]
@@ -17,7 +17,8 @@ OUT.8bf names are files in DIR; --copy-template runs the template itself
 --expect-sliders checks the first values of "SliderSettings" under the key
 (none: the key exists and holds no such value); --expect-menu checks where
 the host lists each filter it loads, from their property lists. --corrupt changes one byte
-of the written filter block. --expect-image compares the host's picture
+of the written filter block; --retarget makes a 64-bit block's code one for
+another module, with a matching check value. --expect-image compares the host's picture
 with a stored one. {work} in a check's words is DIR.
 """
 import argparse
@@ -62,6 +63,37 @@ def corrupt(path, key):
     path.write_bytes(bytes(data))
 
 
+def block_check_value(block):
+    """The block's check value over bytes 4 to its end, as its writer
+    computes it."""
+    total, shift = 0x54534C4E, 5
+    for i in range(4, len(block)):
+        v = (block[i] + i) & 0xFFFFFFFF
+        s = shift % 32
+        total ^= ((v << s) | (v >> (32 - s))) & 0xFFFFFFFF if s else v
+        shift += 3
+    return total
+
+
+BLOCK64_SIZE, BLOCK64_LAYOUT = 34224, 516
+
+
+def retarget(path, key):
+    """Makes a 64-bit block's code one for another module: its first
+    run-context offset changes, and its check value is made to match, so
+    only the module test can refuse it."""
+    group, name = key.split("\\")
+    data = bytearray(path.read_bytes())
+    at = data.find(b"TS64" + group.encode("latin-1").ljust(24, b"\0") + name.encode("latin-1") + b"\0")
+    if at < 0:
+        sys.exit(f"{path}: no 64-bit filter block with group {group} and name {name}")
+    start = at - 4
+    word = struct.unpack_from("<I", data, start + BLOCK64_LAYOUT)[0]
+    struct.pack_into("<I", data, start + BLOCK64_LAYOUT, word + 8)
+    struct.pack_into("<I", data, start, block_check_value(data[start:start + BLOCK64_SIZE]))
+    path.write_bytes(bytes(data))
+
+
 def main():
     p = argparse.ArgumentParser()
     for name in ("--wine", "--tessel", "--host", "--template", "--work", "--image", "--key"):
@@ -70,6 +102,7 @@ def main():
     p.add_argument("--copy-template")
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--corrupt")
+    p.add_argument("--retarget")
     p.add_argument("--expect-sliders")
     p.add_argument("--expect-menu")
     p.add_argument("--compare")
@@ -93,6 +126,8 @@ def main():
         shutil.copyfile(args.template, work / args.copy_template)
     if args.corrupt:
         corrupt(work / args.corrupt, args.key)
+    if args.retarget:
+        retarget(work / args.retarget, args.key)
 
     out = work / "out.png"
     for script_and_options in args.script:
