@@ -381,13 +381,11 @@ int NativeGenerator::genConvolutionInline(int z, const SyntaxNode* const* args, 
     if (args[9]->value == 0 || compact_) return -1;  // the routine reports a divisor of 0
     const Rm sum = loc(d);
     if (!sum.isReg) return -1;
-    const int32_t column = TESSEL_RUN_FIELD(cx), row = TESSEL_RUN_FIELD(cy), originX = TESSEL_RUN_FIELD(originX),
-                  originY = TESSEL_RUN_FIELD(originY), left = TESSEL_RUN_FIELD(input.rect.left),
-                  right = TESSEL_RUN_FIELD(input.rect.right), top = TESSEL_RUN_FIELD(input.rect.top),
-                  bottom = TESSEL_RUN_FIELD(input.rect.bottom), rowBytes = TESSEL_RUN_FIELD(input.rowBytes),
-                  planes = TESSEL_RUN_FIELD(planes);
+    const int32_t column = layout_.cx, row = layout_.cy, originX = layout_.originX, originY = layout_.originY,
+                  left = layout_.inputLeft, right = layout_.inputRight, top = layout_.inputTop,
+                  bottom = layout_.inputBottom, rowBytes = layout_.inputRowBytes, planes = layout_.planes;
     std::vector<int> toCall;
-    e_.aluRmImm(Alu::Cmp, mem(RBX, TESSEL_RUN_FIELD(clock)), 0);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.clock), 0);
     toCall.push_back(e_.jumpNear(kNE));
     // Inside: left < position and position + 1 < right, across and down.
     const int32_t limits[2][3] = {{column, originX, left}, {row, originY, top}};
@@ -413,7 +411,7 @@ int NativeGenerator::genConvolutionInline(int z, const SyntaxNode* const* args, 
         } else {
             e_.patchNear(fourPlanes, e_.length());
         }
-        e_.movReg64Rm(RCX, mem(RBX, TESSEL_RUN_FIELD(inPixel)));
+        e_.movReg64Rm(RCX, mem(RBX, layout_.inPixel));
         e_.neg64(regRm(RDX));
         e_.addRm64Reg(regRm(RCX), RDX);
         e_.neg64(regRm(RDX));

@@ -55,7 +55,7 @@ Rm NativeGenerator::rowSlot(int slot) {
 void NativeGenerator::loadChannel(int r, int base, int z) {
     if (z < 3) return e_.movzxByteRm(r, mem(base, z));
     e_.movRegImm(r, 255);
-    e_.aluRmImm(Alu::Cmp, mem(RBX, TESSEL_RUN_FIELD(planes)), 4);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 4);
     int noAlpha = e_.jumpShort(kL);
     e_.movzxByteRm(r, mem(base, 3));
     e_.patchShort(noAlpha, e_.length());
@@ -123,7 +123,7 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     if (inlined) {
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, kLoopCounterOffset));
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
     }
     auto load64 = [&](Rm dst, int32_t field) {
         if (dst.isReg) return e_.movReg64Rm(dst.reg, mem(RBX, field));
@@ -238,7 +238,7 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     if (inlined) {
         for (int k = 0; k < kVariableRegisterCount; ++k)
             if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
-        if (counted_) e_.movRmReg(mem(RBX, kLoopCounterOffset), kLoopCounter);
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
     }
     if (!slotsInBlock) {
         // After at least one pixel: the count, the column and the filled

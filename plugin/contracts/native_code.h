@@ -43,9 +43,25 @@ struct NativeLayout {
     int32_t loopCounter = 0;   // RunState.loopCounter
     int32_t filter = 0;        // the FilterState pointer
     int32_t sliderValues = 0;  // ControlValues inside that FilterState
+    // RunState fields
     int32_t inPixel = 0, outPixel = 0, cx = 0, cy = 0, planes = 0, pixelCount = 0, clock = 0, rowPixels = 0;
+    int32_t originX = 0, originY = 0;
+    int32_t inputLeft = 0, inputRight = 0, inputTop = 0, inputBottom = 0, inputRowBytes = 0;  // RunState.input
     bool operator==(const NativeLayout&) const = default;
 };
-constexpr int kNativeLayoutWords = 11;
+constexpr int kNativeLayoutWords = 18;
+
+// The layout as words in the order above, and back.
+constexpr void layoutToWords(const NativeLayout& l, int32_t* w) {
+    const int32_t v[kNativeLayoutWords] = {l.loopCounter, l.filter,    l.sliderValues, l.inPixel,   l.outPixel,
+                                           l.cx,          l.cy,        l.planes,       l.pixelCount, l.clock,
+                                           l.rowPixels,   l.originX,   l.originY,      l.inputLeft, l.inputRight,
+                                           l.inputTop,    l.inputBottom, l.inputRowBytes};
+    for (int k = 0; k < kNativeLayoutWords; ++k) w[k] = v[k];
+}
+constexpr NativeLayout layoutFromWords(const int32_t* w) {
+    return NativeLayout{w[0],  w[1],  w[2],  w[3],  w[4],  w[5],  w[6],  w[7],  w[8],
+                        w[9],  w[10], w[11], w[12], w[13], w[14], w[15], w[16], w[17]};
+}
 
 }  // namespace tessel

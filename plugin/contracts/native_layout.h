@@ -22,6 +22,13 @@ constexpr NativeLayout thisBuildLayout() {
     l.pixelCount = run(offsetof(RunState, pixelCount));
     l.clock = run(offsetof(RunState, clock));
     l.rowPixels = run(offsetof(RunState, rowPixels));
+    l.originX = run(offsetof(RunState, originX));
+    l.originY = run(offsetof(RunState, originY));
+    l.inputLeft = run(offsetof(RunState, input.rect.left));
+    l.inputRight = run(offsetof(RunState, input.rect.right));
+    l.inputTop = run(offsetof(RunState, input.rect.top));
+    l.inputBottom = run(offsetof(RunState, input.rect.bottom));
+    l.inputRowBytes = run(offsetof(RunState, input.rowBytes));
     return l;
 }
 

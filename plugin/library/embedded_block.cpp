@@ -241,6 +241,9 @@ bool readBlock64Target(const uint8_t* in, NativeAbi& abi, NativeLayout& layout) 
     if (loadLe32(in + block64::kVersionWord) != block64::kVersion) return false;
     uint32_t convention = loadLe32(in + block64::kAbi);
     if (convention != block64::kAbiMicrosoft && convention != block64::kAbiSystemV) return false;
+    // A template of another version names another number of fields: its
+    // code could not be made for it.
+    if (loadLe32(in + block64::kLayoutCount) != static_cast<uint32_t>(kNativeLayoutWords)) return false;
     int32_t words[kNativeLayoutWords];
     for (int k = 0; k < kNativeLayoutWords; ++k) {
         words[k] = loadInt(in + block64::kLayout + 4 * k);
@@ -248,8 +251,7 @@ bool readBlock64Target(const uint8_t* in, NativeAbi& abi, NativeLayout& layout) 
         if (words[k] < 0 || words[k] % 4 != 0 || words[k] > (1 << 20)) return false;
     }
     abi = convention == block64::kAbiMicrosoft ? NativeAbi::Microsoft : NativeAbi::SystemV;
-    layout = NativeLayout{words[0], words[1], words[2], words[3], words[4], words[5],
-                          words[6], words[7], words[8], words[9], words[10]};
+    layout = layoutFromWords(words);
     return true;
 }
 

@@ -44,7 +44,7 @@ constexpr size_t kRunOptions = 5496;
 // 32-bit block has them; its code area is larger, and it says which kind it
 // is and which module its code was made for. Offsets, sizes in bytes:
 //
-//      0     4  check value over bytes 4 to 34223 (the 32-bit block's sum)
+//      0     4  check value over bytes 4 to 34687 (the 32-bit block's sum)
 //      4     4  version word block64::kVersion, "TS64" (never the 32-bit
 //               block's reserved word, which its writer leaves 0)
 //      8   480  group, name, description, copyright, help file: as 32-bit
@@ -52,39 +52,41 @@ constexpr size_t kRunOptions = 5496;
 //    504     4  row entry: the main section over a row of pixels, -1 none
 //    508     4  code length, 1 to 32768 (x86-64 code is larger)
 //    512     4  calling convention of the code: 1 Microsoft x64, 2 System V
-//    516    44  the template's run context: loopCounter, filter,
-//               sliderValues, inPixel, outPixel, cx, cy, planes, pixelCount,
-//               clock, rowPixels (NativeLayout), as offsets from the
-//               VariableBlock; the template as built carries its own, the
-//               writer compiles for them and keeps them, and the standalone
-//               runs the code only when they are its own
-//    560 32768  code; bytes after it are 0
-//  33328   140  used-variable flags
-//  33468     4  colour count
-//  33472    32  8 custom colours
-//  33504     4  coordinate count
-//  33508     8  custom coordinate x, y
-//  33516   704  16 control slots of 44 bytes
-//  34220     4  options word
+//    516     4  n, the number of layout words (kNativeLayoutWords), at most 126
+//    520  4 n   the template's run context: the offsets from the
+//               VariableBlock of the fields the code reads, in NativeLayout's
+//               order; the template as built carries its own, the writer
+//               compiles for them and keeps them, and the standalone runs
+//               the code only when they are its own; zeros up to 1024
+//   1024 32768  code; bytes after it are 0
+//  33792   140  used-variable flags
+//  33932     4  colour count
+//  33936    32  8 custom colours
+//  33968     4  coordinate count
+//  33972     8  custom coordinate x, y
+//  33980   704  16 control slots of 44 bytes
+//  34684     4  options word
 namespace block64 {
-constexpr size_t kSize = 34224;
+constexpr size_t kSize = 34688;
 constexpr int32_t kCodeSize = 32768;
 constexpr uint32_t kVersion = 0x34365354;  // bytes 'T' 'S' '6' '4'
 constexpr size_t kVersionWord = 4;
 constexpr size_t kRowEntry = 504;
 constexpr size_t kCodeLength = 508;
 constexpr size_t kAbi = 512;
-constexpr size_t kLayout = 516;  // kNativeLayoutWords words
-constexpr size_t kCode = 560;
-constexpr size_t kVariableUse = 33328;
-constexpr size_t kColourCount = 33468;
-constexpr size_t kColours = 33472;
-constexpr size_t kCoordinateCount = 33504;
-constexpr size_t kCoordinate = 33508;
-constexpr size_t kControls = 33516;
-constexpr size_t kRunOptions = 34220;
+constexpr size_t kLayoutCount = 516;
+constexpr size_t kLayout = 520;  // kLayoutCount words
+constexpr int kLayoutRoom = 126;
+constexpr size_t kCode = 1024;
+constexpr size_t kVariableUse = 33792;
+constexpr size_t kColourCount = 33932;
+constexpr size_t kColours = 33936;
+constexpr size_t kCoordinateCount = 33968;
+constexpr size_t kCoordinate = 33972;
+constexpr size_t kControls = 33980;
+constexpr size_t kRunOptions = 34684;
 constexpr uint32_t kAbiMicrosoft = 1, kAbiSystemV = 2;
-static_assert(kLayout + 4 * kNativeLayoutWords <= kCode && kCode + kCodeSize == kVariableUse &&
+static_assert(kNativeLayoutWords <= kLayoutRoom && kLayout + 4 * kLayoutRoom == kCode && kCode + kCodeSize == kVariableUse &&
               kRunOptions + 4 == kSize);
 }  // namespace block64
 
@@ -99,7 +101,7 @@ constexpr int kBlockEntryOrder[kSectionCount] = {kEntryMain, kEntryPass1, kEntry
 // The check value over bytes 4 to 5499 of a block.
 uint32_t blockCheckValue(const uint8_t* block);
 
-// The check value over bytes 4 to 34223 of a 64-bit block.
+// The check value over bytes 4 to 34687 of a 64-bit block.
 uint32_t block64CheckValue(const uint8_t* block);
 
 // The code target a 64-bit block names: false when the version word is not
@@ -116,10 +118,9 @@ constexpr void markBlock64(uint8_t* block, NativeAbi abi, const NativeLayout& la
     };
     put(block64::kVersionWord, block64::kVersion);
     put(block64::kAbi, abi == NativeAbi::Microsoft ? block64::kAbiMicrosoft : block64::kAbiSystemV);
-    const int32_t words[kNativeLayoutWords] = {layout.loopCounter, layout.filter,  layout.sliderValues,
-                                               layout.inPixel,     layout.outPixel, layout.cx,
-                                               layout.cy,          layout.planes,   layout.pixelCount,
-                                               layout.clock,       layout.rowPixels};
+    put(block64::kLayoutCount, kNativeLayoutWords);
+    int32_t words[kNativeLayoutWords] = {};
+    layoutToWords(layout, words);
     for (int k = 0; k < kNativeLayoutWords; ++k) put(block64::kLayout + 4 * k, static_cast<uint32_t>(words[k]));
 }
 

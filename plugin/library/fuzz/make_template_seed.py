@@ -7,8 +7,8 @@ import struct
 from pathlib import Path
 
 BLOCK_RAW, RSRC_RAW, RSRC_RVA, PIPL_AT = 0x200, 0x1800, 0x3000, 0x80
-BLOCK64_SIZE, BLOCK64_RAW_SIZE, RSRC64_RAW, RSRC64_RVA = 34224, 0x8600, 0x8800, 0xA000
-LAYOUT64 = (400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452)
+BLOCK64_SIZE, BLOCK64_RAW_SIZE, RSRC64_RAW, RSRC64_RVA = 34688, 0x8800, 0x8A00, 0xA000
+LAYOUT64 = (400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452, 304, 308, 312, 316, 320, 324, 328)
 
 
 def prop(key, data):
@@ -33,7 +33,7 @@ def module(wide):
     if wide:
         struct.pack_into("<4I", f, table + 8, BLOCK64_SIZE, 0x1000, BLOCK64_RAW_SIZE, BLOCK_RAW)
         f[BLOCK_RAW + 4:BLOCK_RAW + 8] = b"TS64"
-        struct.pack_into("<12I", f, BLOCK_RAW + 512, 1, *LAYOUT64)
+        struct.pack_into("<%dI" % (2 + len(LAYOUT64)), f, BLOCK_RAW + 512, 1, len(LAYOUT64), *LAYOUT64)
     else:
         struct.pack_into("<4I", f, table + 8, 5500, 0x1000, 0x1600, BLOCK_RAW)
     f[table + 40:table + 45] = b".rsrc"

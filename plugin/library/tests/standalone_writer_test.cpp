@@ -30,7 +30,7 @@ void put32(Bytes& b, size_t at, uint32_t v) { storeLe32(b.data() + at, v); }
 void put16(Bytes& b, size_t at, uint16_t v) { storeLe16(b.data() + at, v); }
 
 // The block section has room for either kind of block.
-constexpr size_t kBlockRaw = 0x200, kRsrcRaw = 0x8800;
+constexpr size_t kBlockRaw = 0x200, kRsrcRaw = 0x8A00;
 constexpr uint32_t kRsrcRva = 0xA000;
 constexpr size_t kPiplData = 0x80;  // inside the resource section
 
@@ -79,7 +79,7 @@ Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth =
     std::memcpy(f.data() + table, blockSection, std::strlen(blockSection));
     put32(f, table + 8, static_cast<uint32_t>(blockSize));
     put32(f, table + 12, 0x1000);
-    put32(f, table + 16, 0x8600);
+    put32(f, table + 16, 0x8800);
     put32(f, table + 20, kBlockRaw);
     std::memcpy(f.data() + table + 40, ".rsrc", 5);
     put32(f, table + 48, 0x400);
@@ -375,7 +375,7 @@ TEST(StandaloneWriter, RefusalsAndWarnings) {
 // The 64-bit block. The template names the module its code runs in; this
 // layout is none a build of ours has, so code made for the build's own
 // layout instead would show.
-const NativeLayout kTemplateLayout{400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452};
+const NativeLayout kTemplateLayout{400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452, 304, 308, 312, 316, 320, 324, 328};
 
 Bytes template64(NativeAbi abi = NativeAbi::Microsoft, const NativeLayout& layout = kTemplateLayout) {
     Bytes f = templateModule(".tsblock", 24, 0x8664, block64::kSize);
@@ -421,22 +421,24 @@ TEST(StandaloneWriter64, FieldsAtTheirOffsets) {
     EXPECT_EQ(blockInt(out, 504), code->mainRowEntry);
     EXPECT_EQ(blockInt(out, 508), code->length);
     EXPECT_EQ(blockInt(out, 512), 1);  // Microsoft x64
-    const int32_t layoutWords[] = {400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452};
-    for (int k = 0; k < 11; ++k) EXPECT_EQ(blockInt(out, 516 + 4 * k), layoutWords[k]) << "layout word " << k;
+    const int32_t layoutWords[] = {400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452, 304, 308, 312, 316, 320, 324, 328};
+    EXPECT_EQ(blockInt(out, 516), 18);
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(blockInt(out, 520 + 4 * k), layoutWords[k]) << "layout word " << k;
+    for (size_t k = 520 + 4 * 18; k < 1024; ++k) ASSERT_EQ(out[kBlockRaw + k], 0) << "byte " << k;
     // The code made for the template's layout, zeros after it.
-    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 560, code->buffer.data(), code->length), 0);
+    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 1024, code->buffer.data(), code->length), 0);
     for (size_t k = static_cast<size_t>(code->length); k < 32768; ++k)
-        ASSERT_EQ(out[kBlockRaw + 560 + k], 0) << "code area byte " << k;
-    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 33328, def.variableUse, 140), 0);
-    EXPECT_EQ(blockInt(out, 33468), 2);
-    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 33472 + 4)), 0x00112233u);
-    EXPECT_EQ(blockInt(out, 33504), def.coordinateCount);
-    EXPECT_EQ(blockInt(out, 33508), -1);
-    EXPECT_EQ(blockInt(out, 33512), -1);
-    EXPECT_EQ(blockText(out, 33516), "Size:");
-    EXPECT_EQ(blockInt(out, 33516 + 36), -100);
-    EXPECT_EQ(blockText(out, 33516 + 44 * 15), "Check 1");
-    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 34220)), def.runOptions);
+        ASSERT_EQ(out[kBlockRaw + 1024 + k], 0) << "code area byte " << k;
+    EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + 33792, def.variableUse, 140), 0);
+    EXPECT_EQ(blockInt(out, 33932), 2);
+    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 33936 + 4)), 0x00112233u);
+    EXPECT_EQ(blockInt(out, 33968), def.coordinateCount);
+    EXPECT_EQ(blockInt(out, 33972), -1);
+    EXPECT_EQ(blockInt(out, 33976), -1);
+    EXPECT_EQ(blockText(out, 33980), "Size:");
+    EXPECT_EQ(blockInt(out, 33980 + 36), -100);
+    EXPECT_EQ(blockText(out, 33980 + 44 * 15), "Check 1");
+    EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 34684)), def.runOptions);
     EXPECT_EQ(static_cast<uint32_t>(blockInt(out, 0)), block64CheckValue(out.data() + kBlockRaw));
 
     // ctl(0) reads the slider through the layout: code for another one differs.
@@ -461,7 +463,7 @@ TEST(StandaloneWriter64, CheckValueCoversTheWholeBlockAndTheReaderWantsItsOwnMod
     EXPECT_EQ(code->length, blockInt(out, 508));
     EXPECT_EQ(code->entryOffsets[kEntryMain], blockInt(out, 488));
     EXPECT_EQ(code->mainRowEntry, blockInt(out, 504));
-    EXPECT_EQ(std::memcmp(code->buffer.data(), written + 560, 32768), 0);
+    EXPECT_EQ(std::memcmp(code->buffer.data(), written + 1024, 32768), 0);
     EXPECT_EQ(back.coordinate.x, -1);
 
     // Code made for another module is not run: another layout, another convention.

@@ -75,7 +75,7 @@ def block_check_value(block):
     return total
 
 
-BLOCK64_SIZE, BLOCK64_LAYOUT = 34224, 516
+BLOCK64_SIZE, BLOCK64_LAYOUT = 34688, 520
 
 
 def retarget(path, key):
