@@ -27,16 +27,60 @@ if(TARGET tesselstand)
   list(APPEND dist_depends tesselstand)
 endif()
 
+# The 64-bit plug-in (and template) come from the win64 build: TESSEL_WIN64_BIN
+# names its bin folder (the win32 preset sets build/win64/bin). The files are
+# taken as they are at configure time, so build win64 before configuring win32.
+# In the distribution the 64-bit plug-in is tessel64.8bf; setup installs it
+# into a 64-bit host's folder as tessel.8bf.
+set(TESSEL_WIN64_BIN "" CACHE PATH "bin folder of the win64 build, whose 64-bit plug-in the distribution carries")
+set(dist_win64_copies)
+set(dist_win64_files)
+if(TESSEL_WIN64_BIN)
+  if(EXISTS ${TESSEL_WIN64_BIN}/tessel.8bf)
+    list(APPEND dist_win64_copies COMMAND ${CMAKE_COMMAND} -E copy ${TESSEL_WIN64_BIN}/tessel.8bf ${dist_dir}/tessel64.8bf)
+    list(APPEND dist_win64_files ${TESSEL_WIN64_BIN}/tessel.8bf)
+    find_program(TESSEL_STRIP64 x86_64-w64-mingw32-strip)
+    if(TESSEL_STRIP64)
+      list(APPEND dist_win64_copies COMMAND ${TESSEL_STRIP64} --strip-debug ${dist_dir}/tessel64.8bf)
+    endif()
+    if(EXISTS ${TESSEL_WIN64_BIN}/tesselstand64.tpl)
+      list(APPEND dist_win64_copies COMMAND ${CMAKE_COMMAND} -E copy ${TESSEL_WIN64_BIN}/tesselstand64.tpl ${dist_dir})
+      list(APPEND dist_win64_files ${TESSEL_WIN64_BIN}/tesselstand64.tpl)
+      message(STATUS "Distribution: with the 64-bit plug-in and template from ${TESSEL_WIN64_BIN}")
+    else()
+      message(STATUS "Distribution: with the 64-bit plug-in from ${TESSEL_WIN64_BIN} (no tesselstand64.tpl there)")
+    endif()
+  else()
+    message(WARNING "Distribution: no 64-bit plug-in in ${TESSEL_WIN64_BIN}, so the distribution carries the "
+      "32-bit plug-in only and its test fails. Build the win64 preset first (cmake --preset win64 && "
+      "cmake --build --preset win64), then configure win32 again (cmake --preset win32).")
+  endif()
+else()
+  message(STATUS "Distribution: 32-bit plug-in only (TESSEL_WIN64_BIN is not set)")
+endif()
+
 add_custom_command(OUTPUT ${dist_dir}/setup.exe ${dist_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${dist_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_dir}
   COMMAND ${CMAKE_COMMAND} -E copy ${dist_programs} ${manual_files} ${dist_examples} ${dist_dir}
   COMMAND ${CMAKE_STRIP} --strip-debug ${dist_dir}/setup.exe ${dist_dir}/uninst.exe ${dist_dir}/tessel.8bf
+  ${dist_win64_copies}
   COMMAND ${CMAKE_COMMAND} -DIN=${dist_texts} -DOUT=${dist_dir} -P ${CMAKE_CURRENT_LIST_DIR}/crlf_texts.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -f ${dist_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${dist_dir} ${CMAKE_COMMAND} -E tar cf ${dist_zip} --format=zip .
-  DEPENDS ${dist_depends} ${dist_programs} ${manual_files} ${dist_examples} ${CMAKE_CURRENT_LIST_DIR}/crlf_texts.cmake
+  DEPENDS ${dist_depends} ${dist_programs} ${dist_win64_files} ${manual_files} ${dist_examples} ${CMAKE_CURRENT_LIST_DIR}/crlf_texts.cmake
     ${dist_texts}/license.txt ${dist_texts}/readme.txt ${dist_texts}/liesmich.txt
   COMMENT "Making the distribution folder dist and tessaline.zip"
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${dist_dir}/setup.exe ${dist_zip})
+
+# What the zip holds: both plug-ins, each of its own machine, and setup's files.
+if(TESSEL_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(dist_check_args)
+  if(TESSEL_WIN64_BIN)
+    list(APPEND dist_check_args --with64)
+  endif()
+  add_test(NAME distribution_contents
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/check_distribution.py ${dist_zip} ${dist_check_args})
+endif()

@@ -97,9 +97,10 @@ KindChoice choosePluginKind(const std::string& folder, const std::vector<std::ve
                             const KindContext& context) {
     if (!context.windows64) return {PluginKind::Bits32, "this Windows runs 32-bit programs only"};
     if (!context.have64) return {PluginKind::Bits32, "the 64-bit plug-in is not in this distribution"};
-    if (context.recorded)
-        return {*context.recorded, std::string("installed here before as ") + pluginKindName(*context.recorded)};
     if (std::optional<KindChoice> found = kindFromPrograms(levels)) return *found;
+    if (context.recorded)
+        return {*context.recorded,
+                std::string("no program found; installed here before as ") + pluginKindName(*context.recorded)};
     return kindFromPath(folder, true);
 }
 

@@ -58,9 +58,10 @@ struct KindContext {
     std::optional<PluginKind> recorded;  // the earlier installation's kind for this very folder
 };
 
-// The kind offered for a host folder: the recorded one (the user's choice of
-// the last installation), else the programs', else the path's. Without a
-// 64-bit Windows or a 64-bit plug-in every folder gets the 32-bit one.
+// The kind offered for a host folder: the programs', else the one the last
+// installation put there, else the path's. The programs come first: a host
+// replaced by its 64-bit version in the same folder needs the other plug-in.
+// Without a 64-bit Windows or a 64-bit plug-in every folder gets the 32-bit one.
 KindChoice choosePluginKind(const std::string& folder, const std::vector<std::vector<ProgramFound>>& levels,
                             const KindContext& context);
 

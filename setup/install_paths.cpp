@@ -12,8 +12,9 @@ const std::vector<std::string>& distributionFiles() {
 }
 
 const std::vector<std::string>& distributionPatterns() {
-    // The standalone template goes along when the distribution has one.
-    static const std::vector<std::string> patterns{"f*.htm", "ts*.gif", "ts*.jpg", "tesselstand.tpl"};
+    // The 64-bit plug-in and the standalone templates go along when the distribution has them.
+    static const std::vector<std::string> patterns{"f*.htm",       "ts*.gif",         "ts*.jpg",
+                                                   "tessel64.8bf", "tesselstand.tpl", "tesselstand64.tpl"};
     return patterns;
 }
 

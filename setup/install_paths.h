@@ -18,6 +18,9 @@ const std::vector<std::string>& distributionPatterns();
 // copied there: uninst removes these and nothing else.
 constexpr const char* kInstalledFilesList = "uninst.lst";
 constexpr const char* kPluginFileName = "tessel.8bf";
+// The 64-bit plug-in's name in the distribution; in a host folder it is
+// tessel.8bf too, so that either kind replaces the other there.
+constexpr const char* kPlugin64FileName = "tessel64.8bf";
 
 // The path up to its last backslash; a drive root keeps its backslash
 // ("C:\setup.exe" gives "C:\"). A path without a backslash gives "".

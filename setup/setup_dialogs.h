@@ -3,6 +3,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "host_bitness.h"
 
 namespace tessel {
 
@@ -11,6 +15,10 @@ struct InstallSettings {
     std::string filtersDir = "C:\\Tessel\\Filters";
     std::string hostDirs[4];
     bool samples = true;
+    // The plug-in each host folder gets (setup_plugin_kinds.h fills them).
+    PluginKind hostKinds[4] = {PluginKind::Bits32, PluginKind::Bits32, PluginKind::Bits32, PluginKind::Bits32};
+    // What the earlier installation put where: folder and kind.
+    std::vector<std::pair<std::string, PluginKind>> earlierKinds;
 };
 
 // Shows the licence text whole; true when the user agreed (YES).

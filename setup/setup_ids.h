@@ -24,3 +24,11 @@
 #define IDC_HOST4_DIR 332
 #define IDC_HOST4_BROWSE 333
 #define IDC_SAMPLES 600
+
+// FPLUGINS: one row per host folder (row n adds 10 n to each id).
+#define IDC_KINDS_INTRO 400
+#define IDC_KIND1_LABEL 401
+#define IDC_KIND1_FOLDER 402
+#define IDC_KIND1_CHOICE 403
+#define IDC_KIND1_REASON 404
+#define IDC_KINDS_NOTE 450

@@ -1,6 +1,7 @@
 // setup: installs Tessaline from the folder that holds this program. It shows
 // the licence agreement and the folder dialog, copies the distribution into
-// the install folder and the plug-in into up to four host plug-in folders,
+// the install folder and the plug-in of the right kind (32-bit or 64-bit)
+// into up to four host plug-in folders,
 // records the folders in the registry and installs the sample filters into
 // the library. Exit status 0 installed, 1 not installed (the user said no),
 // 2 installed with errors (the completion message lists them).
@@ -12,7 +13,9 @@
 
 #include "install_paths.h"
 #include "safe_file.h"
+#include "host_bitness.h"
 #include "setup_dialogs.h"
+#include "setup_plugin_kinds.h"
 #include "setup_registry.h"
 #include "setup_samples.h"
 #include "setup_texts.h"
@@ -37,8 +40,13 @@ void takeOldSettings(const RegistryKey& key, InstallSettings& s) {
     std::string text;
     if (key.readString("BaseModuleDirectory", kOldValueBytes, text)) s.filtersDir = text;
     if (key.readString("TessalineDirectory", kOldValueBytes, text)) s.installDir = text;
-    for (int n = 1; n <= 4; ++n)
-        if (key.readString("ApplicationDirectory" + std::to_string(n), kOldValueBytes, text)) s.hostDirs[n - 1] = text;
+    for (int n = 1; n <= 4; ++n) {
+        if (!key.readString("ApplicationDirectory" + std::to_string(n), kOldValueBytes, text)) continue;
+        s.hostDirs[n - 1] = text;
+        std::string kind;
+        if (key.readString(pluginKindValue(n), kOldValueBytes, kind) && parsePluginKind(kind))
+            s.earlierKinds.emplace_back(text, *parsePluginKind(kind));
+    }
 }
 
 // ---- copies
@@ -81,12 +89,13 @@ bool shellCopy(HWND owner, const std::string& sourceFolder, const std::vector<st
     return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
-// The plug-in into an existing host folder, under its own name: a folder
-// that is missing is not made, nor taken for the name of the copy.
-bool copyPlugin(HWND owner, const std::string& sourceFolder, const std::string& host) {
+// The plug-in of the kind into an existing host folder, as tessel.8bf: a
+// folder that is missing is not made, nor taken for the name of the copy.
+bool copyPlugin(HWND owner, const std::string& sourceFolder, const std::string& host, PluginKind kind) {
     DWORD attributes = GetFileAttributesA(host.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    return shellCopy(owner, sourceFolder, {kPluginFileName}, joinWindowsPath(host, kPluginFileName));
+    const char* source = kind == PluginKind::Bits64 ? kPlugin64FileName : kPluginFileName;
+    return shellCopy(owner, sourceFolder, {source}, joinWindowsPath(host, kPluginFileName));
 }
 
 // Adds the copied names to the install folder's list, for uninst.
@@ -133,28 +142,35 @@ int install() {
     license.push_back(0);
     if (!agreeToLicense(reinterpret_cast<const char*>(license.data()))) return 1;
 
-    // Step 4: the folders.
-    if (!chooseFolders(s)) return 1;
+    // Step 4: the folders, then the plug-in kind of each host folder (Back
+    // there returns to the folders).
+    std::vector<std::string> problems, notes;  // what failed; what was kept of the user's
+    bool windows64 = windowsRuns64Bit();
+    bool have64 = peMachineOfFile(joinWindowsPath(sourceFolder, kPlugin64FileName)) == PeMachine::X64;
+    do {
+        if (!chooseFolders(s)) return 1;
+    } while (!choosePluginKinds(s, windows64, have64, notes));
 
     // Step 5: one level each; an existing folder is fine.
     CreateDirectoryA(s.installDir.c_str(), nullptr);
     CreateDirectoryA(s.filtersDir.c_str(), nullptr);
 
     // Steps 6 and 7: the distribution, then the plug-in for each host.
-    std::vector<std::string> problems, notes;  // what failed; what was kept of the user's
     std::vector<std::string> names = distributionNames(sourceFolder);
     if (shellCopy(startedFrom, sourceFolder, names, s.installDir)) {
         if (!recordInstalledFiles(s.installDir, names, error))
             problems.push_back("The list of installed files for UNINST could not be written: " + error);
-        for (const std::string& host : s.hostDirs)
-            if (!host.empty() && !copyPlugin(startedFrom, sourceFolder, host))
-                problems.push_back("tessel.8bf could not be copied to " + host + ".");
+        for (int n = 0; n < 4; ++n)
+            if (!s.hostDirs[n].empty() && !copyPlugin(startedFrom, sourceFolder, s.hostDirs[n], s.hostKinds[n]))
+                problems.push_back(std::string("tessel.8bf (") + pluginKindName(s.hostKinds[n]) +
+                                   ") could not be copied to " + s.hostDirs[n] + ".");
     } else {
         problems.push_back("The distribution files could not be copied to " + s.installDir +
                            "; the plug-in was not copied to the application directories.");
     }
 
-    // Step 8: the folders, where the plug-in reads them.
+    // Step 8: the folders, where the plug-in reads them, and the kind that
+    // went into each host folder, for a later installation.
     {
         RegistryKey settings;
         bool written = settings.create(kSetupSettingsKey, kSettingsKeyClass) &&
@@ -162,7 +178,8 @@ int install() {
                        settings.writeString("BaseModuleDirectory", s.filtersDir);
         for (int n = 1; n <= 4 && written; ++n)
             if (!s.hostDirs[n - 1].empty())
-                written = settings.writeString("ApplicationDirectory" + std::to_string(n), s.hostDirs[n - 1]);
+                written = settings.writeString("ApplicationDirectory" + std::to_string(n), s.hostDirs[n - 1]) &&
+                          settings.writeString(pluginKindValue(n), pluginKindText(s.hostKinds[n - 1]));
         if (!written) problems.push_back("The settings could not be written to the registry.");
     }
 

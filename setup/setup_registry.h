@@ -15,6 +15,9 @@ constexpr const char* kSetupFiltersKey = "Software\\Dravik\\Tessaline\\Filters";
 constexpr const char* kSettingsKeyClass = "Tessel settings";
 constexpr const char* kFiltersKeyClass = "Tessel modules";
 
+// "ApplicationPlugin%d": "32" or "64", the kind setup put into host folder n.
+inline std::string pluginKindValue(int n) { return "ApplicationPlugin" + std::to_string(n); }
+
 // One open key, closed when destroyed.
 class RegistryKey {
 public:

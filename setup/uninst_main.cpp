@@ -1,6 +1,6 @@
 // uninst: removes what setup wrote, after one confirmation: the files it
 // copied into the install folder (as its list names them), the plug-in
-// copies in the application directories it recorded, the sample filters'
+// copies (tessel.8bf of either kind) in the application directories it recorded, the sample filters'
 // module files and library entries, and its registry values. The user's own
 // library filters stay unless the user asks to remove them too; then the
 // whole settings key goes. Exit status 0 removed, 1 nothing removed (not
@@ -134,7 +134,10 @@ int uninstall() {
         // The library stays usable for a later installation: its key, its
         // folder value and the user's entries are kept.
         settings.removeValue("TessalineDirectory");
-        for (int n = 1; n <= 4; ++n) settings.removeValue("ApplicationDirectory" + std::to_string(n));
+        for (int n = 1; n <= 4; ++n) {
+            settings.removeValue("ApplicationDirectory" + std::to_string(n));
+            settings.removeValue(pluginKindValue(n));
+        }
     }
     if (!in.installDir.empty()) RemoveDirectoryA(in.installDir.c_str());  // only when empty
 

@@ -4,7 +4,7 @@ target_include_directories(tessel_setup_registry PUBLIC ${CMAKE_CURRENT_SOURCE_D
 target_compile_options(tessel_setup_registry PRIVATE ${TESSEL_WARNINGS})
 target_link_libraries(tessel_setup_registry PUBLIC advapi32)
 
-add_executable(setup WIN32 setup_main.cpp setup_dialogs.cpp setup_samples.cpp setup.rc)
+add_executable(setup WIN32 setup_main.cpp setup_dialogs.cpp setup_samples.cpp setup_plugin_kinds.cpp setup.rc)
 target_compile_options(setup PRIVATE ${TESSEL_WARNINGS})
 target_link_libraries(setup PRIVATE tessel_setup_core tessel_setup_registry tessel_filelib shell32 ole32 user32)
 

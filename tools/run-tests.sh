@@ -2,7 +2,9 @@
 # Builds the presets and runs every test: 32-bit and 64-bit Linux natively
 # (sanitizers on), 32-bit and 64-bit Windows under Wine (each in a prefix of
 # its own). linux comes before linux64:
-# the differential test of linux64 runs the 32-bit tessel too.
+# the differential test of linux64 runs the 32-bit tessel too; win64 comes
+# before win32: the win32 distribution carries the 64-bit plug-in, taken when
+# win32 is configured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,7 @@ export WINEARCH=win32
 export TESSEL_WINEPREFIX64="${TESSEL_WINEPREFIX64:-$HOME/.wine-tessaline64}"
 jobs=$(nproc)
 
-for preset in linux linux64 win32 win64; do
+for preset in linux linux64 win64 win32; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -102,7 +102,7 @@ TEST(HostBitness, ChoiceForAFolder) {
     const std::vector<std::vector<ProgramFound>> none{{}, {}}, host64{{}, {{"Photoshop.exe", PeMachine::X64}}},
         host32{{{"psp.exe", PeMachine::X86}}};
     KindContext win64{true, true, std::nullopt}, win32{false, true, std::nullopt}, no64{true, false, std::nullopt},
-        chose32{true, true, PluginKind::Bits32};
+        before32{true, true, PluginKind::Bits32};
     struct {
         const char* folder;
         const std::vector<std::vector<ProgramFound>>& levels;
@@ -118,7 +118,8 @@ TEST(HostBitness, ChoiceForAFolder) {
         {"C:\\Program Files\\Adobe\\Plug-ins", none, win32, PluginKind::Bits32},
         {"D:\\Hosts\\Plug-ins", host64, win32, PluginKind::Bits32},
         {"D:\\Hosts\\Plug-ins", host64, no64, PluginKind::Bits32},
-        {"D:\\Hosts\\Plug-ins", host64, chose32, PluginKind::Bits32},  // the user's earlier choice stays
+        {"D:\\Hosts\\Plug-ins", host64, before32, PluginKind::Bits64},  // the host changed since
+        {"C:\\Program Files\\Plug-ins", none, before32, PluginKind::Bits32},
     };
     for (const auto& c : cases)
         EXPECT_EQ(choosePluginKind(c.folder, c.levels, c.context).kind, c.want)
