@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kLevelsAbove = 3;         // "App\Plug-ins\Filters" lies two below App.exe
 constexpr int kProgramsPerFolder = 64;  // enough for any host's folder; a huge folder is not read whole
-constexpr int kRowStep = 10;
+constexpr int kRowStep = 10;    // ids of row n: those of row 1 plus 10 n
+constexpr int kRowHeight = 32;  // dialog units from one row to the next (setup.rc)
 
 // The .exe files of each folder, from the plug-in folder upwards.
 std::vector<std::vector<ProgramFound>> programsAround(const std::string& folder) {
@@ -45,6 +46,25 @@ struct KindRows {
 
 int rowId(int base, size_t row) { return base + kRowStep * static_cast<int>(row); }
 
+// The dialog ends below the last shown row: the note and the buttons move
+// up by the rows left out, and the window shrinks by as much.
+void fitToRows(HWND dialog, size_t shown) {
+    RECT step{0, 0, 0, kRowHeight * static_cast<LONG>(4 - shown)};
+    MapDialogRect(dialog, &step);
+    if (step.bottom <= 0) return;
+    for (int id : {IDC_KINDS_NOTE, IDOK, IDCANCEL}) {
+        HWND control = GetDlgItem(dialog, id);
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(control, nullptr, r.left, r.top - step.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    SetWindowPos(dialog, nullptr, frame.left, frame.top + step.bottom / 2, frame.right - frame.left,
+                 frame.bottom - frame.top - step.bottom, SWP_NOZORDER);
+}
+
 INT_PTR CALLBACK kindsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* rows = reinterpret_cast<KindRows*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
@@ -66,6 +86,7 @@ INT_PTR CALLBACK kindsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 SendMessageA(combo, CB_SETCURSEL, rows->choices[row].kind == PluginKind::Bits64 ? 1 : 0, 0);
                 SetDlgItemTextA(dialog, rowId(IDC_KIND1_REASON, row), rows->choices[row].reason.c_str());
             }
+            fitToRows(dialog, rows->hosts.size());
             return TRUE;
         }
         case WM_COMMAND:

@@ -24,7 +24,7 @@ endif()
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package no_samples failed_copy
-      damaged_package browse uninstall)
+      damaged_package browse uninstall kinds_two_hosts kinds_override kinds_over_other kinds_32bit_windows)
     add_test(NAME setup_story_${scenario}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}
         --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --host $<TARGET_FILE:testhost> --probe $<TARGET_FILE:registry_probe>

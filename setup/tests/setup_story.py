@@ -4,6 +4,8 @@ program left: its exit status, the registry (keys, classes, values and their
 stored sizes, read by registry_probe.exe), the installed files and the
 sample module files. The registry key of Tessaline is cleared before and
 after each story (the ctest entries take turns through a resource lock).
+The stories of a 64-bit Windows run setup (a 32-bit program) in the 64-bit
+Wine prefix, TESSEL_WINEPREFIX64 (by default ~/.wine-tessaline64).
 
 Usage: setup_story.py SCENARIO --wine WINE --host TESTHOST.EXE
          --probe REGISTRY_PROBE.EXE --dist DIST --work DIR --image IN.png
@@ -23,6 +25,23 @@ FILTERS_KEY = SETTINGS_KEY + r"\Filters"
 DIST_FILES = ["tsexmpl.txt", "license.txt", "liesmich.txt", "readme.txt", "tessel.8bf", "setup.exe", "uninst.exe"]
 SAMPLES = ["Swirl", "Ripple", "Emboss", "Posterize"]
 COMPLETED = "Installation was completed OK! \nPlease read the HTML manual for further information."
+I386, AMD64 = 0x014C, 0x8664
+
+
+def fake_program(path, machine):
+    """The first bytes of a PE program of that machine: all setup reads of a host."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    header = bytearray(0x40 + 24)
+    header[0:2] = b"MZ"
+    struct.pack_into("<I", header, 0x3C, 0x40)
+    header[0x40:0x44] = b"PE\0\0"
+    struct.pack_into("<H", header, 0x44, machine)
+    path.write_bytes(bytes(header))
+
+
+def pe_machine(path):
+    data = Path(path).read_bytes()
+    return struct.unpack_from("<H", data, struct.unpack_from("<I", data, 0x3C)[0] + 4)[0]
 
 
 class Story:
@@ -37,6 +56,10 @@ class Story:
         # The plug-in reads the registry that setup wrote, not a settings file.
         for name in ("TESSALINE_SETTINGS", "TESSALINE_HOME"):
             self.env.pop(name, None)
+        if args.scenario in WINDOWS64:
+            self.env["WINEPREFIX"] = os.environ.get("TESSEL_WINEPREFIX64",
+                                                    str(Path.home() / ".wine-tessaline64"))
+            self.env["WINEARCH"] = "win64"
 
     def win(self, path):
         """A path as Wine's programs see it (drive Z: is the Unix root)."""
@@ -129,10 +152,10 @@ def first_install(story, apply=True):
     expect(settings is not None, "the settings key exists")
     expect(settings[0] == "Tessel settings", f"settings key class: {settings[0]!r}")
     want = {"TessalineDirectory": story.win(inst), "BaseModuleDirectory": story.win(filters),
-            "ApplicationDirectory1": story.win(host)}
+            "ApplicationDirectory1": story.win(host), "ApplicationPlugin1": "32"}
     for name, text in want.items():
         expect(settings[1].get(name) == (1, len(text) + 1, text), f"{name}: {settings[1].get(name)}")
-    expect(set(settings[1]) == set(want), f"only the folders are written: {sorted(settings[1])}")
+    expect(set(settings[1]) == set(want), f"only the folders and kinds are written: {sorted(settings[1])}")
     library = story.key(FILTERS_KEY)
     expect(library[0] == "Tessel modules", f"library key class: {library[0]!r}")
     check_samples_installed(story, filters, library[1])
@@ -308,8 +331,88 @@ def uninstall(story):
     expect(sorted(p.name for p in inst.iterdir()) == ["notes.txt"], "the user's file stays")
 
 
+def check_plugin(story, host, kind):
+    """host/tessel.8bf is the distribution's plug-in of that kind."""
+    name = "tessel64.8bf" if kind == AMD64 else "tessel.8bf"
+    installed = host / "tessel.8bf"
+    expect(installed.exists() and pe_machine(installed) == kind, f"{installed} is {name}'s machine")
+    expect(filecmp.cmp(story.dist / name, installed, shallow=False), f"{installed} is a copy of {name}")
+
+
+def kind_values(story):
+    values = string_values(story.key(SETTINGS_KEY)[1])
+    return {name: text for name, text in values.items() if name.startswith("ApplicationPlugin")}
+
+
+def kinds_two_hosts(story):
+    """A 32-bit and a 64-bit host folder in one installation each get their
+    plug-in; uninst removes both."""
+    inst = story.work / "Tessel"
+    host32, host64 = story.work / "Paint" / "Plugins", story.work / "Photo" / "Plug-ins"
+    for host in (host32, host64):
+        host.mkdir(parents=True)
+    fake_program(story.work / "Paint" / "paint.exe", I386)
+    fake_program(story.work / "Photo" / "Photoshop.exe", AMD64)
+    fake_program(story.work / "Photo" / "unins000.exe", I386)  # a 32-bit uninstaller beside a 64-bit host
+    story.play("setup.exe", "kinds_two_hosts.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(inst / "Filters"),
+               HOST32=story.win(host32), HOST64=story.win(host64))
+    check_plugin(story, host32, I386)
+    check_plugin(story, host64, AMD64)
+    expect(kind_values(story) == {"ApplicationPlugin1": "32", "ApplicationPlugin2": "64"}, str(kind_values(story)))
+    expect(filecmp.cmp(story.dist / "tessel64.8bf", inst / "tessel64.8bf", shallow=False), "tessel64.8bf goes along")
+    story.play("uninst.exe", "uninstall_plain.tst", 0)
+    for host in (host32, host64):
+        expect(not (host / "tessel.8bf").exists(), f"uninst removed {host}\\tessel.8bf")
+    expect(not inst.exists(), "uninst removed the install folder with tessel64.8bf")
+
+
+def kinds_override(story):
+    """Back keeps the folders; the user's 32-bit choice beats the 64-bit program."""
+    inst, host = story.work / "Tessel", story.work / "Photo" / "Plug-ins" / "Filters"
+    host.mkdir(parents=True)
+    fake_program(story.work / "Photo" / "Photoshop.exe", AMD64)
+    story.play("setup.exe", "kinds_override.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(inst / "Filters"),
+               HOST=story.win(host))
+    check_plugin(story, host, I386)
+    expect(kind_values(story) == {"ApplicationPlugin4": "32"}, str(kind_values(story)))
+
+
+def kinds_over_other(story):
+    """Over an earlier installation of the 64-bit plug-in: kept where nothing
+    tells otherwise, replaced by the 32-bit one where the program is 32-bit."""
+    inst, host_a, host_b = story.work / "Tessel", story.work / "hostA", story.work / "Paint" / "Plugins"
+    for d in (inst / "Filters", host_a, host_b):
+        d.mkdir(parents=True)
+    fake_program(story.work / "Paint" / "paint.exe", I386)
+    for host in (host_a, host_b):
+        shutil.copy(story.dist / "tessel64.8bf", host / "tessel.8bf")
+    story.reg_add(SETTINGS_KEY, "TessalineDirectory", story.win(inst))
+    story.reg_add(SETTINGS_KEY, "BaseModuleDirectory", story.win(inst / "Filters"))
+    for n, host in ((1, host_a), (2, host_b)):
+        story.reg_add(SETTINGS_KEY, f"ApplicationDirectory{n}", story.win(host))
+        story.reg_add(SETTINGS_KEY, f"ApplicationPlugin{n}", "64")
+    story.play("setup.exe", "kinds_over_other.tst", 0, HOSTA=story.win(host_a), HOSTB=story.win(host_b))
+    check_plugin(story, host_a, AMD64)
+    check_plugin(story, host_b, I386)
+    expect(kind_values(story) == {"ApplicationPlugin1": "64", "ApplicationPlugin2": "32"}, str(kind_values(story)))
+
+
+def kinds_32bit_windows(story):
+    """A 32-bit Windows gets the 32-bit plug-in even in a 64-bit host's
+    folder, and the completion message says so."""
+    inst, host = story.work / "Tessel", story.work / "Photo" / "Plug-ins"
+    host.mkdir(parents=True)
+    fake_program(story.work / "Photo" / "Photoshop.exe", AMD64)
+    story.play("setup.exe", "kinds_32bit_windows.tst", 0, INSTALL=story.win(inst),
+               FILTERS=story.win(inst / "Filters"), HOST=story.win(host))
+    check_plugin(story, host, I386)
+    expect(kind_values(story) == {"ApplicationPlugin1": "32"}, str(kind_values(story)))
+
+
+WINDOWS64 = {"kinds_two_hosts", "kinds_override", "kinds_over_other"}
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
-                                     missing_package, no_samples, failed_copy, damaged_package, browse, uninstall)}
+                                     missing_package, no_samples, failed_copy, damaged_package, browse, uninstall,
+                                     kinds_two_hosts, kinds_override, kinds_over_other, kinds_32bit_windows)}
 
 
 def main():

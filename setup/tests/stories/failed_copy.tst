@@ -8,6 +8,6 @@ set-text 212 ${FILTERS}
 set-text 302 ${HOST1}
 click 1
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed with errors:\n- tessel.8bf could not be copied to ${MISSING}.\nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed with errors:\n- tessel.8bf (32-bit) could not be copied to ${MISSING}.\nPlease read the HTML manual for further information."
 click 1
 gone "Tessaline Installation"
