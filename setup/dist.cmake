@@ -74,8 +74,9 @@ add_custom_command(OUTPUT ${dist_dir}/setup.exe ${dist_zip}
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${dist_dir}/setup.exe ${dist_zip})
 
-# What the zip holds: both plug-ins, each of its own machine, and setup's files.
-if(TESSEL_TESTS)
+# What the zip holds: both plug-ins, each of its own machine, and setup's
+# files. The shipped distribution is the 32-bit build's.
+if(TESSEL_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(dist_check_args)
   if(TESSEL_WIN64_BIN)

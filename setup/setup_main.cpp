@@ -89,13 +89,21 @@ bool shellCopy(HWND owner, const std::string& sourceFolder, const std::vector<st
     return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
+const char* pluginSource(PluginKind kind) { return kind == PluginKind::Bits64 ? kPlugin64FileName : kPluginFileName; }
+
 // The plug-in of the kind into an existing host folder, as tessel.8bf: a
 // folder that is missing is not made, nor taken for the name of the copy.
 bool copyPlugin(HWND owner, const std::string& sourceFolder, const std::string& host, PluginKind kind) {
     DWORD attributes = GetFileAttributesA(host.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    const char* source = kind == PluginKind::Bits64 ? kPlugin64FileName : kPluginFileName;
-    return shellCopy(owner, sourceFolder, {source}, joinWindowsPath(host, kPluginFileName));
+    return shellCopy(owner, sourceFolder, {pluginSource(kind)}, joinWindowsPath(host, kPluginFileName));
+}
+
+// The kind a copy from the source really is (a 64-bit build's own
+// distribution has a 64-bit tessel.8bf): what the registry records.
+PluginKind copiedKind(const std::string& sourceFolder, PluginKind kind) {
+    PeMachine machine = peMachineOfFile(joinWindowsPath(sourceFolder, pluginSource(kind)));
+    return machine == PeMachine::X64 ? PluginKind::Bits64 : PluginKind::Bits32;
 }
 
 // Adds the copied names to the install folder's list, for uninst.
@@ -179,7 +187,8 @@ int install() {
         for (int n = 1; n <= 4 && written; ++n)
             if (!s.hostDirs[n - 1].empty())
                 written = settings.writeString("ApplicationDirectory" + std::to_string(n), s.hostDirs[n - 1]) &&
-                          settings.writeString(pluginKindValue(n), pluginKindText(s.hostKinds[n - 1]));
+                          settings.writeString(pluginKindValue(n),
+                                               pluginKindText(copiedKind(sourceFolder, s.hostKinds[n - 1])));
         if (!written) problems.push_back("The settings could not be written to the registry.");
     }
 

@@ -108,8 +108,12 @@ INT_PTR CALLBACK kindsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 bool windowsRuns64Bit() {
+#ifdef _WIN64
+    return true;  // a 64-bit build of setup runs on nothing else
+#else
     BOOL wow64 = FALSE;
     return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
 }
 
 bool choosePluginKinds(InstallSettings& s, bool windows64, bool have64, std::vector<std::string>& notes) {

@@ -23,8 +23,14 @@ endif()
 # Wine prefix and open windows, so they take turns with the other window tests.
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(scenario first_install over_earlier license_no install_cancel old_copy_no missing_package no_samples failed_copy
-      damaged_package browse uninstall kinds_two_hosts kinds_override kinds_over_other kinds_32bit_windows)
+  set(scenarios first_install over_earlier license_no install_cancel old_copy_no missing_package no_samples failed_copy
+      damaged_package browse uninstall)
+  # The choice of plug-in kind needs the distribution with both plug-ins:
+  # the 32-bit build's, whose setup is the one shipped.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND scenarios kinds_two_hosts kinds_override kinds_over_other kinds_32bit_windows)
+  endif()
+  foreach(scenario ${scenarios})
     add_test(NAME setup_story_${scenario}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}
         --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --host $<TARGET_FILE:testhost> --probe $<TARGET_FILE:registry_probe>

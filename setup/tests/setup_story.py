@@ -152,7 +152,8 @@ def first_install(story, apply=True):
     expect(settings is not None, "the settings key exists")
     expect(settings[0] == "Tessel settings", f"settings key class: {settings[0]!r}")
     want = {"TessalineDirectory": story.win(inst), "BaseModuleDirectory": story.win(filters),
-            "ApplicationDirectory1": story.win(host), "ApplicationPlugin1": "32"}
+            "ApplicationDirectory1": story.win(host),
+            "ApplicationPlugin1": "64" if pe_machine(story.dist / "tessel.8bf") == AMD64 else "32"}
     for name, text in want.items():
         expect(settings[1].get(name) == (1, len(text) + 1, text), f"{name}: {settings[1].get(name)}")
     expect(set(settings[1]) == set(want), f"only the folders and kinds are written: {sorted(settings[1])}")
