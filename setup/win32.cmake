@@ -30,9 +30,14 @@ if(TESSEL_TESTS)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     list(APPEND scenarios kinds_two_hosts kinds_override kinds_over_other kinds_32bit_windows)
   endif()
+  # The 64-bit plug-in that setup installed is run by the win64 build's test host.
+  set(host64_args)
+  if(TESSEL_WIN64_BIN AND EXISTS ${TESSEL_WIN64_BIN}/testhost.exe)
+    set(host64_args --host64 ${TESSEL_WIN64_BIN}/testhost.exe)
+  endif()
   foreach(scenario ${scenarios})
     add_test(NAME setup_story_${scenario}
-      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/setup_story.py ${scenario} ${host64_args}
         --wine ${CMAKE_CROSSCOMPILING_EMULATOR} --host $<TARGET_FILE:testhost> --probe $<TARGET_FILE:registry_probe>
         --dist ${CMAKE_BINARY_DIR}/dist --work ${CMAKE_CURRENT_BINARY_DIR}/stories/${scenario}
         --image ${PROJECT_SOURCE_DIR}/examples/tiles.png --tessel $<TARGET_FILE:tessel>

@@ -9,7 +9,7 @@ Wine prefix, TESSEL_WINEPREFIX64 (by default ~/.wine-tessaline64).
 
 Usage: setup_story.py SCENARIO --wine WINE --host TESTHOST.EXE
          --probe REGISTRY_PROBE.EXE --dist DIST --work DIR --image IN.png
-         --tessel TESSEL.EXE --stories DIR
+         --tessel TESSEL.EXE --stories DIR [--host64 TESTHOST64.EXE]
 """
 import argparse
 import filecmp
@@ -172,10 +172,10 @@ def first_install(story, apply=True):
     return inst, filters, host
 
 
-def apply_sample(story, host):
+def apply_sample(story, host, test_host=None):
     """The installed plug-in lists the samples and applies Swirl as `tessel run` does."""
     out, want = story.work / "swirl.png", story.work / "swirl_want.png"
-    done = story.wine(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(out), "--script",
+    done = story.wine(test_host or story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(out), "--script",
                       str(Path(story.args.stories) / "apply_sample.tst"), "--set", "SHOTS=" + str(story.work),
                       check=False)
     expect(done.returncode == 0, f"the plug-in applies a sample: {done.stdout}{done.stderr}")
@@ -359,6 +359,8 @@ def kinds_two_hosts(story):
                HOST32=story.win(host32), HOST64=story.win(host64))
     check_plugin(story, host32, I386)
     check_plugin(story, host64, AMD64)
+    if story.args.host64:  # the 64-bit test host of the win64 build loads the 64-bit copy and applies a sample
+        apply_sample(story, host64, story.args.host64)
     expect(kind_values(story) == {"ApplicationPlugin1": "32", "ApplicationPlugin2": "64"}, str(kind_values(story)))
     expect(filecmp.cmp(story.dist / "tessel64.8bf", inst / "tessel64.8bf", shallow=False), "tessel64.8bf goes along")
     story.play("uninst.exe", "uninstall_plain.tst", 0)
@@ -421,6 +423,7 @@ def main():
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     for option in ("--wine", "--host", "--probe", "--dist", "--work", "--image", "--tessel", "--stories"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--host64", help="a 64-bit test host, for the 64-bit plug-in that setup installed")
     args = parser.parse_args()
     story = Story(args)
     story.clear_registry()

@@ -8,7 +8,6 @@ set-text 202 ${INSTALL}
 set-text 212 ${FILTERS}
 set-text 302 ${HOST32}
 set-text 312 ${HOST64}
-click 600
 click 1
 window "Tessaline Installation - Plug-in for each Application"
 expect-text 401 "Directory &1:"
