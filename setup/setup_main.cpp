@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host_bitness.h"
 #include "install_paths.h"
 #include "safe_file.h"
-#include "host_bitness.h"
 #include "setup_dialogs.h"
 #include "setup_plugin_kinds.h"
 #include "setup_registry.h"
@@ -165,30 +165,39 @@ int install() {
 
     // Steps 6 and 7: the distribution, then the plug-in for each host.
     std::vector<std::string> names = distributionNames(sourceFolder);
+    bool copied[4] = {};
     if (shellCopy(startedFrom, sourceFolder, names, s.installDir)) {
         if (!recordInstalledFiles(s.installDir, names, error))
             problems.push_back("The list of installed files for UNINST could not be written: " + error);
-        for (int n = 0; n < 4; ++n)
-            if (!s.hostDirs[n].empty() && !copyPlugin(startedFrom, sourceFolder, s.hostDirs[n], s.hostKinds[n]))
+        for (int n = 0; n < 4; ++n) {
+            if (s.hostDirs[n].empty()) continue;
+            copied[n] = copyPlugin(startedFrom, sourceFolder, s.hostDirs[n], s.hostKinds[n]);
+            if (!copied[n])
                 problems.push_back(std::string("tessel.8bf (") + pluginKindName(s.hostKinds[n]) +
                                    ") could not be copied to " + s.hostDirs[n] + ".");
+        }
     } else {
         problems.push_back("The distribution files could not be copied to " + s.installDir +
                            "; the plug-in was not copied to the application directories.");
     }
 
     // Step 8: the folders, where the plug-in reads them, and the kind that
-    // went into each host folder, for a later installation.
+    // went into each host folder, for a later installation (a folder that
+    // got no copy has no kind to record).
     {
         RegistryKey settings;
         bool written = settings.create(kSetupSettingsKey, kSettingsKeyClass) &&
                        settings.writeString("TessalineDirectory", s.installDir) &&
                        settings.writeString("BaseModuleDirectory", s.filtersDir);
-        for (int n = 1; n <= 4 && written; ++n)
-            if (!s.hostDirs[n - 1].empty())
-                written = settings.writeString("ApplicationDirectory" + std::to_string(n), s.hostDirs[n - 1]) &&
-                          settings.writeString(pluginKindValue(n),
+        for (int n = 1; n <= 4 && written; ++n) {
+            if (s.hostDirs[n - 1].empty()) continue;
+            written = settings.writeString("ApplicationDirectory" + std::to_string(n), s.hostDirs[n - 1]);
+            if (written && copied[n - 1])
+                written = settings.writeString(pluginKindValue(n),
                                                pluginKindText(copiedKind(sourceFolder, s.hostKinds[n - 1])));
+            else if (written)
+                settings.removeValue(pluginKindValue(n));
+        }
         if (!written) problems.push_back("The settings could not be written to the registry.");
     }
 

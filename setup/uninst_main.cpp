@@ -1,11 +1,11 @@
 // uninst: removes what setup wrote, after one confirmation: the files it
 // copied into the install folder (as its list names them), the plug-in
-// copies (tessel.8bf of either kind) in the application directories it recorded, the sample filters'
-// module files and library entries, and its registry values. The user's own
-// library filters stay unless the user asks to remove them too; then the
-// whole settings key goes. Exit status 0 removed, 1 nothing removed (not
-// installed, or the user said no), 2 removed with errors (the last message
-// lists them).
+// copies (tessel.8bf of either kind) in the application directories it
+// recorded, the sample filters' module files and library entries, and its
+// registry values. The user's own library filters stay unless the user
+// asks to remove them too; then the whole settings key goes. Exit status 0
+// removed, 1 nothing removed (not installed, or the user said no), 2 removed
+// with errors (the last message lists them).
 #include <windows.h>
 
 #include <cctype>

@@ -283,6 +283,7 @@ def failed_copy(story):
     expect(not missing.exists(), "nothing was made under the missing folder's name")
     values = string_values(story.key(SETTINGS_KEY)[1])
     expect(values.get("ApplicationDirectory1") == story.win(missing), "the folder is recorded as chosen")
+    expect("ApplicationPlugin1" not in values, "no plug-in kind for a folder that got no copy")
     check_samples_installed(story, inst / "Filters", story.key(FILTERS_KEY)[1])
 
 
