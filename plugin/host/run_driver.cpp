@@ -17,6 +17,10 @@ constexpr const char* kSectionNames[4] = {"init", "pass1", "main", "init1"};
 
 constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 
+// The variables a pixel's fill sets only when the section names them.
+constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
+                                      bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty));
+
 int16_t clip(int32_t v, int32_t lo, int32_t hi) {
     return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v);
 }
@@ -123,35 +127,50 @@ void RunSession::setBandRects(int32_t left, int32_t top) {
     run_.bandTop = top;
 }
 
+// The channels of the pixel at p, as read and as the default result.
+inline void fillChannels(int32_t* v, const uint8_t* p, bool alpha) {
+    int32_t r = p[0], g = p[1], b = p[2];
+    int32_t a = alpha ? p[3] : 255;
+    v[kSlotr] = v[kSlotR] = r;
+    v[kSlotg] = v[kSlotG] = g;
+    v[kSlotb] = v[kSlotB] = b;
+    v[kSlota] = v[kSlotA] = a;
+}
+
+inline void storePixel(const int32_t* v, uint8_t* out, bool alpha) {
+    out[0] = clampByte(v[kSlotR]);
+    out[1] = clampByte(v[kSlotG]);
+    out[2] = clampByte(v[kSlotB]);
+    if (alpha) out[3] = clampByte(v[kSlotA]);
+}
+
 void RunSession::fillVariables(int kind) {
-    VariableBlock& vars = context_.vars;
-    int32_t* v = vars.slots;
+    int32_t* v = context_.vars.slots;
     uint64_t uses = plan_.uses[kind];
-    bool readsPixel = kind == kKindPass1 || kind == kKindMain;
-    if (readsPixel) {
-        const uint8_t* p = run_.inPixel;
-        int32_t r = p[0], g = p[1], b = p[2];
-        int32_t a = run_.planes >= 4 ? p[3] : 255;
-        v[kSlotr] = v[kSlotR] = r;
-        v[kSlotg] = v[kSlotG] = g;
-        v[kSlotb] = v[kSlotB] = b;
-        v[kSlota] = v[kSlotA] = a;
-        if (uses & bit(kSloti)) v[kSloti] = (76 * r + 150 * g + 29 * b) / 256;
-        if (uses & bit(kSlotu)) v[kSlotu] = (-19 * r - 37 * g + 56 * b) / 256;
-        if (uses & bit(kSlotv)) v[kSlotv] = (78 * r - 65 * g - 13 * b) / 256;
-    }
+    if (kind == kKindPass1 || kind == kKindMain) fillChannels(v, run_.inPixel, run_.planes >= 4);
     // At scale 1 (every final run) the coordinates are the position itself.
     const bool unscaled = context_.previewScale == 1;
     int32_t x = unscaled ? run_.cx : scaledCoordinate(context_, run_.cx);
     int32_t y = unscaled ? run_.cy : scaledCoordinate(context_, run_.cy);
     v[kSlotx] = x;
     v[kSloty] = y;
-    // The variables beyond the channels and the position, tested together
-    // first: most filters name none of them.
-    constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
-                                          bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty) |
-                                          bit(kSloti) | bit(kSlotu) | bit(kSlotv));
-    if ((uses & kOptionalSlots) == 0) return;
+    if (uses & kOptionalSlots) fillOptional(kind, x, y);
+}
+
+// The variables beyond the channels and the position, for a section that
+// names any of them (most name none). The generated code may assign any
+// of them, so each is filled again for every pixel.
+void RunSession::fillOptional(int kind, int32_t x, int32_t y) {
+    VariableBlock& vars = context_.vars;
+    int32_t* v = vars.slots;
+    const uint64_t uses = plan_.uses[kind];
+    const bool readsPixel = kind == kKindPass1 || kind == kKindMain;
+    if (readsPixel && (uses & (bit(kSloti) | bit(kSlotu) | bit(kSlotv)))) {
+        int32_t r = v[kSlotr], g = v[kSlotg], b = v[kSlotb];
+        if (uses & bit(kSloti)) v[kSloti] = (76 * r + 150 * g + 29 * b) / 256;
+        if (uses & bit(kSlotu)) v[kSlotu] = (-19 * r - 37 * g + 56 * b) / 256;
+        if (uses & bit(kSlotv)) v[kSlotv] = (78 * r - 65 * g - 13 * b) / 256;
+    }
     if (uses & (bit(kSlotd) | bit(kSlotm))) {
         int32_t dx = x - run_.X / 2;
         int32_t dy = y - run_.Y / 2;
@@ -185,14 +204,7 @@ void RunSession::fillVariables(int kind) {
     if (uses & bit(kSlotCalcerr)) v[kSlotCalcerr] = 0;
 }
 
-void RunSession::writePixel() {
-    const int32_t* v = context_.vars.slots;
-    uint8_t* out = run_.outPixel;
-    out[0] = clampByte(v[kSlotR]);
-    out[1] = clampByte(v[kSlotG]);
-    out[2] = clampByte(v[kSlotB]);
-    if (run_.planes >= 4) out[3] = clampByte(v[kSlotA]);
-}
+void RunSession::writePixel() { storePixel(context_.vars.slots, run_.outPixel, run_.planes >= 4); }
 
 int32_t RunSession::runProgram(int kind) {
     run_.kind = kind;
@@ -213,6 +225,56 @@ int32_t RunSession::runProgram(int kind) {
     return result;
 }
 
+// One row of pass1 or main pixels, [left, right) of image row `row`:
+// everything that holds for the whole row is worked out once, so that a
+// pixel costs its fill, the section call and the write. 0, or kRunFaulted;
+// a preview the loop check stopped (clock -1) returns 0 at once.
+int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
+                       int32_t right) {
+    RunState& run = run_;
+    const uint8_t* entry = plan_.entries[kind];
+    const int32_t firstCount = run.pixelCount - left;
+    run.pixelCount = firstCount + right;
+    if (!entry) return 0;
+    int32_t* v = context_.vars.slots;
+    const int32_t planes = run.planes;
+    const bool alpha = planes >= 4;
+    const bool writes = kind == kKindMain;
+    const bool optional = (plan_.uses[kind] & kOptionalSlots) != 0;
+    const bool unscaled = context_.previewScale == 1;
+    const int32_t cy = row - run.originY;
+    const int32_t y = unscaled ? cy : scaledCoordinate(context_, cy);
+    const void* const* table = table_;
+    uintptr_t* savedEsp = &fault_detail::guard.savedEsp;
+    const bool& faulted = sectionFault.happened;
+    run.cy = cy;
+    for (int32_t column = left; column < right; ++column, in += planes, out += planes) {
+        if (mask && *mask++ == 0) continue;
+        const int32_t cx = column - run.originX;
+        run.inPixel = in;
+        run.outPixel = out;
+        run.maskPixel = mask ? mask - 1 : nullptr;
+        run.cx = cx;
+        fillChannels(v, in, alpha);
+        const int32_t x = unscaled ? cx : scaledCoordinate(context_, cx);
+        v[kSlotx] = x;
+        v[kSloty] = y;
+        if (optional) fillOptional(kind, x, y);
+        tessel_call_section(entry, &context_.vars, table, savedEsp);
+        if (faulted) {
+            run.pixelCount = firstCount + column + 1;
+            reportFault(kind);
+            return kRunFaulted;
+        }
+        if (writes) storePixel(v, out, alpha);
+        if (run.clock == -1) {
+            run.pixelCount = firstCount + column + 1;
+            return 0;
+        }
+    }
+    return 0;
+}
+
 int RunSession::runBand(bool withHostCallbacks, int kind) {
     const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
@@ -224,32 +286,16 @@ int RunSession::runBand(bool withHostCallbacks, int kind) {
     uint8_t* maskRow = rec.maskData ? static_cast<uint8_t*>(rec.maskData) + (out.top - rec.maskRect.top) * rec.maskRowBytes +
                                           (out.left - rec.maskRect.left)
                                     : nullptr;
+    run_.kind = kind;
     // At scale 1 without a mask, x86-64 row code runs whole rows of the main section.
     const bool byRows = kind == kKindMain && plan_.mainRow && !maskRow && context_.previewScale == 1;
     for (int32_t row = out.top; row < out.bottom; ++row) {
-        uint8_t* in = inRow;
-        uint8_t* outPixel = outRow;
-        uint8_t* mask = maskRow;
         if (byRows) {
-            if (runMainRow(in, outPixel, row, out.left, out.right - out.left) != 0) return kRunFaulted;
-            if (run_.clock == -1) return 0;
+            if (runMainRow(inRow, outRow, row, out.left, out.right - out.left) != 0) return kRunFaulted;
+        } else if (runRow(kind, inRow, outRow, maskRow, row, out.left, out.right) != 0) {
+            return kRunFaulted;
         }
-        for (int32_t column = byRows ? out.right : out.left; column < out.right; ++column) {
-            ++run_.pixelCount;
-            if (!mask || *mask != 0) {
-                run_.inPixel = in;
-                run_.outPixel = outPixel;
-                run_.maskPixel = mask;
-                run_.cx = column - run_.originX;
-                run_.cy = row - run_.originY;
-                runProgram(kind);
-                if (sectionFault.happened) return kRunFaulted;
-                if (run_.clock == -1) return 0;
-            }
-            in += planes;
-            outPixel += planes;
-            if (mask) ++mask;
-        }
+        if (run_.clock == -1) return 0;
         inRow += rec.inRowBytes;
         outRow += rec.outRowBytes;
         if (maskRow) maskRow += rec.maskRowBytes;

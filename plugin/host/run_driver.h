@@ -63,6 +63,10 @@ private:
     // A row of main-section pixels through the row code: 0, or kRunFaulted.
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
+    int runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
+               int32_t right);
+    void fillOptional(int kind, int32_t x, int32_t y);
+
     void preparePlan(const uint8_t* code);
     void reportFault(int kind);
     void setPlanes();
