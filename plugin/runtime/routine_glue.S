@@ -10,11 +10,47 @@
 // The C++ side names every symbol used here with an asm label, so the names
 // are the same on both platforms (no leading underscore on MinGW).
 
-// Stub for a routine of `nargs` arguments; ESI is the VariableBlock.
+#include "glue_offsets.h"
+
+// The loop check's common case, every call but one in 10 001: count the
+// call and return 0 without leaving the glue.
+.macro LOOP_CHECK_FAST_PATH
+    movl TESSEL_LOOP_COUNTER_OFFSET(%esi), %eax
+    cmpl $TESSEL_LOOP_CHECKS_PER_PROBE, %eax
+    jge 1f
+    incl %eax
+    movl %eax, TESSEL_LOOP_COUNTER_OFFSET(%esi)
+    xorl %eax, %eax
+    ret
+1:
+.endm
+
+// ctl(i) of a slider in range reads the slider's value directly; an index
+// out of range goes to the routine, which sets calcerr.
+.macro CTL_FAST_PATH
+    movl 4(%esp), %eax
+    cmpl $TESSEL_SLIDER_COUNT, %eax
+    jae 1f
+    pushl %ecx
+    movl TESSEL_FILTER_OFFSET(%esi), %ecx
+    movl TESSEL_CONTROL_VALUES_OFFSET(%ecx, %eax, 4), %eax
+    popl %ecx
+    ret $4
+1:
+.endm
+
+// Stub for a routine of `nargs` arguments; ESI is the VariableBlock. The
+// routines called most often first try a fast path of their own.
 .macro ROUTINE name, nargs
     .globl tessel_stub_\name
     .p2align 4
 tessel_stub_\name:
+    .ifc \name,loopCheck
+    LOOP_CHECK_FAST_PATH
+    .endif
+    .ifc \name,ctl
+    CTL_FAST_PATH
+    .endif
     pushl %ebp
     movl %esp, %ebp
     pushl %ecx

@@ -65,6 +65,19 @@ const void* const* routineTable() { return nativeRoutineTable; }
 
 }  // namespace tessel
 #else
+#include <cstddef>
+
+#include "glue_offsets.h"
+#include "run_context.h"
+
+static_assert(offsetof(tessel::RunContext, run) + offsetof(tessel::RunState, loopCounter) ==
+              TESSEL_LOOP_COUNTER_OFFSET);
+static_assert(tessel::kLoopChecksPerProbe == TESSEL_LOOP_CHECKS_PER_PROBE);
+static_assert(offsetof(tessel::RunContext, filter) == TESSEL_FILTER_OFFSET);
+static_assert(offsetof(tessel::FilterState, settings) + offsetof(tessel::FilterSettings, ControlValues) ==
+              TESSEL_CONTROL_VALUES_OFFSET);
+static_assert(tessel::kSliderCount == TESSEL_SLIDER_COUNT);
+
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 
 namespace tessel {
