@@ -1,7 +1,9 @@
 // The call contract between generated code and the routines, and faults
 // raised inside filter code.
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,16 +32,17 @@ void storeRegister(std::vector<uint8_t>& code, uint8_t modrm, int32_t offset) {
     put32(code, offset);
 }
 
-// Loads sentinels into EBX, ECX, EDX and EBP, pushes n arguments of 1,
-// calls routine k and stores what came back.
-std::vector<uint8_t> probeCode(int k, int n) {
+// Runs `setup`, loads sentinels into EBX, ECX, EDX and EBP, pushes n
+// arguments of `argument`, calls routine k and stores what came back.
+std::vector<uint8_t> probeCode(int k, int n, int8_t argument = 1, const std::vector<uint8_t>& setup = {}) {
     std::vector<uint8_t> code = {0x55};  // push ebp
+    code.insert(code.end(), setup.begin(), setup.end());
     code.push_back(0xBB); put32(code, 0x11111111);  // mov ebx, imm
     code.push_back(0xB9); put32(code, 0x22222222);  // mov ecx, imm
     code.push_back(0xBA); put32(code, 0x33333333);  // mov edx, imm
     code.push_back(0xBD); put32(code, 0x44444444);  // mov ebp, imm
     storeRegister(code, 0xA6, kProbeEspBefore);     // mov [esi+d], esp
-    for (int i = 0; i < n; ++i) code.insert(code.end(), {0x6A, 0x01});  // push 1
+    for (int i = 0; i < n; ++i) code.insert(code.end(), {0x6A, static_cast<uint8_t>(argument)});  // push imm8
     code.insert(code.end(), {0xFF, 0x97});  // call [edi + disp32]
     put32(code, 4 * k);
     storeRegister(code, 0x86, kProbeResult);    // eax
@@ -76,6 +79,48 @@ TEST(SectionCall, EveryRoutineKeepsRegistersAndRemovesItsArguments) {
     }
     resetMathState(testContext().math);  // setAngleBase(1) ran
     releaseExtendedArray(testContext().extended);
+}
+
+// ctl and the loop check answer their common case in the glue itself; on
+// either side of each bound the answer, calcerr, the loop counter and the
+// kept registers must be the routine's.
+TEST(SectionCall, GlueFastPathsAgreeWithTheRoutinesAtTheirBounds) {
+    static FilterState filter;
+    filter.settings.ControlValues[0] = 17;
+    filter.settings.ControlValues[7] = -5;
+    filter.settings.ControlValues[8] = 99;  // a check box's slot, not a slider
+    TestImage image = gradientImage(1, 1, 3);
+    struct CtlCase {
+        int8_t index;
+        int32_t result, calcerr;
+    };
+    for (const CtlCase& c : {CtlCase{0, 17, 0}, CtlCase{7, -5, 0}, CtlCase{8, 0, kCalcerrRange},
+                             CtlCase{-1, 0, kCalcerrRange}}) {
+        SCOPED_TRACE(c.index);
+        loadRawCode(filter, probeCode(findBuiltin("ctl"), 1, c.index));
+        ASSERT_EQ(runFilterOn(filter, image).result, 0);
+        EXPECT_EQ(slotAt(kProbeResult), c.result);
+        EXPECT_EQ(slotAt(slotOffset(kSlotCalcerr)), c.calcerr);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEcx)), 0x22222222u);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEdx)), 0x33333333u);
+        EXPECT_EQ(slotAt(kProbeEspAfter), slotAt(kProbeEspBefore));
+    }
+    // The counter before the call, and after it: the 10 001st call probes
+    // the clock and the host and starts counting again.
+    for (auto [before, after] : {std::pair{0, 1}, std::pair{kLoopChecksPerProbe - 1, kLoopChecksPerProbe},
+                                 std::pair{kLoopChecksPerProbe, 0}}) {
+        SCOPED_TRACE(before);
+        std::vector<uint8_t> setCounter = {0xC7, 0x86};  // mov dword [esi + disp32], imm32
+        put32(setCounter, static_cast<int32_t>(offsetof(RunContext, run) + offsetof(RunState, loopCounter)));
+        put32(setCounter, before);
+        loadRawCode(filter, probeCode(kLoopCheckRoutine, 0, 1, setCounter));
+        ASSERT_EQ(runFilterOn(filter, image).result, 0);
+        EXPECT_EQ(testContext().run.loopCounter, after);
+        EXPECT_EQ(slotAt(kProbeResult), 0);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEcx)), 0x22222222u);
+        EXPECT_EQ(static_cast<uint32_t>(slotAt(kProbeEdx)), 0x33333333u);
+        EXPECT_EQ(slotAt(kProbeEspAfter), slotAt(kProbeEspBefore));
+    }
 }
 
 TEST(SectionCall, SectionsStartWithTheGeneralRegistersZero) {
