@@ -225,6 +225,40 @@ int32_t RunSession::runProgram(int kind) {
     return result;
 }
 
+// The pixels [left, right) of one row, until the section faults or the loop
+// check stops a preview: the column it stopped at, or right. A simple row
+// (scale 1, no mask, no optional variable) leaves the tests for those out.
+template <bool kWrites, bool kAlpha, bool kSimple>
+int32_t RunSession::pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t left,
+                              int32_t right, int32_t y) {
+    RunState& run = run_;
+    VariableBlock& vars = context_.vars;
+    const int32_t planes = kAlpha ? run.planes : 3;
+    const bool optional = !kSimple && (plan_.uses[kind] & kOptionalSlots) != 0;
+    const bool unscaled = kSimple || context_.previewScale == 1;
+    const void* const* table = table_;
+    uintptr_t* savedEsp = &fault_detail::guard.savedEsp;
+    const bool& faulted = sectionFault.happened;
+    int32_t cx = left - run.originX;
+    for (int32_t column = left; column < right; ++column, ++cx, in += planes, out += planes) {
+        if (!kSimple && mask && *mask++ == 0) continue;
+        run.inPixel = in;
+        run.outPixel = out;
+        if (!kSimple) run.maskPixel = mask ? mask - 1 : nullptr;
+        run.cx = cx;
+        fillChannels(vars.slots, in, kAlpha);
+        const int32_t x = unscaled ? cx : scaledCoordinate(context_, cx);
+        vars.slots[kSlotx] = x;
+        vars.slots[kSloty] = y;
+        if (optional) fillOptional(kind, x, y);
+        tessel_call_section(entry, &vars, table, savedEsp);
+        if (faulted) return column;
+        if (kWrites) storePixel(vars.slots, out, kAlpha);
+        if (run.clock == -1) return column;
+    }
+    return right;
+}
+
 // One row of pass1 or main pixels, [left, right) of image row `row`:
 // everything that holds for the whole row is worked out once, so that a
 // pixel costs its fill, the section call and the write. 0, or kRunFaulted;
@@ -236,43 +270,27 @@ int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32
     const int32_t firstCount = run.pixelCount - left;
     run.pixelCount = firstCount + right;
     if (!entry) return 0;
-    int32_t* v = context_.vars.slots;
-    const int32_t planes = run.planes;
-    const bool alpha = planes >= 4;
-    const bool writes = kind == kKindMain;
-    const bool optional = (plan_.uses[kind] & kOptionalSlots) != 0;
     const bool unscaled = context_.previewScale == 1;
     const int32_t cy = row - run.originY;
     const int32_t y = unscaled ? cy : scaledCoordinate(context_, cy);
-    const void* const* table = table_;
-    uintptr_t* savedEsp = &fault_detail::guard.savedEsp;
-    const bool& faulted = sectionFault.happened;
     run.cy = cy;
-    for (int32_t column = left; column < right; ++column, in += planes, out += planes) {
-        if (mask && *mask++ == 0) continue;
-        const int32_t cx = column - run.originX;
-        run.inPixel = in;
-        run.outPixel = out;
-        run.maskPixel = mask ? mask - 1 : nullptr;
-        run.cx = cx;
-        fillChannels(v, in, alpha);
-        const int32_t x = unscaled ? cx : scaledCoordinate(context_, cx);
-        v[kSlotx] = x;
-        v[kSloty] = y;
-        if (optional) fillOptional(kind, x, y);
-        tessel_call_section(entry, &context_.vars, table, savedEsp);
-        if (faulted) {
-            run.pixelCount = firstCount + column + 1;
-            reportFault(kind);
-            return kRunFaulted;
-        }
-        if (writes) storePixel(v, out, alpha);
-        if (run.clock == -1) {
-            run.pixelCount = firstCount + column + 1;
-            return 0;
-        }
-    }
-    return 0;
+    run.maskPixel = nullptr;
+    const bool simple = unscaled && !mask && (plan_.uses[kind] & kOptionalSlots) == 0;
+    const bool alpha = run.planes >= 4;
+    // Eight forms of the loop, so that none tests per pixel what holds for the row.
+    using Loop = int32_t (RunSession::*)(int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t);
+    static constexpr Loop kLoops[2][2][2] = {
+        {{&RunSession::pixelLoop<false, false, false>, &RunSession::pixelLoop<false, false, true>},
+         {&RunSession::pixelLoop<false, true, false>, &RunSession::pixelLoop<false, true, true>}},
+        {{&RunSession::pixelLoop<true, false, false>, &RunSession::pixelLoop<true, false, true>},
+         {&RunSession::pixelLoop<true, true, false>, &RunSession::pixelLoop<true, true, true>}}};
+    Loop loop = kLoops[kind == kKindMain][alpha][simple];
+    int32_t stopped = (this->*loop)(kind, entry, in, out, mask, left, right, y);
+    if (stopped == right) return 0;
+    run.pixelCount = firstCount + stopped + 1;
+    if (!sectionFault.happened) return 0;
+    reportFault(kind);
+    return kRunFaulted;
 }
 
 int RunSession::runBand(bool withHostCallbacks, int kind) {

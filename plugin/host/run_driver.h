@@ -65,6 +65,9 @@ private:
 
     int runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
                int32_t right);
+    template <bool kWrites, bool kAlpha, bool kSimple>
+    int32_t pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t left,
+                      int32_t right, int32_t y);
     void fillOptional(int kind, int32_t x, int32_t y);
 
     void preparePlan(const uint8_t* code);
