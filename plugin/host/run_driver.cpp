@@ -279,7 +279,7 @@ int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32
     const bool alpha = run.planes >= 4;
     // Eight forms of the loop, so that none tests per pixel what holds for the row.
     using Loop = int32_t (RunSession::*)(int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t);
-    static constexpr Loop kLoops[2][2][2] = {
+    constexpr Loop kLoops[2][2][2] = {
         {{&RunSession::pixelLoop<false, false, false>, &RunSession::pixelLoop<false, false, true>},
          {&RunSession::pixelLoop<false, true, false>, &RunSession::pixelLoop<false, true, true>}},
         {{&RunSession::pixelLoop<true, false, false>, &RunSession::pixelLoop<true, false, true>},
