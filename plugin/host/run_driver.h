@@ -63,6 +63,7 @@ private:
     // A row of main-section pixels through the row code: 0, or kRunFaulted.
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
+    // A row of pass1 or main pixels through the run driver's own loop: 0, or kRunFaulted.
     int runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
                int32_t right);
     template <bool kWrites, bool kAlpha, bool kSimple>
