@@ -36,7 +36,7 @@ void storeRegister(std::vector<uint8_t>& code, uint8_t modrm, int32_t offset) {
 // arguments of `argument`, calls routine k and stores what came back.
 std::vector<uint8_t> probeCode(int k, int n, int8_t argument = 1, const std::vector<uint8_t>& setup = {}) {
     std::vector<uint8_t> code = {0x55};  // push ebp
-    code.insert(code.end(), setup.begin(), setup.end());
+    for (uint8_t byte : setup) code.push_back(byte);
     code.push_back(0xBB); put32(code, 0x11111111);  // mov ebx, imm
     code.push_back(0xB9); put32(code, 0x22222222);  // mov ecx, imm
     code.push_back(0xBA); put32(code, 0x33333333);  // mov edx, imm
