@@ -10,6 +10,7 @@
 #include "emitter.h"
 #include "lexer.h"
 #include "parser.hpp"
+#include "pixel_independence.h"
 
 namespace tessel {
 namespace {
@@ -118,7 +119,12 @@ int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets target
         def.codeLength = cs.codeLength;
         state.scanOffset = cs.scanPos;
         cs.code = nullptr;
+        def.parallel = ParallelPermit{};
         if (!ok) return -1;
+        PixelIndependence independence = analysePixelIndependence(cs.roots);
+        def.parallel.main = independence.main;
+        def.parallel.pass1 = independence.pass1;
+        def.parallel.fingerprint = codeFingerprint(def);
     }
     state.compiledOk = true;
     AddMessage(cs, MessageKind::Progress, "Compilation completed!");

@@ -6,6 +6,7 @@
 
 #include "code_buffer.h"
 #include "native_code.h"
+#include "parallel_permit.h"
 #include "shared_random.h"
 
 namespace tessel {
@@ -63,6 +64,7 @@ struct FilterDefinition {
     char description[48] = {};
     char copyrightText[128] = {};
     char helpFile[256] = {};
+    ParallelPermit parallel;  // in memory only: which sections may use every core
 #ifdef TESSEL_NATIVE_X64
     // What this build runs: the x86-64 code compiled from sourceText along
     // with codeBuffer (which stays the 32-bit code that files store).

@@ -23,6 +23,7 @@ void RunContext::reset() {
     previewScale = 1;
     inputPending = nullptr;
     hostAbort = nullptr;
+    workerStop = nullptr;
     previewLimitMs = kAuthoringPreviewLimitMs;
     standaloneRules = false;
 }

@@ -10,6 +10,7 @@
 // generator.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -61,6 +62,10 @@ struct RunContext {
     // in the main dialog's queue; null elsewhere.
     bool (*inputPending)() = nullptr;
     uint8_t (*hostAbort)() = nullptr;  // the host's abortProc for the loop check; may be null
+    // Set in a worker thread's context: the host thread raises it to stop
+    // the workers (cancel, the preview's limit), and the loop check then
+    // ends the section instead of calling the host.
+    const std::atomic<int32_t>* workerStop = nullptr;
     // How long a preview render may run before the loop check stops it
     // (a standalone filter allows less than the authoring plug-in).
     int32_t previewLimitMs = kAuthoringPreviewLimitMs;

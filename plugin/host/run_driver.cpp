@@ -6,6 +6,7 @@
 #include "control_routines.h"
 #include "int_wrap.h"
 #include "math_colour.h"
+#include "parallel_band.h"
 #include "pixel_routines.h"
 #include "routine_table.h"
 
@@ -108,6 +109,7 @@ RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& f
     table_ = routineTable();
     sectionFault = SectionFault{};
     preparePlan(access_.entry(0));
+    permit_ = currentPermit(filter.definition);
 }
 
 RunSession::~RunSession() { context_.filter = previousFilter_; }
@@ -144,26 +146,29 @@ inline void storePixel(const int32_t* v, uint8_t* out, bool alpha) {
     if (alpha) out[3] = clampByte(v[kSlotA]);
 }
 
-void RunSession::fillVariables(int kind) {
-    int32_t* v = context_.vars.slots;
-    uint64_t uses = plan_.uses[kind];
-    if (kind == kKindPass1 || kind == kKindMain) fillChannels(v, run_.inPixel, run_.planes >= 4);
+// The variables beyond the channels and the position, for a section that
+// names any of them (most name none).
+static void fillOptionalVariables(RunContext& context, uint64_t uses, int kind, int32_t x, int32_t y);
+
+void fillSectionVariables(RunContext& context, uint64_t uses, int kind) {
+    RunState& run = context.run;
+    int32_t* v = context.vars.slots;
+    if (kind == kKindPass1 || kind == kKindMain) fillChannels(v, run.inPixel, run.planes >= 4);
     // At scale 1 (every final run) the coordinates are the position itself.
-    const bool unscaled = context_.previewScale == 1;
-    int32_t x = unscaled ? run_.cx : scaledCoordinate(context_, run_.cx);
-    int32_t y = unscaled ? run_.cy : scaledCoordinate(context_, run_.cy);
+    const bool unscaled = context.previewScale == 1;
+    int32_t x = unscaled ? run.cx : scaledCoordinate(context, run.cx);
+    int32_t y = unscaled ? run.cy : scaledCoordinate(context, run.cy);
     v[kSlotx] = x;
     v[kSloty] = y;
-    if (uses & kOptionalSlots) fillOptional(kind, x, y);
+    if (uses & kOptionalSlots) fillOptionalVariables(context, uses, kind, x, y);
 }
 
-// The variables beyond the channels and the position, for a section that
-// names any of them (most name none). The generated code may assign any
-// of them, so each is filled again for every pixel.
-void RunSession::fillOptional(int kind, int32_t x, int32_t y) {
-    VariableBlock& vars = context_.vars;
+// The generated code may assign any of the optional variables, so each is
+// filled again for every pixel.
+static void fillOptionalVariables(RunContext& context, uint64_t uses, int kind, int32_t x, int32_t y) {
+    RunState& run = context.run;
+    VariableBlock& vars = context.vars;
     int32_t* v = vars.slots;
-    const uint64_t uses = plan_.uses[kind];
     const bool readsPixel = kind == kKindPass1 || kind == kKindMain;
     if (readsPixel && (uses & (bit(kSloti) | bit(kSlotu) | bit(kSlotv)))) {
         int32_t r = v[kSlotr], g = v[kSlotg], b = v[kSlotb];
@@ -172,8 +177,8 @@ void RunSession::fillOptional(int kind, int32_t x, int32_t y) {
         if (uses & bit(kSlotv)) v[kSlotv] = (78 * r - 65 * g - 13 * b) / 256;
     }
     if (uses & (bit(kSlotd) | bit(kSlotm))) {
-        int32_t dx = x - run_.X / 2;
-        int32_t dy = y - run_.Y / 2;
+        int32_t dx = x - run.X / 2;
+        int32_t dy = y - run.Y / 2;
         if (uses & bit(kSlotd)) v[kSlotd] = routineC2d(vars, dx, dy);
         if (uses & bit(kSlotm)) {
             uint32_t sum = static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
@@ -185,26 +190,32 @@ void RunSession::fillOptional(int kind, int32_t x, int32_t y) {
                                         bit(kSlotBgg) | bit(kSlotBgb) | bit(kSlotFgr) | bit(kSlotFgg) |
                                         bit(kSlotFgb) | bit(kSlotCcx) | bit(kSlotCcy);
     if (uses & kRunStateSlots) {
-        if (uses & bit(kSlotX)) v[kSlotX] = run_.X;
-        if (uses & bit(kSlotY)) v[kSlotY] = run_.Y;
-        if (uses & bit(kSlotZ)) v[kSlotZ] = run_.Z;
-        if (uses & bit(kSlotM)) v[kSlotM] = run_.M;
+        if (uses & bit(kSlotX)) v[kSlotX] = run.X;
+        if (uses & bit(kSlotY)) v[kSlotY] = run.Y;
+        if (uses & bit(kSlotZ)) v[kSlotZ] = run.Z;
+        if (uses & bit(kSlotM)) v[kSlotM] = run.M;
         for (int k = 0; k < 3; ++k) {
-            if (uses & bit(kSlotBgr + k)) v[kSlotBgr + k] = run_.background[k];
-            if (uses & bit(kSlotFgr + k)) v[kSlotFgr + k] = run_.foreground[k];
+            if (uses & bit(kSlotBgr + k)) v[kSlotBgr + k] = run.background[k];
+            if (uses & bit(kSlotFgr + k)) v[kSlotFgr + k] = run.foreground[k];
         }
-        if (uses & bit(kSlotCcx)) v[kSlotCcx] = run_.ccx;
-        if (uses & bit(kSlotCcy)) v[kSlotCcy] = run_.ccy;
+        if (uses & bit(kSlotCcx)) v[kSlotCcx] = run.ccx;
+        if (uses & bit(kSlotCcy)) v[kSlotCcy] = run.ccy;
     }
-    if (readsPixel && (uses & bit(kSlotMsk))) v[kSlotMsk] = run_.maskPixel ? *run_.maskPixel : 255;
+    if (readsPixel && (uses & bit(kSlotMsk))) v[kSlotMsk] = run.maskPixel ? *run.maskPixel : 255;
     if (uses & bit(kSlotInpreview)) {
-        int s = context_.previewScale;
-        v[kSlotInpreview] = run_.clock == 0 ? 0 : context_.standaloneRules ? 1 : s >= 1 ? s : s - 1;
+        int s = context.previewScale;
+        v[kSlotInpreview] = run.clock == 0 ? 0 : context.standaloneRules ? 1 : s >= 1 ? s : s - 1;
     }
     if (uses & bit(kSlotCalcerr)) v[kSlotCalcerr] = 0;
 }
 
-void RunSession::writePixel() { storePixel(context_.vars.slots, run_.outPixel, run_.planes >= 4); }
+void writeOutputPixel(RunContext& context) {
+    storePixel(context.vars.slots, context.run.outPixel, context.run.planes >= 4);
+}
+
+void RunSession::fillVariables(int kind) { fillSectionVariables(context_, plan_.uses[kind], kind); }
+
+void RunSession::writePixel() { writeOutputPixel(context_); }
 
 int32_t RunSession::runProgram(int kind) {
     run_.kind = kind;
@@ -250,7 +261,7 @@ int32_t RunSession::pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8
         const int32_t x = unscaled ? cx : scaledCoordinate(context_, cx);
         vars.slots[kSlotx] = x;
         vars.slots[kSloty] = y;
-        if (optional) fillOptional(kind, x, y);
+        if (optional) fillOptionalVariables(context_, plan_.uses[kind], kind, x, y);
         tessel_call_section(entry, &vars, table, savedEsp);
         if (faulted) return column;
         if (kWrites) storePixel(vars.slots, out, kAlpha);
@@ -307,6 +318,10 @@ int RunSession::runBand(bool withHostCallbacks, int kind) {
     run_.kind = kind;
     // At scale 1 without a mask, x86-64 row code runs whole rows of the main section.
     const bool byRows = kind == kKindMain && plan_.mainRow && !maskRow && context_.previewScale == 1;
+    if (int threads = threadsForBand(kind, out.bottom - out.top, out.right - out.left); threads > 1) {
+        int shared = runBandOnAllCores(withHostCallbacks, kind, threads, BandStart{inRow, outRow, maskRow}, byRows);
+        if (shared != kBandNotShared) return shared;
+    }
     for (int32_t row = out.top; row < out.bottom; ++row) {
         if (byRows) {
             if (runMainRow(inRow, outRow, row, out.left, out.right - out.left) != 0) return kRunFaulted;

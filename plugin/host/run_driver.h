@@ -23,6 +23,12 @@ constexpr char kBandWarningTitle[] = "The functions src and dr,dg,db could possi
 constexpr char kStorageFailedText[] = "Cannot initialize put array (internal error)!";
 constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executable (internal error)!";
 
+// The per-pixel steps for any RunContext, the host thread's or a worker's:
+// the predefined variables a section of kind uses (bit k = slot k) before it
+// runs, and the output pixel from R, G, B, A after a main section.
+void fillSectionVariables(RunContext& context, uint64_t uses, int kind);
+void writeOutputPixel(RunContext& context);
+
 // Everything one run holds while it lasts: the code made executable, the
 // fault handlers, the plan of the filter's sections, and the host, context,
 // filter and message sink it works with. The final run and the preview each
@@ -52,6 +58,13 @@ public:
     // Picks the coordinate point and runs init.
     void startInit();
 
+    // Where a band's rows start in the host's buffers.
+    struct BandStart {
+        uint8_t* in;
+        uint8_t* out;
+        uint8_t* mask;  // null without a mask
+    };
+
 private:
     // The filter's sections as this run sees them, prepared once so that the
     // per-pixel path only tests bits.
@@ -60,6 +73,12 @@ private:
         uint64_t uses[4] = {};           // per SectionKind: bit k = variableUse flag of slot k
         const uint8_t* mainRow = nullptr;  // x86-64 code running main over a row, or null
     };
+    // How many threads run section kind over a band of that size: 1 unless
+    // the filter's sections carry nothing from pixel to pixel.
+    int threadsForBand(int kind, int32_t rows, int32_t columns) const;
+    // runBand on `threads` worker threads while the host's thread waits,
+    // calls the host and joins them (parallel_band.cpp).
+    int runBandOnAllCores(bool withHostCallbacks, int kind, int threads, BandStart start, bool byRows);
     // A row of main-section pixels through the row code: 0, or kRunFaulted.
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
@@ -69,7 +88,6 @@ private:
     template <bool kWrites, bool kAlpha, bool kSimple>
     int32_t pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t left,
                       int32_t right, int32_t y);
-    void fillOptional(int kind, int32_t x, int32_t y);
 
     void preparePlan(const uint8_t* code);
     void reportFault(int kind);
@@ -86,6 +104,7 @@ private:
     FaultGuard guard_;
     FilterState* previousFilter_;
     Plan plan_;
+    ParallelPermit permit_;  // which sections may run on every core
     bool haveCode_ = true;
     const void* const* table_ = nullptr;  // the RoutineTable the sections call
 };

@@ -11,6 +11,18 @@ namespace fault_detail {
 
 GuardState guard = {};
 
+namespace {
+// Read by the fault handler on the faulting thread itself, which is where
+// both Linux signals for faults and Windows exceptions are delivered.
+thread_local ThreadFaultRecord* currentRecord = nullptr;
+}  // namespace
+
+ThreadFaultRecord* threadRecord() { return currentRecord; }
+
+void setThreadRecord(ThreadFaultRecord* record) { currentRecord = record; }
+
+uintptr_t resumeStack() { return currentRecord ? currentRecord->savedEsp : guard.savedEsp; }
+
 bool insideCode(uintptr_t address, uintptr_t length) {
     uintptr_t start = reinterpret_cast<uintptr_t>(guard.codeStart);
     return guard.codeStart && address >= start && address - start + length <= guard.codeSize;
@@ -24,9 +36,10 @@ bool isWrappingDivision(uintptr_t eip, uint32_t eax, const uint32_t (&registers)
 }
 
 void recordFault(uintptr_t eip, const char* what) {
-    sectionFault.happened = true;
-    sectionFault.codeOffset = static_cast<int32_t>(eip - reinterpret_cast<uintptr_t>(guard.codeStart));
-    sectionFault.what = what;
+    SectionFault& fault = currentRecord ? currentRecord->fault : sectionFault;
+    fault.happened = true;
+    fault.codeOffset = static_cast<int32_t>(eip - reinterpret_cast<uintptr_t>(guard.codeStart));
+    fault.what = what;
 }
 
 }  // namespace fault_detail

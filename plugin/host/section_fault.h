@@ -23,8 +23,31 @@ struct SectionFault {
 };
 
 // A global, because the fault handler (a signal handler or exception filter)
-// records into it and has no other way to reach a run.
+// records into it and has no other way to reach a run. It is the host
+// thread's record; a worker thread has one of its own (WorkerFaultScope).
 extern SectionFault sectionFault;
+
+// What a worker thread that runs filter code keeps for the fault handler:
+// its own fault record and the stack position its section calls resume at.
+struct ThreadFaultRecord {
+    SectionFault fault;
+    uintptr_t savedEsp;
+};
+
+// While it lives, faults on this thread go to `record` instead of the
+// globals; on Linux it also gives the thread an alternate signal stack, so
+// that a fault with a ruined stack pointer is still handled. A FaultGuard
+// must be active (on the host thread) for the whole life of the scope.
+class WorkerFaultScope {
+public:
+    explicit WorkerFaultScope(ThreadFaultRecord& record);
+    ~WorkerFaultScope();
+    WorkerFaultScope(const WorkerFaultScope&) = delete;
+    WorkerFaultScope& operator=(const WorkerFaultScope&) = delete;
+
+private:
+    void* stack_ = nullptr;
+};
 
 class FaultGuard {
 public:
@@ -52,6 +75,12 @@ struct GuardState {
 };
 // A global for the same reason as sectionFault: the handler resumes from it.
 extern GuardState guard;
+
+// The faulting thread's record, or null on the host thread (the globals).
+ThreadFaultRecord* threadRecord();
+void setThreadRecord(ThreadFaultRecord* record);
+// The stack position the current thread's faulting section resumes at.
+uintptr_t resumeStack();
 
 bool insideCode(uintptr_t address, uintptr_t length = 1);
 // True when the instruction at eip is IDIV reg (F7 F8+r) whose operands are

@@ -1,6 +1,7 @@
 // Linux: signal handlers for the faults an x86 instruction can raise.
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <ucontext.h>
 
 #include "routine_table.h"
@@ -85,7 +86,7 @@ void onFault(int sig, siginfo_t* info, void* raw) {
     }
 #endif
     recordFault(eip, faultName(sig));
-    regs[kRegSp] = static_cast<greg_t>(guard.savedEsp);
+    regs[kRegSp] = static_cast<greg_t>(resumeStack());
     regs[kRegIp] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
     regs[kRegAx] = 0;
 }
@@ -114,6 +115,31 @@ void uninstall() {
 }
 
 }  // namespace
+
+// A worker's alternate signal stack, like the host thread's above.
+constexpr size_t kWorkerStackSize = 64 * 1024;
+
+WorkerFaultScope::WorkerFaultScope(ThreadFaultRecord& record) {
+    record = ThreadFaultRecord{};
+    setThreadRecord(&record);
+    stack_ = new (std::nothrow) char[kWorkerStackSize];
+    if (stack_) {
+        stack_t mine{};
+        mine.ss_sp = stack_;
+        mine.ss_size = kWorkerStackSize;
+        sigaltstack(&mine, nullptr);
+    }
+}
+
+WorkerFaultScope::~WorkerFaultScope() {
+    if (stack_) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        delete[] static_cast<char*>(stack_);
+    }
+    setThreadRecord(nullptr);
+}
 
 FaultGuard::FaultGuard(const uint8_t* codeStart, size_t codeSize)
     : previousCode_(guard.codeStart), previousSize_(guard.codeSize) {

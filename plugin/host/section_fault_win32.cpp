@@ -32,7 +32,7 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
 #ifdef _WIN64
     // The x86-64 code never divides by -1 or 0, so every fault here ends the run.
     recordFault(address, faultName(code));
-    context->Rsp = static_cast<DWORD64>(guard.savedEsp);
+    context->Rsp = static_cast<DWORD64>(resumeStack());
     context->Rip = static_cast<DWORD64>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
     context->Rax = 0;
 #else
@@ -49,7 +49,7 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
     // Resume at the stub that returns from the section call; the stack
     // below the saved ESP is abandoned, which is all the handler unwinds.
     recordFault(address, faultName(code));
-    context->Esp = static_cast<DWORD>(guard.savedEsp);
+    context->Esp = static_cast<DWORD>(resumeStack());
     context->Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&tessel_section_resume));
     context->Eax = 0;
 #endif
@@ -57,6 +57,14 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* pointers) {
 }
 
 }  // namespace
+
+// The vectored handler runs on the faulting thread, on its own stack.
+WorkerFaultScope::WorkerFaultScope(ThreadFaultRecord& record) {
+    record = ThreadFaultRecord{};
+    setThreadRecord(&record);
+}
+
+WorkerFaultScope::~WorkerFaultScope() { setThreadRecord(nullptr); }
 
 FaultGuard::FaultGuard(const uint8_t* codeStart, size_t codeSize)
     : previousCode_(guard.codeStart), previousSize_(guard.codeSize) {

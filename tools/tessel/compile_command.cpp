@@ -27,6 +27,7 @@ const char kHelp[] =
     "          length N                        code bytes in all\n"
     "          options 0xXXXXXXXX              run options (storage size, fonlysel, outsidesel)\n"
     "          use init|pass1|main|init1 FLAGS the 35 predefined-variable flags of each section\n"
+    "          parallel main 0|1 pass1 0|1     whether each section may run on every core\n"
     "          code HH HH ...                  every code byte in hexadecimal\n"
     "-o OUT  after a successful compile, write the filter with its code to the\n"
     "        interchange file OUT (new-filter control settings); nothing is\n"
@@ -48,6 +49,8 @@ void dump(const FilterDefinition& def) {
         for (int k = 0; k < kPredefinedSlots; ++k) std::putchar(def.variableUse[row][k] ? '1' : '0');
         std::putchar('\n');
     }
+    ParallelPermit permit = currentPermit(def);
+    std::printf("parallel main %d pass1 %d\n", permit.main ? 1 : 0, permit.pass1 ? 1 : 0);
     std::printf("code");
     for (int i = 0; i < def.codeLength; ++i) std::printf(" %02X", def.codeBuffer[static_cast<size_t>(i)]);
     std::putchar('\n');

@@ -144,6 +144,7 @@ Parsed parse(std::string_view source) {
     p.init = print(cs, &cs.roots[kEntryInit]);
     p.pass1 = print(cs, &cs.roots[kEntryPass1]);
     p.init1 = print(cs, &cs.roots[kEntryInit1]);
+    p.independence = analysePixelIndependence(cs.roots);
     return p;
 }
 

@@ -9,6 +9,7 @@
 
 #include "compile_driver.h"
 #include "compiler_state.h"
+#include "pixel_independence.h"
 #include "variable_block.h"
 
 namespace tessel::testing {
@@ -65,6 +66,7 @@ struct Parsed {
     RecordingSink sink;
     std::string lastMain;  // the last statement of the main section
     std::string init, pass1, init1;
+    PixelIndependence independence;  // of the parsed sections
 };
 Parsed parse(std::string_view source);
 

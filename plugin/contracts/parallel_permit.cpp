@@ -1,0 +1,39 @@
+#include "parallel_permit.h"
+
+#include "filter_definition.h"
+
+namespace tessel {
+namespace {
+
+// FNV-1a, 32-bit.
+constexpr uint32_t kFnvOffset = 2166136261u;
+constexpr uint32_t kFnvPrime = 16777619u;
+
+uint32_t mix(uint32_t hash, uint32_t byte) { return (hash ^ byte) * kFnvPrime; }
+
+uint32_t mixWord(uint32_t hash, int32_t word) {
+    uint32_t w = static_cast<uint32_t>(word);
+    for (int k = 0; k < 4; ++k) hash = mix(hash, (w >> (8 * k)) & 0xFF);
+    return hash;
+}
+
+}  // namespace
+
+uint32_t codeFingerprint(const FilterDefinition& def) {
+    uint32_t hash = mixWord(kFnvOffset, def.codeLength);
+    for (int32_t offset : def.entryOffsets) hash = mixWord(hash, offset);
+    int32_t length = def.codeLength;
+    if (length < 0) length = 0;
+    if (static_cast<size_t>(length) > def.codeBuffer.size()) length = static_cast<int32_t>(def.codeBuffer.size());
+    const uint8_t* code = def.codeBuffer.data();
+    for (int32_t k = 0; k < length; ++k) hash = mix(hash, code[k]);
+    return hash;
+}
+
+ParallelPermit currentPermit(const FilterDefinition& def) {
+    if (def.codeLength <= 0 || (!def.parallel.main && !def.parallel.pass1)) return ParallelPermit{};
+    if (def.parallel.fingerprint != codeFingerprint(def)) return ParallelPermit{};
+    return def.parallel;
+}
+
+}  // namespace tessel
