@@ -27,6 +27,16 @@ uint32_t codeFingerprint(const FilterDefinition& def) {
     if (static_cast<size_t>(length) > def.codeBuffer.size()) length = static_cast<int32_t>(def.codeBuffer.size());
     const uint8_t* code = def.codeBuffer.data();
     for (int32_t k = 0; k < length; ++k) hash = mix(hash, code[k]);
+#ifdef TESSEL_NATIVE_X64
+    // The code this build runs, which need not come from the same compile.
+    const NativeCode& native = def.nativeCode;
+    hash = mixWord(hash, native.length);
+    for (int32_t offset : native.entryOffsets) hash = mixWord(hash, offset);
+    hash = mixWord(hash, native.mainRowEntry);
+    int32_t nativeLength = native.length < 0 ? 0 : native.length;
+    if (static_cast<size_t>(nativeLength) > native.buffer.size()) nativeLength = static_cast<int32_t>(native.buffer.size());
+    for (int32_t k = 0; k < nativeLength; ++k) hash = mix(hash, native.buffer.data()[k]);
+#endif
     return hash;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "memory_host.h"
+#include "parallel_band.h"
 #include "preview_pass.h"
 #include "test_host.h"
 
@@ -110,6 +111,41 @@ TEST(PreviewPass, AFaultEndsThePassWithItsMessage) {
     EXPECT_FALSE(run.completed);
     ASSERT_EQ(run.log.errors.size(), 1u);
     EXPECT_NE(run.log.errors[0].find("access violation"), std::string::npos) << run.log.errors[0];
+}
+
+// The preview takes the same path onto every core as the final run.
+TEST(PreviewPass, EveryCoreGivesTheSameView) {
+    const char* const sources[] = {
+        "R = x; G = y * 10 + inpreview; B = src(x + 2, y, 2);",
+        "R = cnv_r(1, 2, 1, 2, 4, 2, 1, 2, 1, 16); G = dg(1, -1); B = xsrc(x * 2, y, 3, 2);",
+        "pass1 { t = r; } init1 { k = x + y; } R = k; G = c2m(x - X / 2, y - Y / 2);",
+    };
+    for (const char* source : sources) {
+        auto filter = std::make_unique<FilterState>();
+        compileInto(*filter, source);
+        ASSERT_TRUE(currentPermit(filter->definition).main) << source;
+        TestImage image = gradientImage(24, 18, 3);
+        setRunThreads(1);
+        PreviewRun one = previewOf(*filter, image, nullptr);
+        setRunThreads(4);
+        PreviewRun all = previewOf(*filter, image, nullptr);
+        setRunThreads(0);
+        EXPECT_TRUE(all.completed) << source;
+        EXPECT_EQ(all.output.pixels, one.output.pixels) << source;
+    }
+}
+
+// Input waiting in the dialog stops workers that loop without end.
+TEST(PreviewPass, WaitingInputStopsTheWorkers) {
+    auto filter = std::make_unique<FilterState>();
+    compileInto(*filter, "R = 5; while (1) { G = 6; }");
+    ASSERT_TRUE(currentPermit(filter->definition).main);
+    setRunThreads(4);
+    PreviewRun run = previewOf(*filter, gradientImage(16, 16, 3), inputWaits);
+    setRunThreads(0);
+    EXPECT_TRUE(run.completed);
+    EXPECT_EQ(run.clock, -1);
+    EXPECT_TRUE(run.log.errors.empty());
 }
 
 }  // namespace

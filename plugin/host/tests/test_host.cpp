@@ -17,12 +17,21 @@ HostRun* currentRun = nullptr;
 const HostSetup* currentSetup = nullptr;
 int32_t aborts = 0;
 
+// Set on the thread that runs runFilterOn: the host's thread.
+thread_local bool onHostThread = false;
+
+void noteThread() {
+    if (!onHostThread) ++currentRun->callbacksOffThread;
+}
+
 Boolean abortProc() {
+    noteThread();
     ++aborts;
     return currentSetup->cancelAfterRows >= 0 && aborts > currentSetup->cancelAfterRows ? 1 : 0;
 }
 
 void progressProc(int32_t done, int32_t total) {
+    noteThread();
     currentRun->lastProgress = done;
     currentRun->progressTotal = total;
 }
@@ -109,6 +118,7 @@ HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup
     currentRun = &run;
     currentSetup = &setup;
     aborts = 0;
+    onHostThread = true;
 
     RunContext& context = testContext();
     beginRunState(context, rec, 1);

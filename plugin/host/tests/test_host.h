@@ -33,6 +33,7 @@ struct HostRun {
     TestImage output;
     int32_t advances = 0;
     int32_t lastProgress = -1, progressTotal = -1;
+    int32_t callbacksOffThread = 0;  // host callbacks made from another thread
     std::vector<std::string> warnings, errors;
 };
 
