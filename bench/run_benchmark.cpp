@@ -1,9 +1,11 @@
 // run_benchmark: runs a fixed set of filters through the run driver on a
-// generated 4096 x 4096 image and prints, for each, nanoseconds per pixel
-// and the ratio to a C++ version of the same formula over the same bands.
+// generated 4096 x 4096 image and prints, for each, nanoseconds per pixel on
+// one thread and on every core, the ratios to a C++ version of the same
+// formula over the same bands, and memcpy of the image as the floor.
 // Build it without sanitizers and optimised (see CMakeLists.txt).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,17 +13,19 @@
 
 #include "compile_driver.h"
 #include "memory_host.h"
+#include "parallel_band.h"
 #include "preview_pass.h"
 #include "reference_filters.h"
 #include "run_driver.h"
+#include "worker_threads.h"
 
 using namespace tessel;
 using namespace tessel::bench;
 
 namespace {
 
-constexpr int32_t kSize = 4096;
-constexpr int kRepeats = 3;
+int32_t imageSize = 4096;
+int repeats = 3;
 
 class QuietCompile : public CompilerMessageSink {
 public:
@@ -122,17 +126,62 @@ int previewFigures(FilterState& filter) {
     return 0;
 }
 
+// memcpy of the image's bytes: what any filter must at least spend.
+double memcpySeconds(const Image& source) {
+    Image copy = source;
+    double best = 1e9;
+    for (int k = 0; k < repeats; ++k) {
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.pixels.data(), source.pixels.data(), source.pixels.size());
+        auto end = std::chrono::steady_clock::now();
+        double t = std::chrono::duration<double>(end - start).count();
+        if (t < best) best = t;
+    }
+    return copy.pixels == source.pixels ? best : 1e9;
+}
+
+// The best of the repeats of the compiled filter with the given thread setting.
+double bestCompiled(const Image& source, Image& output, FilterState& filter, int threads) {
+    setRunThreads(threads);
+    double best = 1e9;
+    for (int k = 0; k < repeats; ++k) {
+        double t = timed(source, output, filter, [](RunSession& session, const HostLink&, RunContext&) { session.apply(); });
+        if (t < best) best = t;
+    }
+    setRunThreads(0);
+    return best;
+}
+
+size_t differingBytes(const Image& a, const Image& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    return differing;
+}
+
 }  // namespace
 
-// With a filter name as the argument, only that filter is measured (and no
-// preview figures): handy under a profiler.
+// Arguments: a filter name measures only that filter (and no preview
+// figures), handy under a profiler; --smoke runs every filter once on a
+// small image and only checks that all outputs agree (the ctest).
 int main(int argc, char** argv) {
-    const char* only = argc > 1 ? argv[1] : nullptr;
-    Image source = generatedImage(kSize, kSize);
+    const char* only = nullptr;
+    bool smoke = false;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--smoke") == 0) smoke = true;
+        else only = argv[k];
+    }
+    if (smoke) {
+        imageSize = 96;
+        repeats = 1;
+    }
+    const int cores = processorCount();
+    Image source = generatedImage(imageSize, imageSize);
     static FilterState filter;
     setBenchSliders(filter.settings);
-    const double pixels = double(kSize) * kSize;
-    std::printf("%-30s %12s %12s %8s  %s\n", "filter", "ns/pixel", "C++ ns/px", "ratio", "outputs");
+    const double pixels = double(imageSize) * imageSize;
+    std::printf("%d x %d, every core = %d threads\n", imageSize, imageSize, cores);
+    std::printf("%-28s %9s %9s %9s %7s %7s %7s  %s\n", "filter", "1 thread", "all", "C++", "1t/C++", "all/C++",
+                "speedup", "outputs");
     int status = 0;
     for (int f = 0; f < kBenchFilterCount; ++f) {
         const BenchFilter& bench = kBenchFilters[f];
@@ -144,23 +193,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: does not compile\n", bench.name);
             return 1;
         }
-        Image compiled = source, reference = source;
-        double best = 1e9, bestReference = 1e9;
-        for (int k = 0; k < kRepeats; ++k) {
-            double t = timed(source, compiled, filter,
-                             [](RunSession& session, const HostLink&, RunContext&) { session.apply(); });
-            if (t < best) best = t;
+        Image oneThread = source, allCores = source, reference = source;
+        // Forced threads on the small image of the smoke run, where the
+        // automatic choice would stay on one thread.
+        double one = bestCompiled(source, oneThread, filter, 1);
+        double all = bestCompiled(source, allCores, filter, smoke ? 4 : 0);
+        double bestReference = 1e9;
+        for (int k = 0; k < repeats; ++k) {
             double r = timed(source, reference, filter, [&](RunSession& session, const HostLink& link, RunContext& c) {
                 runReference(session, link, c, bench.reference);
             });
             if (r < bestReference) bestReference = r;
         }
-        size_t differing = 0;
-        for (size_t i = 0; i < compiled.pixels.size(); ++i) differing += compiled.pixels[i] != reference.pixels[i];
+        size_t differing = differingBytes(oneThread, reference) + differingBytes(allCores, reference);
         if (differing) status = 1;
-        std::printf("%-30s %12.2f %12.2f %8.2f  %s\n", bench.name, best * 1e9 / pixels, bestReference * 1e9 / pixels,
-                    best / bestReference, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
+        std::printf("%-28s %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f  %s\n", bench.name, one * 1e9 / pixels,
+                    all * 1e9 / pixels, bestReference * 1e9 / pixels, one / bestReference, all / bestReference,
+                    one / all, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
     }
-    if (only) return status;
+    std::printf("%-28s %9.2f\n", "memcpy of the image (floor)", memcpySeconds(source) * 1e9 / pixels);
+    if (only || smoke) return status;
     return previewFigures(filter) != 0 ? 1 : status;
 }

@@ -142,11 +142,14 @@ class Generator:
     def block(self, depth):
         return "{ " + " ".join(self.statement(depth) for _ in range(self.rng.randint(1, 3))) + " }"
 
-    def program(self):
+    def program(self, per_pixel=False):
         init = " ".join("%s = %s;" % (v, self.constant()) for v in VARIABLES)
         body = " ".join(self.statement(3) for _ in range(self.rng.randint(3, 6)))
         fold = "h = " + " ^ ".join("(%s * %d)" % (v, 2 * k + 3) for k, v in enumerate(VARIABLES)) + ";"
         output = "R = h & 255; G = (h >> 8) & 255; B = ((h >> 16) ^ (h >> 24)) & 255;"
+        if per_pixel:
+            # Every pixel sets its variables first: nothing carries to the next one.
+            return "%s\n%s\n%s\n%s\n" % (init, body, fold, output)
         return "init { %s }\n%s\n%s\n%s\n" % (init, body, fold, output)
 
 
@@ -154,10 +157,11 @@ class Generator:
 MAX_TEXT = 2500
 
 
-def program(seed):
+def program(seed, per_pixel=False):
+    """The program of seed; per_pixel sets the variables in every pixel instead of in init."""
     generator = Generator(seed)
     while True:
-        text = generator.program()
+        text = generator.program(per_pixel)
         if len(text) <= MAX_TEXT:
             return text
         generator.labels = generator.loop_vars = 0
