@@ -99,6 +99,7 @@ void runReference(RunSession& session, const HostLink& host, RunContext& c, Refe
     for (int32_t top = 0; top < height; top += c.run.bandRows) {
         session.setBandRects(0, top);
         advance(host, c);
+        if (!reference) continue;  // the host's band transfer alone
         const Rect out = rec.outRect;
         uint8_t* outRow = static_cast<uint8_t*>(rec.outData);
         for (int32_t y = out.top; y < out.bottom; ++y, outRow += rec.outRowBytes) {

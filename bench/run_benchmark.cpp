@@ -180,8 +180,18 @@ int main(int argc, char** argv) {
     setBenchSliders(filter.settings);
     const double pixels = double(imageSize) * imageSize;
     std::printf("%d x %d, every core = %d threads\n", imageSize, imageSize, cores);
-    std::printf("%-28s %9s %9s %9s %7s %7s %7s  %s\n", "filter", "1 thread", "all", "C++", "1t/C++", "all/C++",
-                "speedup", "outputs");
+    // What the in-memory host spends handing over the bands, which no
+    // number of threads shortens: subtracted for the speedup of our part.
+    double host = 1e9;
+    for (int k = 0; k < repeats; ++k) {
+        Image output = source;
+        double t = timed(source, output, filter, [&](RunSession& session, const HostLink& link, RunContext& c) {
+            runReference(session, link, c, nullptr);
+        });
+        if (t < host) host = t;
+    }
+    std::printf("%-28s %9s %9s %9s %7s %7s %7s %7s  %s\n", "ns/pixel", "1 thread", "all", "C++", "1t/C++", "all/C++",
+                "speedup", "-host", "outputs");
     int status = 0;
     for (int f = 0; f < kBenchFilterCount; ++f) {
         const BenchFilter& bench = kBenchFilters[f];
@@ -207,11 +217,14 @@ int main(int argc, char** argv) {
         }
         size_t differing = differingBytes(oneThread, reference) + differingBytes(allCores, reference);
         if (differing) status = 1;
-        std::printf("%-28s %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f  %s\n", bench.name, one * 1e9 / pixels,
+        double ownOne = one - host, ownAll = all - host;
+        std::printf("%-28s %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f %7.2f  %s\n", bench.name, one * 1e9 / pixels,
                     all * 1e9 / pixels, bestReference * 1e9 / pixels, one / bestReference, all / bestReference,
-                    one / all, differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
+                    one / all, ownAll > 0 ? ownOne / ownAll : 0.0,
+                    differing ? (std::to_string(differing) + " bytes differ").c_str() : "agree");
     }
     std::printf("%-28s %9.2f\n", "memcpy of the image (floor)", memcpySeconds(source) * 1e9 / pixels);
+    std::printf("%-28s %9.2f\n", "host's band transfer alone", host * 1e9 / pixels);
     if (only || smoke) return status;
     return previewFigures(filter) != 0 ? 1 : status;
 }

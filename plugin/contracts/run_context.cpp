@@ -23,7 +23,7 @@ void RunContext::reset() {
     previewScale = 1;
     inputPending = nullptr;
     hostAbort = nullptr;
-    workerStop = nullptr;
+    workerSignals = nullptr;
     previewLimitMs = kAuthoringPreviewLimitMs;
     standaloneRules = false;
 }

@@ -49,6 +49,14 @@ struct MathState {
     int32_t cachedHls[3];
 };
 
+// What the host's thread and the workers of a band on every core share:
+// stop is raised by the host's thread (cancel, the preview's limit); every
+// loop check that would ask the host counts a probe instead.
+struct WorkerSignals {
+    std::atomic<int32_t> stop{0};
+    std::atomic<int32_t> probes{0};
+};
+
 struct RunContext {
     VariableBlock vars;  // first member: contextOf depends on it
     RunState run;
@@ -62,10 +70,9 @@ struct RunContext {
     // in the main dialog's queue; null elsewhere.
     bool (*inputPending)() = nullptr;
     uint8_t (*hostAbort)() = nullptr;  // the host's abortProc for the loop check; may be null
-    // Set in a worker thread's context: the host thread raises it to stop
-    // the workers (cancel, the preview's limit), and the loop check then
-    // ends the section instead of calling the host.
-    const std::atomic<int32_t>* workerStop = nullptr;
+    // Set in a worker thread's context: its loop check never calls the host
+    // but counts a probe, and ends the section once the host's thread says stop.
+    WorkerSignals* workerSignals = nullptr;
     // How long a preview render may run before the loop check stops it
     // (a standalone filter allows less than the authoring plug-in).
     int32_t previewLimitMs = kAuthoringPreviewLimitMs;

@@ -32,7 +32,7 @@ struct LastPixel {
     int32_t cx, cy;
 };
 
-struct Worker {
+struct alignas(64) Worker {  // a cache line of its own: each writes its block per pixel
     RunContext context;
     ThreadFaultRecord fault;
     int32_t faultRow = INT_MAX;
@@ -53,7 +53,7 @@ struct BandJob {
     Worker* workers;
     std::atomic<int32_t> nextRow{0};
     std::atomic<int32_t> rowsDone{0};
-    std::atomic<int32_t> stop{0};
+    WorkerSignals signals;
     std::atomic<int32_t> faultRow{INT_MAX};
 };
 
@@ -66,7 +66,7 @@ void lowerFaultRow(BandJob& job, int32_t row) {
 // Gives the worker's context what the host's holds at the band's start;
 // the storage area and the extended array are shared (read only, since the
 // permit rules out every routine that writes them).
-void prepareContext(RunContext& mine, const RunContext& host, const std::atomic<int32_t>& stop) {
+void prepareContext(RunContext& mine, const RunContext& host, WorkerSignals& signals) {
     mine.vars = host.vars;
     mine.run = host.run;
     mine.filter = host.filter;
@@ -77,7 +77,7 @@ void prepareContext(RunContext& mine, const RunContext& host, const std::atomic<
     mine.previewScale = host.previewScale;
     mine.inputPending = nullptr;
     mine.hostAbort = nullptr;
-    mine.workerStop = &stop;
+    mine.workerSignals = &signals;
     mine.previewLimitMs = host.previewLimitMs;
     mine.standaloneRules = host.standaloneRules;
 }
@@ -122,7 +122,7 @@ bool runRow(BandJob& job, Worker& worker, int32_t r) {
                 if (fault.fault.happened) return false;
                 if (job.kind == kKindMain) writeOutputPixel(context);
                 ranPixel = true;
-                if (job.stop.load(std::memory_order_relaxed)) break;
+                if (job.signals.stop.load(std::memory_order_relaxed)) break;
             }
             in += job.planes;
             out += job.planes;
@@ -147,7 +147,7 @@ void workerMain(void* data, int index) {
     Worker& worker = job.workers[index];
     WorkerFaultScope scope(worker.fault);
     for (;;) {
-        if (job.stop.load(std::memory_order_relaxed)) return;
+        if (job.signals.stop.load(std::memory_order_relaxed)) return;
         int32_t r = job.nextRow.fetch_add(1);
         // Rows after a fault would not have run on one thread either.
         if (r >= job.rows || r > job.faultRow.load()) return;
@@ -225,7 +225,7 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads,
     job->outRowBytes = rec.outRowBytes;
     job->maskRowBytes = rec.maskRowBytes;
     job->workers = workers.get();
-    for (int k = 0; k < threads; ++k) prepareContext(workers[k].context, context_, job->stop);
+    for (int k = 0; k < threads; ++k) prepareContext(workers[k].context, context_, job->signals);
 
     const int32_t countAtStart = run_.pixelCount;
     int result = 0;
@@ -235,21 +235,26 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads,
         return kBandNotShared;
     }
     int32_t reported = -1;
+    int32_t probesSeen = 0;
     while (!pool.waitAll(kPollMilliseconds)) {
-        if (job->stop.load()) continue;
+        if (job->signals.stop.load()) continue;
         int32_t rowsDone = job->rowsDone.load(std::memory_order_acquire);
         run_.pixelCount = countAtStart + rowsDone * job->columns;
         if (withHostCallbacks) {
             if (rec.abortProc && (rec.abortProc() & 0xFF) != 0) {
-                job->stop = 1;
+                job->signals.stop = 1;
                 result = userCanceledErr;
             } else if (rec.progressProc && rowsDone != reported) {
                 rec.progressProc(run_.pixelCount, run_.pixelTotal);
                 reported = rowsDone;
             }
-        } else if (previewShouldStop(context_)) {
-            run_.clock = -1;
-            job->stop = 1;
+        } else if (int32_t probes = job->signals.probes.load(); probes != probesSeen) {
+            // Only where one thread's loop check would have looked.
+            probesSeen = probes;
+            if (previewShouldStop(context_)) {
+                run_.clock = -1;
+                job->signals.stop = 1;
+            }
         }
     }
     pool.joinAll();

@@ -99,7 +99,10 @@ int32_t loopCheck(VariableBlock& vars) {
     RunState& run = context.run;
     if (++run.loopCounter <= kLoopChecksPerProbe) return 0;
     run.loopCounter = 0;
-    if (context.workerStop) return context.workerStop->load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    if (WorkerSignals* signals = context.workerSignals) {
+        signals->probes.fetch_add(1, std::memory_order_relaxed);
+        return signals->stop.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    }
     if (run.clock == 0 || run.clock == -1) return context.hostAbort ? (context.hostAbort() & 0xFF) : 0;
     int32_t elapsed = millisecondsSinceMidnight() - run.clock;
     if (elapsed < 0) elapsed += kDayMs;
