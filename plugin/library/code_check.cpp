@@ -34,17 +34,23 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
 }
 
 bool prepareRunnableCode(FilterDefinition& def) {
-#ifdef TESSEL_NATIVE_X64
+    // The compile also finds whether the filter may use every core; the
+    // finding holds only if the stored code is what the text compiles to,
+    // which its fingerprint checks when the filter runs.
     auto scratch = std::make_unique<FilterState>();
     std::memcpy(scratch->definition.sourceText, def.sourceText, sizeof def.sourceText);
     scratch->definition.runOptions = def.runOptions;
     DiscardMessages sink;
+#ifdef TESSEL_NATIVE_X64
     def.nativeCode.length = 0;
+    def.parallel = ParallelPermit{};
     if (CompileFilter(*scratch, sink) != 0) return false;
     def.nativeCode = scratch->definition.nativeCode;
+    def.parallel = scratch->definition.parallel;
     return true;
 #else
-    (void)def;
+    def.parallel = ParallelPermit{};
+    if (CompileFilter(*scratch, sink, CompileTargets::StoredOnly) == 0) def.parallel = scratch->definition.parallel;
     return true;
 #endif
 }

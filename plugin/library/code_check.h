@@ -20,7 +20,8 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code);
 // A filter loaded with its stored code gets the code this build runs: in a
 // 64-bit build its x86-64 code, compiled from its source text (false when
 // that fails, as for an "mcx86" block); in the 32-bit builds the stored code
-// runs as it is (true). The stored code and the other fields stay as loaded.
+// runs as it is (true). The stored code and the other fields stay as loaded;
+// the permit to use every core is taken from the compile of the text.
 bool prepareRunnableCode(FilterDefinition& def);
 
 }  // namespace tessel

@@ -54,6 +54,8 @@ TEST(Interchange, ExportedFilesComeBackComplete) {
     EXPECT_EQ(std::memcmp(b.codeBuffer.data(), a.codeBuffer.data(), static_cast<size_t>(a.codeLength)), 0);
     EXPECT_EQ(std::memcmp(b.entryOffsets, a.entryOffsets, sizeof a.entryOffsets), 0);
     EXPECT_EQ(b.runOptions, a.runOptions);
+    // Code read with its text gets the compile's finding: this one may use every core.
+    EXPECT_TRUE(currentPermit(b).main);
     EXPECT_EQ(std::memcmp(b.controls, a.controls, sizeof a.controls), 0);
     EXPECT_EQ(b.colourCount, 3);
     EXPECT_STREQ(b.selectorText, "a\r\nb");
