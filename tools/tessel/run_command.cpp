@@ -71,6 +71,11 @@ const char kHelp[] =
     "is a terminal. Ctrl-C cancels at the end of the current row; a second Ctrl-C\n"
     "stops at once, also inside filter code that never reaches a loop check.\n"
     "\n"
+    "A filter whose main section (and pass1) carries nothing from one pixel to the\n"
+    "next runs on every core, with the same output; TESSEL_THREADS=1 in the\n"
+    "environment keeps every filter on one thread, TESSEL_THREADS=N uses N threads\n"
+    "for every band such a filter has, small ones too.\n"
+    "\n"
     "exit status: 0 done, 1 the compile or the run failed, 2 bad usage or unreadable\n"
     "             input, 130 cancelled. OUT is written only when the run succeeds.\n";
 
