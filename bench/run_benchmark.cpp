@@ -174,12 +174,15 @@ int main(int argc, char** argv) {
         imageSize = 96;
         repeats = 1;
     }
-    const int cores = processorCount();
+    // The "all" column: every processor, or TESSEL_THREADS when it is set.
+    const char* forced = std::getenv("TESSEL_THREADS");
+    const int allSetting = smoke ? 4 : forced ? std::atoi(forced) : 0;
+    const int cores = allSetting > 0 ? allSetting : processorCount();
     Image source = generatedImage(imageSize, imageSize);
     static FilterState filter;
     setBenchSliders(filter.settings);
     const double pixels = double(imageSize) * imageSize;
-    std::printf("%d x %d, every core = %d threads\n", imageSize, imageSize, cores);
+    std::printf("%d x %d, all = %d threads\n", imageSize, imageSize, cores);
     // What the in-memory host spends handing over the bands, which no
     // number of threads shortens: subtracted for the speedup of our part.
     double host = 1e9;
@@ -207,7 +210,7 @@ int main(int argc, char** argv) {
         // Forced threads on the small image of the smoke run, where the
         // automatic choice would stay on one thread.
         double one = bestCompiled(source, oneThread, filter, 1);
-        double all = bestCompiled(source, allCores, filter, smoke ? 4 : 0);
+        double all = bestCompiled(source, allCores, filter, allSetting);
         double bestReference = 1e9;
         for (int k = 0; k < repeats; ++k) {
             double r = timed(source, reference, filter, [&](RunSession& session, const HostLink& link, RunContext& c) {
