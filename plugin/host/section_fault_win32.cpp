@@ -69,6 +69,9 @@ WorkerFaultScope::~WorkerFaultScope() { setThreadRecord(nullptr); }
 FaultGuard::FaultGuard(const uint8_t* codeStart, size_t codeSize)
     : previousCode_(guard.codeStart), previousSize_(guard.codeSize) {
     if (!previousCode_) handlerHandle = AddVectoredExceptionHandler(1, onException);
+    // The thread's slot of the per-thread fault record is made on its first
+    // use; make it here, not inside the handler.
+    (void)threadRecord();
     guard.codeStart = codeStart;
     guard.codeSize = codeSize;
 }
