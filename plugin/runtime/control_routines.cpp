@@ -101,7 +101,10 @@ int32_t loopCheck(VariableBlock& vars) {
     run.loopCounter = 0;
     if (WorkerSignals* signals = context.workerSignals) {
         signals->probes.fetch_add(1, std::memory_order_relaxed);
-        return signals->stop.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+        if (signals->stop.load(std::memory_order_relaxed) == 0) return 0;
+        // A stopped preview reads -1 on this worker too, so that row code ends its row.
+        if (run.clock != 0) run.clock = -1;
+        return 1;
     }
     if (run.clock == 0 || run.clock == -1) return context.hostAbort ? (context.hostAbort() & 0xFF) : 0;
     int32_t elapsed = millisecondsSinceMidnight() - run.clock;

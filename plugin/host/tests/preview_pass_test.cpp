@@ -25,7 +25,7 @@ struct PreviewRun {
     MessageLog log;
 };
 
-PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPending)()) {
+PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPending)(), int scale = 2) {
     PreviewRun result;
     TestImage output = image;
     MemoryHost host(image, output, MemoryHostSetup{});
@@ -33,8 +33,8 @@ PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPe
     RunContext& context = testContext();
     HostLink link{&rec, kHostNone};
     beginRunState(context, rec, 1);
-    context.previewScale = 2;
-    Rect view{0, 0, static_cast<int16_t>(image.height / 2), static_cast<int16_t>(image.width / 2)};
+    context.previewScale = scale;
+    Rect view{0, 0, static_cast<int16_t>(image.height / scale), static_cast<int16_t>(image.width / scale)};
     rec.inRect = rec.outRect = view;
     rec.inLoPlane = rec.outLoPlane = 0;
     rec.inHiPlane = rec.outHiPlane = static_cast<int16_t>(image.planes - 1);
@@ -44,8 +44,8 @@ PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPe
         result.completed = runPreviewPass(session, context, filter, inputPending);
     }
     // What the pass wrote into the host's output buffer, as a picture of the view.
-    result.output.width = image.width / 2;
-    result.output.height = image.height / 2;
+    result.output.width = image.width / scale;
+    result.output.height = image.height / scale;
     result.output.planes = image.planes;
     const auto* out = static_cast<const uint8_t*>(rec.outData);
     result.output.pixels.assign(out, out + size_t(rec.outRowBytes) * size_t(result.output.height));
@@ -135,17 +135,25 @@ TEST(PreviewPass, EveryCoreGivesTheSameView) {
     }
 }
 
-// Input waiting in the dialog stops workers that loop without end.
+// Input waiting in the dialog stops workers that loop without end, at the
+// pixel in hand as on one thread (at scale 1 too, where row code runs).
 TEST(PreviewPass, WaitingInputStopsTheWorkers) {
     auto filter = std::make_unique<FilterState>();
     compileInto(*filter, "R = 5; while (1) { G = 6; }");
     ASSERT_TRUE(currentPermit(filter->definition).main);
     setRunThreads(4);
-    PreviewRun run = previewOf(*filter, gradientImage(16, 16, 3), inputWaits);
+    for (int scale : {1, 2}) {
+        TestImage image = gradientImage(64, 64, 3);
+        PreviewRun run = previewOf(*filter, image, inputWaits, scale);
+        EXPECT_TRUE(run.completed) << scale;
+        EXPECT_EQ(run.clock, -1) << scale;
+        EXPECT_TRUE(run.log.errors.empty()) << scale;
+        int written = 0;
+        for (int32_t y = 0; y < run.output.height; ++y)
+            for (int32_t x = 0; x < run.output.width; ++x) written += run.output.at(x, y)[0] == 5;
+        EXPECT_LE(written, 4) << "each worker stops at its pixel in hand; scale " << scale;
+    }
     setRunThreads(0);
-    EXPECT_TRUE(run.completed);
-    EXPECT_EQ(run.clock, -1);
-    EXPECT_TRUE(run.log.errors.empty());
 }
 
 }  // namespace
