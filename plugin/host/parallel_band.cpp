@@ -110,24 +110,13 @@ bool runRow(BandJob& job, Worker& worker, int32_t r) {
         if (fault.fault.happened) return false;
         ranPixel = job.columns > 0;
     } else {
-        for (int32_t c = 0; c < job.columns; ++c) {
-            if (!mask || *mask != 0) {
-                run.inPixel = in;
-                run.outPixel = out;
-                run.maskPixel = mask;
-                run.cx = job.left + c - run.originX;
-                run.cy = row - run.originY;
-                fillSectionVariables(context, job.uses, job.kind);
-                tessel_call_section(job.entry, &context.vars, job.table, &fault.savedEsp);
-                if (fault.fault.happened) return false;
-                if (job.kind == kKindMain) writeOutputPixel(context);
-                ranPixel = true;
-                if (job.signals.stop.load(std::memory_order_relaxed)) break;
-            }
-            in += job.planes;
-            out += job.planes;
-            if (mask) ++mask;
-        }
+        // The same row loop as on one thread; run.inPixel tells whether any
+        // pixel of the row passed the mask.
+        run.inPixel = nullptr;
+        const RowTarget target{context, job.uses, job.table, &fault.savedEsp, &fault.fault.happened};
+        runRowPixels(target, job.kind, job.entry, in, out, mask, row, job.left, job.left + job.columns);
+        if (fault.fault.happened) return false;
+        ranPixel = run.inPixel != nullptr;
     }
     if (ranPixel) {
         LastPixel& last = worker.last;

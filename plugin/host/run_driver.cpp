@@ -236,38 +236,68 @@ int32_t RunSession::runProgram(int kind) {
     return result;
 }
 
+namespace {
+
 // The pixels [left, right) of one row, until the section faults or the loop
 // check stops a preview: the column it stopped at, or right. A simple row
 // (scale 1, no mask, no optional variable) leaves the tests for those out.
 template <bool kWrites, bool kAlpha, bool kSimple>
-int32_t RunSession::pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t left,
-                              int32_t right, int32_t y) {
-    RunState& run = run_;
-    VariableBlock& vars = context_.vars;
+int32_t pixelLoop(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask,
+                  int32_t left, int32_t right, int32_t cy, int32_t y) {
+    RunContext& context = target.context;
+    RunState& run = context.run;
+    VariableBlock& vars = context.vars;
     const int32_t planes = kAlpha ? run.planes : 3;
-    const bool optional = !kSimple && (plan_.uses[kind] & kOptionalSlots) != 0;
-    const bool unscaled = kSimple || context_.previewScale == 1;
-    const void* const* table = table_;
-    uintptr_t* savedEsp = &fault_detail::guard.savedEsp;
-    const bool& faulted = sectionFault.happened;
+    const uint64_t uses = target.uses;
+    const bool optional = !kSimple && (uses & kOptionalSlots) != 0;
+    const bool unscaled = kSimple || context.previewScale == 1;
+    const void* const* table = target.table;
+    uintptr_t* savedEsp = target.savedEsp;
+    const bool& faulted = *target.faulted;
     int32_t cx = left - run.originX;
     for (int32_t column = left; column < right; ++column, ++cx, in += planes, out += planes) {
         if (!kSimple && mask && *mask++ == 0) continue;
         run.inPixel = in;
         run.outPixel = out;
         if (!kSimple) run.maskPixel = mask ? mask - 1 : nullptr;
+        // The position is stored for each pixel that runs, so that after the
+        // row the run state names the last pixel that ran, masked rows or not.
         run.cx = cx;
+        run.cy = cy;
         fillChannels(vars.slots, in, kAlpha);
-        const int32_t x = unscaled ? cx : scaledCoordinate(context_, cx);
+        const int32_t x = unscaled ? cx : scaledCoordinate(context, cx);
         vars.slots[kSlotx] = x;
         vars.slots[kSloty] = y;
-        if (optional) fillOptionalVariables(context_, plan_.uses[kind], kind, x, y);
+        if (optional) fillOptionalVariables(context, uses, kind, x, y);
         tessel_call_section(entry, &vars, table, savedEsp);
         if (faulted) return column;
         if (kWrites) storePixel(vars.slots, out, kAlpha);
         if (run.clock == -1) return column;
     }
     return right;
+}
+
+}  // namespace
+
+int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
+                     uint8_t* mask, int32_t row, int32_t left, int32_t right) {
+    RunContext& context = target.context;
+    RunState& run = context.run;
+    const bool unscaled = context.previewScale == 1;
+    const int32_t cy = row - run.originY;
+    const int32_t y = unscaled ? cy : scaledCoordinate(context, cy);
+    run.maskPixel = nullptr;
+    const bool simple = unscaled && !mask && (target.uses & kOptionalSlots) == 0;
+    const bool alpha = run.planes >= 4;
+    // Eight forms of the loop, so that none tests per pixel what holds for the row.
+    using Loop = int32_t (*)(const RowTarget&, int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t,
+                             int32_t, int32_t);
+    constexpr Loop kLoops[2][2][2] = {{{&pixelLoop<false, false, false>, &pixelLoop<false, false, true>},
+                                       {&pixelLoop<false, true, false>, &pixelLoop<false, true, true>}},
+                                      {{&pixelLoop<true, false, false>, &pixelLoop<true, false, true>},
+                                       {&pixelLoop<true, true, false>, &pixelLoop<true, true, true>}}};
+    Loop loop = kLoops[kind == kKindMain][alpha][simple];
+    return loop(target, kind, entry, in, out, mask, left, right, cy, y);
 }
 
 // One row of pass1 or main pixels, [left, right) of image row `row`:
@@ -281,22 +311,8 @@ int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32
     const int32_t firstCount = run.pixelCount - left;
     run.pixelCount = firstCount + right;
     if (!entry) return 0;
-    const bool unscaled = context_.previewScale == 1;
-    const int32_t cy = row - run.originY;
-    const int32_t y = unscaled ? cy : scaledCoordinate(context_, cy);
-    run.cy = cy;
-    run.maskPixel = nullptr;
-    const bool simple = unscaled && !mask && (plan_.uses[kind] & kOptionalSlots) == 0;
-    const bool alpha = run.planes >= 4;
-    // Eight forms of the loop, so that none tests per pixel what holds for the row.
-    using Loop = int32_t (RunSession::*)(int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t, int32_t);
-    constexpr Loop kLoops[2][2][2] = {
-        {{&RunSession::pixelLoop<false, false, false>, &RunSession::pixelLoop<false, false, true>},
-         {&RunSession::pixelLoop<false, true, false>, &RunSession::pixelLoop<false, true, true>}},
-        {{&RunSession::pixelLoop<true, false, false>, &RunSession::pixelLoop<true, false, true>},
-         {&RunSession::pixelLoop<true, true, false>, &RunSession::pixelLoop<true, true, true>}}};
-    Loop loop = kLoops[kind == kKindMain][alpha][simple];
-    int32_t stopped = (this->*loop)(kind, entry, in, out, mask, left, right, y);
+    const RowTarget target{context_, plan_.uses[kind], table_, &fault_detail::guard.savedEsp, &sectionFault.happened};
+    int32_t stopped = runRowPixels(target, kind, entry, in, out, mask, row, left, right);
     if (stopped == right) return 0;
     run.pixelCount = firstCount + stopped + 1;
     if (!sectionFault.happened) return 0;

@@ -29,6 +29,21 @@ constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executabl
 void fillSectionVariables(RunContext& context, uint64_t uses, int kind);
 void writeOutputPixel(RunContext& context);
 
+// Where a row's pixels run: the thread's context, the predefined variables
+// the section names, the routine table, and the thread's fault record.
+struct RowTarget {
+    RunContext& context;
+    uint64_t uses;
+    const void* const* table;
+    uintptr_t* savedEsp;
+    const bool* faulted;
+};
+// Runs section kind (pass1 or main) over the pixels [left, right) of image
+// row `row`, skipping those the mask leaves out: the column where a fault or
+// a stopped preview (clock -1) ended the row, or right.
+int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
+                     uint8_t* mask, int32_t row, int32_t left, int32_t right);
+
 // Everything one run holds while it lasts: the code made executable, the
 // fault handlers, the plan of the filter's sections, and the host, context,
 // filter and message sink it works with. The final run and the preview each
@@ -85,9 +100,6 @@ private:
     // A row of pass1 or main pixels through the run driver's own loop: 0, or kRunFaulted.
     int runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
                int32_t right);
-    template <bool kWrites, bool kAlpha, bool kSimple>
-    int32_t pixelLoop(int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t left,
-                      int32_t right, int32_t y);
 
     void preparePlan(const uint8_t* code);
     void reportFault(int kind);

@@ -90,6 +90,12 @@ std::vector<BandSetup> setups() {
     selection.host.selection = Rect{2, 3, 15, 20};  // top, left, bottom, right
     for (int k = 0; k < 13 * 17; ++k) selection.host.mask.push_back(static_cast<uint8_t>((k * 37) % 5 == 0 ? 0 : k));
     list.push_back(selection);
+    // init1 after pass1 sees the position of the last pixel that ran, not
+    // that of a last row the mask leaves out entirely.
+    BandSetup lastRowOut = selection;
+    lastRowOut.name = "selection whose last row is masked out";
+    for (int k = 12 * 17; k < 13 * 17; ++k) lastRowOut.host.mask[static_cast<size_t>(k)] = 0;
+    list.push_back(lastRowOut);
     return list;
 }
 
