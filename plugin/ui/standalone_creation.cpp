@@ -90,25 +90,14 @@ bool SelectTemplate(HWND owner, UiSession& s) {
     char file[MAX_PATH] = {};
     if (s.library) ReadSetting(*s.library, kTemplateSetting, file, sizeof file);
     char full[MAX_PATH] = {};
-    std::string directory;
-    if (file[0] && GetFullPathNameA(file, sizeof full, full, nullptr) > 0) {
-        directory = full;
-        size_t slash = directory.find_last_of('\\');
-        directory.resize(slash == std::string::npos ? 0 : slash);
-    }
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = "Standalone Filter Template (*.tpl)\0*.tpl\0All\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-    ofn.lpstrTitle = "Select Template File";
-    ofn.lpstrDefExt = "tpl";
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn)) return false;
-    setTemplatePath(file);
+    std::string remembered = file[0] && GetFullPathNameA(file, sizeof full, full, nullptr) > 0 ? full : "";
+    std::string path = file;
+    int type = 1;
+    if (!chooseFile(FileDialogRequest{owner, false, "Standalone Filter Template (*.tpl)\0*.tpl\0All\0*.*\0",
+                                      remembered, "Select Template File", "tpl", OFN_NOCHANGEDIR},
+                    type, path))
+        return false;
+    setTemplatePath(path.c_str());
     if (s.library) WriteSetting(*s.library, kTemplateSetting, templatePath.c_str());
     return true;
 }
@@ -169,27 +158,12 @@ void errorBox(HWND owner, const std::string& text) {
 
 // The save dialog, starting with the filter's name in the template's folder.
 bool chooseOutput(HWND owner, const FilterDefinition& def, std::string& path) {
-    char file[MAX_PATH] = {};
-    std::string suggested = standaloneFileName(def.filterName);
-    suggested.copy(file, sizeof file - 1);
-    std::string directory = templatePath;
-    size_t slash = directory.find_last_of('\\');
-    directory.resize(slash == std::string::npos ? 0 : slash);
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = "Filter Plug-in (*.8bf)\0*.8bf\0All\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-    ofn.lpstrTitle = "Save Standalone Filter";
-    ofn.lpstrDefExt = "8bf";
+    path = standaloneFileName(def.filterName);
+    int type = 1;
     // The system asks before an existing file is replaced.
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameA(&ofn)) return false;
-    path = file;
-    return true;
+    return chooseFile(FileDialogRequest{owner, true, "Filter Plug-in (*.8bf)\0*.8bf\0All\0*.*\0", templatePath,
+                                        "Save Standalone Filter", "8bf", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR},
+                      type, path);
 }
 
 }  // namespace

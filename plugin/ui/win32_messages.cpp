@@ -56,7 +56,8 @@ bool chooseFile(const FileDialogRequest& request, int& typeIndex, std::string& p
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrTitle = request.title;
     ofn.lpstrDefExt = request.defaultExtension;
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | (request.save ? 0 : OFN_FILEMUSTEXIST);
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | (request.save ? 0 : OFN_FILEMUSTEXIST) |
+                request.extraFlags;
     BOOL chosen = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     typeIndex = static_cast<int>(ofn.nFilterIndex);
     if (!chosen) return false;

@@ -61,6 +61,7 @@ struct FileDialogRequest {
     std::string initialDirectory;
     const char* title;
     const char* defaultExtension;
+    DWORD extraFlags = 0;  // OFN_ flags beyond the usual ones
 };
 // True with the chosen path; typeIndex becomes the type shown at the end
 // (also after a cancel). path is the initial file name.
