@@ -289,6 +289,18 @@ int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, ui
     run.maskPixel = nullptr;
     const bool simple = unscaled && !mask && (target.uses & kOptionalSlots) == 0;
     const bool alpha = run.planes >= 4;
+#ifndef TESSEL_NATIVE_X64
+    // A simple row runs in the glue's row loop, which does per pixel what
+    // the C++ loop below does without a call of its own around each section.
+    if (simple && (run.planes == 3 || run.planes == 4)) {
+        TesselRowCall call{entry, &context, target.table, target.savedEsp, in, out, left - run.originX,
+                           right - left, y, kind == kKindMain, alpha};
+        tessel_run_row(&call);
+        // A fault returns straight from the section: cx names its pixel.
+        if (*target.faulted) return run.cx + run.originX;
+        return call.count > 0 ? call.cx + run.originX : right;
+    }
+#endif
     // Eight forms of the loop, so that none tests per pixel what holds for the row.
     using Loop = int32_t (*)(const RowTarget&, int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t,
                              int32_t, int32_t);

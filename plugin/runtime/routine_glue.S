@@ -109,6 +109,119 @@ tessel_section_resume:
     popl %ebp
     ret
 
+// The clamped byte of a variable as an output channel: ESI = vars, EDI = the
+// output pixel. Branch-free: out of range, the byte is 0 for a negative
+// value and 255 for a larger one.
+.macro STORE_CHANNEL slot, byte
+    movl \slot(%esi), %eax
+    movl %eax, %edx
+    sarl $31, %edx
+    notl %edx
+    cmpl $255, %eax
+    cmoval %edx, %eax
+    movb %al, \byte(%edi)
+.endm
+
+// The pixels of one row in one of four forms (pass1 or main, three or four
+// planes), so that nothing is tested per pixel that holds for the row.
+// EBP = the row call; the section changes every other register but ESP.
+.macro ROW_LOOP label, writes, alpha
+\label:
+    movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi
+    movl TESSEL_ROW_CALL_IN(%ebp), %eax
+    movl TESSEL_ROW_CALL_OUT(%ebp), %edx
+    movl %eax, TESSEL_RUN_INPIXEL_OFFSET(%esi)
+    movl %edx, TESSEL_RUN_OUTPIXEL_OFFSET(%esi)
+    movl TESSEL_ROW_CALL_CX(%ebp), %ecx  // cx, which is x at scale 1
+    movl %ecx, TESSEL_RUN_CX_OFFSET(%esi)
+    movl %ecx, TESSEL_SLOT_x_OFFSET(%esi)
+    movl TESSEL_ROW_CALL_Y(%ebp), %ecx
+    movl %ecx, TESSEL_SLOT_y_OFFSET(%esi)
+    movzbl (%eax), %edx
+    movl %edx, TESSEL_SLOT_R_OFFSET(%esi)
+    movl %edx, TESSEL_SLOT_r_OFFSET(%esi)
+    movzbl 1(%eax), %edx
+    movl %edx, TESSEL_SLOT_G_OFFSET(%esi)
+    movl %edx, TESSEL_SLOT_g_OFFSET(%esi)
+    movzbl 2(%eax), %edx
+    movl %edx, TESSEL_SLOT_B_OFFSET(%esi)
+    movl %edx, TESSEL_SLOT_b_OFFSET(%esi)
+    .if \alpha
+    movzbl 3(%eax), %edx
+    .else
+    movl $255, %edx
+    .endif
+    movl %edx, TESSEL_SLOT_A_OFFSET(%esi)
+    movl %edx, TESSEL_SLOT_a_OFFSET(%esi)
+    movl TESSEL_ROW_CALL_TABLE(%ebp), %edi
+    xorl %eax, %eax
+    xorl %ebx, %ebx
+    xorl %ecx, %ecx
+    xorl %edx, %edx
+    call *TESSEL_ROW_CALL_ENTRY(%ebp)
+    movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi
+    .if \writes
+    movl TESSEL_ROW_CALL_OUT(%ebp), %edi
+    STORE_CHANNEL TESSEL_SLOT_R_OFFSET, 0
+    STORE_CHANNEL TESSEL_SLOT_G_OFFSET, 1
+    STORE_CHANNEL TESSEL_SLOT_B_OFFSET, 2
+    .if \alpha
+    STORE_CHANNEL TESSEL_SLOT_A_OFFSET, 3
+    .endif
+    .endif
+    cmpl $-1, TESSEL_RUN_CLOCK_OFFSET(%esi)   // a preview the loop check stopped
+    je .Lrow_return
+    addl $(3 + \alpha), TESSEL_ROW_CALL_IN(%ebp)
+    addl $(3 + \alpha), TESSEL_ROW_CALL_OUT(%ebp)
+    incl TESSEL_ROW_CALL_CX(%ebp)
+    decl TESSEL_ROW_CALL_COUNT(%ebp)
+    jg \label
+    jmp .Lrow_return
+.endm
+
+// void tessel_run_row(TesselRowCall* call): the row loop of a simple row
+// (see routine_table.h). Its frame starts as tessel_call_section's does, so
+// that a fault resumes at tessel_section_resume and returns from here.
+    .globl tessel_run_row
+    .p2align 4
+tessel_run_row:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl 8(%ebp), %ebp
+    movl TESSEL_ROW_CALL_SAVED_ESP(%ebp), %eax
+    movl %esp, (%eax)
+    cmpl $0, TESSEL_ROW_CALL_COUNT(%ebp)
+    jle .Lrow_return
+    movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi
+    movl TESSEL_ROW_CALL_Y(%ebp), %eax   // at scale 1 the row's y is its cy
+    movl %eax, TESSEL_RUN_CY_OFFSET(%esi)
+    cmpl $0, TESSEL_ROW_CALL_ALPHA(%ebp)
+    jne 1f
+    cmpl $0, TESSEL_ROW_CALL_WRITES(%ebp)
+    jne .Lrow_rgb_main
+    jmp .Lrow_rgb_pass
+1:
+    cmpl $0, TESSEL_ROW_CALL_WRITES(%ebp)
+    jne .Lrow_rgba_main
+    jmp .Lrow_rgba_pass
+    .p2align 4
+    ROW_LOOP .Lrow_rgb_main, 1, 0
+    .p2align 4
+    ROW_LOOP .Lrow_rgb_pass, 0, 0
+    .p2align 4
+    ROW_LOOP .Lrow_rgba_main, 1, 1
+    .p2align 4
+    ROW_LOOP .Lrow_rgba_pass, 0, 1
+.Lrow_return:
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+
 // The RoutineTable: entry k is the stub of built-in function k, then the loop check.
     .data
     .p2align 2

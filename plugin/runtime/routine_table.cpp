@@ -78,6 +78,32 @@ static_assert(offsetof(tessel::FilterState, settings) + offsetof(tessel::FilterS
               TESSEL_CONTROL_VALUES_OFFSET);
 static_assert(tessel::kSliderCount == TESSEL_SLIDER_COUNT);
 
+namespace {
+using tessel::slotOffset;
+constexpr size_t runField(size_t field) { return offsetof(tessel::RunContext, run) + field; }
+}  // namespace
+static_assert(slotOffset(tessel::kSlotR) == TESSEL_SLOT_R_OFFSET && slotOffset(tessel::kSlotG) == TESSEL_SLOT_G_OFFSET &&
+              slotOffset(tessel::kSlotB) == TESSEL_SLOT_B_OFFSET && slotOffset(tessel::kSlotA) == TESSEL_SLOT_A_OFFSET);
+static_assert(slotOffset(tessel::kSlotr) == TESSEL_SLOT_r_OFFSET && slotOffset(tessel::kSlotg) == TESSEL_SLOT_g_OFFSET &&
+              slotOffset(tessel::kSlotb) == TESSEL_SLOT_b_OFFSET && slotOffset(tessel::kSlota) == TESSEL_SLOT_a_OFFSET);
+static_assert(slotOffset(tessel::kSlotx) == TESSEL_SLOT_x_OFFSET && slotOffset(tessel::kSloty) == TESSEL_SLOT_y_OFFSET);
+static_assert(runField(offsetof(tessel::RunState, inPixel)) == TESSEL_RUN_INPIXEL_OFFSET);
+static_assert(runField(offsetof(tessel::RunState, outPixel)) == TESSEL_RUN_OUTPIXEL_OFFSET);
+static_assert(runField(offsetof(tessel::RunState, cx)) == TESSEL_RUN_CX_OFFSET);
+static_assert(runField(offsetof(tessel::RunState, cy)) == TESSEL_RUN_CY_OFFSET);
+static_assert(runField(offsetof(tessel::RunState, clock)) == TESSEL_RUN_CLOCK_OFFSET);
+static_assert(offsetof(TesselRowCall, entry) == TESSEL_ROW_CALL_ENTRY);
+static_assert(offsetof(TesselRowCall, context) == TESSEL_ROW_CALL_CONTEXT);
+static_assert(offsetof(TesselRowCall, table) == TESSEL_ROW_CALL_TABLE);
+static_assert(offsetof(TesselRowCall, savedEsp) == TESSEL_ROW_CALL_SAVED_ESP);
+static_assert(offsetof(TesselRowCall, in) == TESSEL_ROW_CALL_IN);
+static_assert(offsetof(TesselRowCall, out) == TESSEL_ROW_CALL_OUT);
+static_assert(offsetof(TesselRowCall, cx) == TESSEL_ROW_CALL_CX);
+static_assert(offsetof(TesselRowCall, count) == TESSEL_ROW_CALL_COUNT);
+static_assert(offsetof(TesselRowCall, y) == TESSEL_ROW_CALL_Y);
+static_assert(offsetof(TesselRowCall, writes) == TESSEL_ROW_CALL_WRITES);
+static_assert(offsetof(TesselRowCall, alpha) == TESSEL_ROW_CALL_ALPHA);
+
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 
 namespace tessel {

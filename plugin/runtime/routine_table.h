@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "native_code.h"
 #include "variable_block.h"
 #include "routine_ids.h"
 
@@ -23,3 +24,29 @@ extern "C" int32_t tessel_call_section(const void* entry, tessel::VariableBlock*
                                        uintptr_t* savedEsp) asm("tessel_call_section");
 // Where a faulting section is resumed: it returns from tessel_call_section.
 extern "C" void tessel_section_resume() asm("tessel_section_resume");
+
+#ifndef TESSEL_NATIVE_X64
+// One row of a section for the 32-bit row loop: `count` pixels from `in`
+// and `out` on, the first at position cx, at scale 1, without a mask, for a
+// section that names no variable beyond the channels and the position.
+struct TesselRowCall {
+    const void* entry;
+    void* context;  // the RunContext; its VariableBlock comes first
+    const void* const* table;
+    uintptr_t* savedEsp;
+    uint8_t* in;    // the loop advances in, out and cx past each pixel it
+    uint8_t* out;   // finishes and counts count down, so after a stop they
+    int32_t cx;     // name the pixel after which the clock was -1
+    int32_t count;
+    int32_t y;
+    int32_t writes;  // 1: store R, G, B (and A) as the output pixel (main)
+    int32_t alpha;   // 1: four planes, else three
+};
+// Per pixel, as the C++ row loop does: sets the run state's inPixel,
+// outPixel and cx (cy once), fills the channels, x and y, runs the section
+// with the register contract of tessel_call_section and writes the clamped
+// output pixel; stops after a pixel that left the clock at -1. A fault
+// resumes at tessel_section_resume and returns from here (the run state's
+// cx names the faulting pixel).
+extern "C" void tessel_run_row(TesselRowCall* call) asm("tessel_run_row");
+#endif

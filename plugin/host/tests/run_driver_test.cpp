@@ -2,6 +2,7 @@
 // area, clamping, plane counts, section order, bands, cancel and bad modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "run_driver.h"
@@ -271,6 +272,32 @@ TEST(RunDriver, TheBlockEndsWithTheLastPixel) {
         EXPECT_EQ(run.lastProgress, 24) << c.source;
     }
 }
+
+#ifndef TESSEL_NATIVE_X64
+// A fault in the middle of a row stops the run at that pixel: the pixels
+// before it are written, it and those after are not, and the block names
+// it, in both plane counts (raw code: 32-bit builds only).
+TEST(RunDriver, AFaultMidRowStopsAtItsPixel) {
+    for (int planes : {3, 4}) {
+        FilterState& filter = freshFilter();
+        compileInto(filter, "R = x * 40; if (x == 3 && y == 1) { mcx86 { 0xCC } }");
+        TestImage image = gradientImage(6, 3, planes);
+        HostRun run = runFilterOn(filter, image, {});
+        ASSERT_EQ(run.result, kRunFaulted) << planes;
+        ASSERT_EQ(run.errors.size(), 1u) << planes;
+        EXPECT_NE(run.errors[0].find("breakpoint in the main section"), std::string::npos) << run.errors[0];
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 6; ++x) {
+                const bool ran = y == 0 || (y == 1 && x < 3);
+                const int expected = ran ? std::min(x * 40, 255) : image.at(x, y)[0];
+                EXPECT_EQ(run.output.at(x, y)[0], expected) << planes << " at " << x << "," << y;
+            }
+        const int32_t* v = testContext().vars.slots;
+        EXPECT_EQ(v[kSlotx], 3) << planes;
+        EXPECT_EQ(v[kSloty], 1) << planes;
+    }
+}
+#endif
 
 // cnv of constant weights, summed by the code itself where the pixel has
 // all its neighbours, gives what the routine gives (a variable weight makes
