@@ -294,11 +294,11 @@ int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, ui
     // the C++ loop below does without a call of its own around each section.
     if (simple && (run.planes == 3 || run.planes == 4)) {
         TesselRowCall call{entry, &context, target.table, target.savedEsp, in, out, left - run.originX,
-                           right - left, y, kind == kKindMain, alpha};
+                           right - left, y, kind == kKindMain, alpha, 0};
         tessel_run_row(&call);
         // A fault returns straight from the section: cx names its pixel.
         if (*target.faulted) return run.cx + run.originX;
-        return call.count > 0 ? call.cx + run.originX : right;
+        return call.done < call.count ? left + call.done : right;
     }
 #endif
     // Eight forms of the loop, so that none tests per pixel what holds for the row.

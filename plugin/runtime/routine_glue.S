@@ -31,10 +31,9 @@
     movl 4(%esp), %eax
     cmpl $TESSEL_SLIDER_COUNT, %eax
     jae 1f
-    pushl %ecx
-    movl TESSEL_FILTER_OFFSET(%esi), %ecx
-    movl TESSEL_CONTROL_VALUES_OFFSET(%ecx, %eax, 4), %eax
-    popl %ecx
+    shll $2, %eax
+    addl TESSEL_FILTER_OFFSET(%esi), %eax
+    movl TESSEL_CONTROL_VALUES_OFFSET(%eax), %eax
     ret $4
 1:
 .endm
@@ -109,17 +108,26 @@ tessel_section_resume:
     popl %ebp
     ret
 
-// The clamped byte of a variable as an output channel: ESI = vars, EDI = the
-// output pixel. Branch-free: out of range, the byte is 0 for a negative
-// value and 255 for a larger one.
-.macro STORE_CHANNEL slot, byte
-    movl \slot(%esi), %eax
-    movl %eax, %edx
-    sarl $31, %edx
-    notl %edx
-    cmpl $255, %eax
-    cmoval %edx, %eax
-    movb %al, \byte(%edi)
+// The clamped byte of variable `slot` in \reg's low byte (ESI = vars).
+// Branch-free: out of range, 0 for a negative value, 255 for a larger one.
+.macro CLAMPED slot, reg, spare
+    movl \slot(%esi), \reg
+    movl \reg, \spare
+    sarl $31, \spare
+    notl \spare
+    cmpl $255, \reg
+    cmoval \spare, \reg
+.endm
+
+// The address of the current pixel in \reg, from the pixel's index in EAX
+// and the row's first pixel at \field (EBP = the row call).
+.macro PIXEL_ADDRESS field, reg, alpha
+    .if \alpha
+    leal (,%eax,4), \reg
+    .else
+    leal (%eax,%eax,2), \reg
+    .endif
+    addl \field(%ebp), \reg
 .endm
 
 // The pixels of one row in one of four forms (pass1 or main, three or four
@@ -128,26 +136,27 @@ tessel_section_resume:
 .macro ROW_LOOP label, writes, alpha
 \label:
     movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi
-    movl TESSEL_ROW_CALL_IN(%ebp), %eax
-    movl TESSEL_ROW_CALL_OUT(%ebp), %edx
-    movl %eax, TESSEL_RUN_INPIXEL_OFFSET(%esi)
+    movl TESSEL_ROW_CALL_DONE(%ebp), %eax
+    PIXEL_ADDRESS TESSEL_ROW_CALL_OUT, %edx, \alpha
     movl %edx, TESSEL_RUN_OUTPIXEL_OFFSET(%esi)
-    movl TESSEL_ROW_CALL_CX(%ebp), %ecx  // cx, which is x at scale 1
-    movl %ecx, TESSEL_RUN_CX_OFFSET(%esi)
-    movl %ecx, TESSEL_SLOT_x_OFFSET(%esi)
-    movl TESSEL_ROW_CALL_Y(%ebp), %ecx
-    movl %ecx, TESSEL_SLOT_y_OFFSET(%esi)
-    movzbl (%eax), %edx
+    PIXEL_ADDRESS TESSEL_ROW_CALL_IN, %ecx, \alpha
+    movl %ecx, TESSEL_RUN_INPIXEL_OFFSET(%esi)
+    addl TESSEL_ROW_CALL_CX(%ebp), %eax  // cx, which is x at scale 1
+    movl %eax, TESSEL_RUN_CX_OFFSET(%esi)
+    movl %eax, TESSEL_SLOT_x_OFFSET(%esi)
+    movl TESSEL_ROW_CALL_Y(%ebp), %eax
+    movl %eax, TESSEL_SLOT_y_OFFSET(%esi)
+    movzbl (%ecx), %edx
     movl %edx, TESSEL_SLOT_R_OFFSET(%esi)
     movl %edx, TESSEL_SLOT_r_OFFSET(%esi)
-    movzbl 1(%eax), %edx
+    movzbl 1(%ecx), %edx
     movl %edx, TESSEL_SLOT_G_OFFSET(%esi)
     movl %edx, TESSEL_SLOT_g_OFFSET(%esi)
-    movzbl 2(%eax), %edx
+    movzbl 2(%ecx), %edx
     movl %edx, TESSEL_SLOT_B_OFFSET(%esi)
     movl %edx, TESSEL_SLOT_b_OFFSET(%esi)
     .if \alpha
-    movzbl 3(%eax), %edx
+    movzbl 3(%ecx), %edx
     .else
     movl $255, %edx
     .endif
@@ -161,21 +170,26 @@ tessel_section_resume:
     call *TESSEL_ROW_CALL_ENTRY(%ebp)
     movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi
     .if \writes
-    movl TESSEL_ROW_CALL_OUT(%ebp), %edi
-    STORE_CHANNEL TESSEL_SLOT_R_OFFSET, 0
-    STORE_CHANNEL TESSEL_SLOT_G_OFFSET, 1
-    STORE_CHANNEL TESSEL_SLOT_B_OFFSET, 2
+    movl TESSEL_ROW_CALL_DONE(%ebp), %eax
+    PIXEL_ADDRESS TESSEL_ROW_CALL_OUT, %edi, \alpha
+    CLAMPED TESSEL_SLOT_R_OFFSET, %eax, %edx
+    CLAMPED TESSEL_SLOT_G_OFFSET, %ecx, %edx
+    movb %cl, %ah
+    movw %ax, (%edi)
+    CLAMPED TESSEL_SLOT_B_OFFSET, %eax, %edx
+    movb %al, 2(%edi)
     .if \alpha
-    STORE_CHANNEL TESSEL_SLOT_A_OFFSET, 3
+    CLAMPED TESSEL_SLOT_A_OFFSET, %eax, %edx
+    movb %al, 3(%edi)
     .endif
     .endif
     cmpl $-1, TESSEL_RUN_CLOCK_OFFSET(%esi)   // a preview the loop check stopped
     je .Lrow_return
-    addl $(3 + \alpha), TESSEL_ROW_CALL_IN(%ebp)
-    addl $(3 + \alpha), TESSEL_ROW_CALL_OUT(%ebp)
-    incl TESSEL_ROW_CALL_CX(%ebp)
-    decl TESSEL_ROW_CALL_COUNT(%ebp)
-    jg \label
+    movl TESSEL_ROW_CALL_DONE(%ebp), %eax
+    incl %eax
+    movl %eax, TESSEL_ROW_CALL_DONE(%ebp)
+    cmpl TESSEL_ROW_CALL_COUNT(%ebp), %eax
+    jl \label
     jmp .Lrow_return
 .endm
 
@@ -193,6 +207,7 @@ tessel_run_row:
     movl 8(%ebp), %ebp
     movl TESSEL_ROW_CALL_SAVED_ESP(%ebp), %eax
     movl %esp, (%eax)
+    movl $0, TESSEL_ROW_CALL_DONE(%ebp)
     cmpl $0, TESSEL_ROW_CALL_COUNT(%ebp)
     jle .Lrow_return
     movl TESSEL_ROW_CALL_CONTEXT(%ebp), %esi

@@ -103,6 +103,7 @@ static_assert(offsetof(TesselRowCall, count) == TESSEL_ROW_CALL_COUNT);
 static_assert(offsetof(TesselRowCall, y) == TESSEL_ROW_CALL_Y);
 static_assert(offsetof(TesselRowCall, writes) == TESSEL_ROW_CALL_WRITES);
 static_assert(offsetof(TesselRowCall, alpha) == TESSEL_ROW_CALL_ALPHA);
+static_assert(offsetof(TesselRowCall, done) == TESSEL_ROW_CALL_DONE);
 
 extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("tessel_routine_table");
 

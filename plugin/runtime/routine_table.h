@@ -34,13 +34,14 @@ struct TesselRowCall {
     void* context;  // the RunContext; its VariableBlock comes first
     const void* const* table;
     uintptr_t* savedEsp;
-    uint8_t* in;    // the loop advances in, out and cx past each pixel it
-    uint8_t* out;   // finishes and counts count down, so after a stop they
-    int32_t cx;     // name the pixel after which the clock was -1
+    uint8_t* in;
+    uint8_t* out;
+    int32_t cx;
     int32_t count;
     int32_t y;
     int32_t writes;  // 1: store R, G, B (and A) as the output pixel (main)
     int32_t alpha;   // 1: four planes, else three
+    int32_t done;    // set by the loop: the pixels it finished; after a stop, the index of the last one
 };
 // Per pixel, as the C++ row loop does: sets the run state's inPixel,
 // outPixel and cx (cy once), fills the channels, x and y, runs the section
