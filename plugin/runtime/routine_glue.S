@@ -172,12 +172,27 @@ tessel_section_resume:
     .if \writes
     movl TESSEL_ROW_CALL_DONE(%ebp), %eax
     PIXEL_ADDRESS TESSEL_ROW_CALL_OUT, %edi, \alpha
+    // Most pixels have R, G and B in range: one test for the three.
+    movl TESSEL_SLOT_R_OFFSET(%esi), %eax
+    movl TESSEL_SLOT_G_OFFSET(%esi), %ecx
+    movl TESSEL_SLOT_B_OFFSET(%esi), %edx
+    movl %eax, %ebx
+    orl %ecx, %ebx
+    orl %edx, %ebx
+    testl $-256, %ebx
+    jnz 1f
+    movb %cl, %ah
+    movw %ax, (%edi)
+    movb %dl, 2(%edi)
+    jmp 2f
+1:
     CLAMPED TESSEL_SLOT_R_OFFSET, %eax, %edx
     CLAMPED TESSEL_SLOT_G_OFFSET, %ecx, %edx
     movb %cl, %ah
     movw %ax, (%edi)
     CLAMPED TESSEL_SLOT_B_OFFSET, %eax, %edx
     movb %al, 2(%edi)
+2:
     .if \alpha
     CLAMPED TESSEL_SLOT_A_OFFSET, %eax, %edx
     movb %al, 3(%edi)
