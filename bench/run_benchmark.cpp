@@ -26,6 +26,7 @@ namespace {
 
 int32_t imageSize = 4096;
 int repeats = 3;
+bool copyingHost = false;  // --copying-host: the host copies every band in and out
 
 class QuietCompile : public CompilerMessageSink {
 public:
@@ -60,6 +61,7 @@ template <typename Run>
 double timed(const Image& source, Image& output, FilterState& filter, Run run) {
     MemoryHostSetup setup;
     setup.maxSpace = 64 * 1024 * 1024;
+    setup.copyBands = copyingHost;
     MemoryHost host(source, output, setup);
     static RunContext context;
     HostLink link{&host.record(), kHostNone};
@@ -84,7 +86,9 @@ double previewMilliseconds(const Image& image, FilterState& filter) {
     double best = 1e9;
     for (int k = 0; k < 5; ++k) {
         Image output = image;
-        MemoryHost host(image, output, MemoryHostSetup{});
+        MemoryHostSetup setup;
+        setup.copyBands = copyingHost;
+        MemoryHost host(image, output, setup);
         FilterRecord& rec = host.record();
         static RunContext context;
         HostLink link{&rec, kHostNone};
@@ -162,12 +166,15 @@ size_t differingBytes(const Image& a, const Image& b) {
 
 // Arguments: a filter name measures only that filter (and no preview
 // figures), handy under a profiler; --smoke runs every filter once on a
-// small image and only checks that all outputs agree (the ctest).
+// small image and only checks that all outputs agree (the ctest);
+// --copying-host measures with a host that copies every band instead of
+// handing over pointers into its picture.
 int main(int argc, char** argv) {
     const char* only = nullptr;
     bool smoke = false;
     for (int k = 1; k < argc; ++k) {
         if (std::strcmp(argv[k], "--smoke") == 0) smoke = true;
+        else if (std::strcmp(argv[k], "--copying-host") == 0) copyingHost = true;
         else only = argv[k];
     }
     if (smoke) {

@@ -19,4 +19,9 @@ bool sectionPresent(const FilterDefinition& def, int entry);
 // a failure: the clock then reads -1 until the caller resets it.
 bool runPreviewPass(RunSession& session, RunContext& context, const FilterState& filter, bool (*inputPending)());
 
+// Copies the view's input (inData over inRect) into its output (outData over
+// outRect, which lies inside inRect): the preview's picture before and after
+// a run. Each buffer's rows are its own row bytes apart.
+void copyViewInputToOutput(const FilterRecord& rec);
+
 }  // namespace tessel

@@ -43,13 +43,6 @@ private:
 DeferredMessages deferred;
 bool painting = false;  // a render is under way: no second one starts inside it
 
-void copyInputToOutput(const FilterRecord& rec) {
-    int32_t rows = rec.outRect.bottom - rec.outRect.top;
-    if (!rec.inData || !rec.outData || rows <= 0 || rec.inRowBytes <= 0) return;
-    size_t bytes = static_cast<size_t>(rec.inRowBytes) * static_cast<size_t>(rec.outRect.bottom - rec.outRect.top);
-    std::memcpy(rec.outData, rec.inData, bytes);
-}
-
 // The client area outside the view, in light grey.
 void fillSurround(HDC dc, const RECT& client, const RECT& view) {
     HRGN all = CreateRectRgnIndirect(&client);
@@ -190,7 +183,7 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
             advanceError = result;
             return false;
         }
-        copyInputToOutput(rec);
+        copyViewInputToOutput(rec);
         RECT shown{g.offsetX, g.offsetY, g.offsetX + g.vw, g.offsetY + g.vh};
         fillSurround(dc, client, shown);
         if (withFilter) {
@@ -206,7 +199,7 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
                     drawTimeLimit(dc, client);
             }
             run.clock = 0;
-            copyInputToOutput(rec);
+            copyViewInputToOutput(rec);
         }
     }
     drawMarkers(s, dc, g, phase);

@@ -75,6 +75,13 @@ bool isOneToOne(Fixed rate, int32_t extent) {
     return rate >= kUnitRate && (extent <= 1 || sampledIndex(extent - 1, rate) == extent - 1);
 }
 
+bool isEmpty(const Rect& r) { return width(r) == 0 || height(r) == 0; }
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
+           inner.right <= outer.right;
+}
+
 RGBColor sixteenBit(const uint8_t (&c)[3]) {
     return RGBColor{uint16_t(c[0] * 257), uint16_t(c[1] * 257), uint16_t(c[2] * 257)};
 }
@@ -82,7 +89,7 @@ RGBColor sixteenBit(const uint8_t (&c)[3]) {
 }  // namespace
 
 MemoryHost::MemoryHost(const Image& source, Image& output, const MemoryHostSetup& setup)
-    : source_(source), output_(output), mask_(setup.mask), selection_(setup.selection) {
+    : source_(source), output_(output), mask_(setup.mask), selection_(setup.selection), copyBands_(setup.copyBands) {
     if (width(selection_) == 0 || height(selection_) == 0)
         selection_ = Rect{0, 0, static_cast<int16_t>(source.height), static_cast<int16_t>(source.width)};
     record_.imageSize = Point{static_cast<int16_t>(source.height), static_cast<int16_t>(source.width)};
@@ -128,11 +135,40 @@ void MemoryHost::commitOutput() {
     servedOut_ = Rect{};
 }
 
+// True when pointers into the pictures give exactly the pixels a copy
+// would: 1:1, the input inside the image (padding and edge replication then
+// add nothing), the output inside the selection (all of it is taken back),
+// and output storage apart from the source, so that writing the one never
+// changes what the plug-in reads from the other.
+bool MemoryHost::servesDirectly(Fixed rate) const {
+    const Rect& in = record_.inRect;
+    const Rect& out = record_.outRect;
+    const Rect whole{0, 0, static_cast<int16_t>(source_.height), static_cast<int16_t>(source_.width)};
+    const bool sameShape = output_.width == source_.width && output_.height == source_.height &&
+                           output_.planes == source_.planes;
+    return !copyBands_ && rate == kUnitRate && !isEmpty(in) && !isEmpty(out) && contains(whole, in) &&
+           contains(selection_, out) && sameShape && &source_ != &output_ &&
+           source_.pixels.data() != output_.pixels.data();
+}
+
 OSErr MemoryHost::serve() {
     ++advances_;
     commitOutput();
     const Rect whole{0, 0, static_cast<int16_t>(source_.height), static_cast<int16_t>(source_.width)};
     const Fixed rate = effectiveRate(record_.inputRate);
+    if (servesDirectly(rate)) {
+        ++directServes_;
+        const int32_t rowBytes = source_.width * source_.planes;
+        // The plug-in only reads inData: handing out the source's own
+        // pixels through the record's non-const pointer is safe.
+        record_.inData = const_cast<uint8_t*>(source_.at(record_.inRect.left, record_.inRect.top));
+        record_.inRowBytes = rowBytes;
+        record_.outData = output_.at(record_.outRect.left, record_.outRect.top);
+        record_.outRowBytes = rowBytes;
+        servedOut_ = Rect{};  // written in place: nothing to take back
+        serveMask();
+        return noErr;
+    }
     Rect in = sampleInto(Source{source_, Point{0, 0}, whole}, record_.inRect, rate, record_.inputPadding, in_);
     Rect out = sampleInto(Source{output_, Point{0, 0}, whole}, record_.outRect, rate, record_.outputPadding, out_);
     record_.inData = in_.empty() ? nullptr : in_.data();
@@ -142,19 +178,22 @@ OSErr MemoryHost::serve() {
     // Only a 1:1 output is the picture's own pixels; anything else is a preview.
     bool oneToOne = isOneToOne(rate, std::max(source_.width, source_.height));
     servedOut_ = oneToOne ? out : Rect{};
+    serveMask();
+    return noErr;
+}
+
+void MemoryHost::serveMask() {
     record_.maskData = nullptr;
     record_.maskRowBytes = 0;
-    if (mask_) {
-        // The mask covers the selection.
-        Source maskSource{*mask_, Point{selection_.top, selection_.left}, selection_};
-        Rect m = sampleInto(maskSource, record_.maskRect, effectiveRate(record_.maskRate), record_.maskPadding,
-                            maskBuffer_);
-        if (width(m) > 0 && height(m) > 0) {
-            record_.maskData = maskBuffer_.data();
-            record_.maskRowBytes = width(m);
-        }
+    if (!mask_) return;
+    // The mask covers the selection.
+    Source maskSource{*mask_, Point{selection_.top, selection_.left}, selection_};
+    Rect m = sampleInto(maskSource, record_.maskRect, effectiveRate(record_.maskRate), record_.maskPadding,
+                        maskBuffer_);
+    if (width(m) > 0 && height(m) > 0) {
+        record_.maskData = maskBuffer_.data();
+        record_.maskRowBytes = width(m);
     }
-    return noErr;
 }
 
 void MemoryHost::finish() { commitOutput(); }

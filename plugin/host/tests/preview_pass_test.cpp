@@ -48,7 +48,9 @@ PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPe
     result.output.height = image.height / scale;
     result.output.planes = image.planes;
     const auto* out = static_cast<const uint8_t*>(rec.outData);
-    result.output.pixels.assign(out, out + size_t(rec.outRowBytes) * size_t(result.output.height));
+    const size_t viewRowBytes = size_t(result.output.width) * size_t(image.planes);
+    for (int32_t y = 0; y < result.output.height; ++y, out += rec.outRowBytes)
+        result.output.pixels.insert(result.output.pixels.end(), out, out + viewRowBytes);
     result.clock = context.run.clock;
     context.run.clock = 0;
     context.previewScale = 1;

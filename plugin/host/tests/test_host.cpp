@@ -101,6 +101,7 @@ HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup
     hostSetup.selection = setup.selection;
     hostSetup.maxSpace = setup.maxSpace;
     hostSetup.imageMode = setup.imageMode;
+    hostSetup.copyBands = setup.copyBands;
     hostSetup.colours = HostColours{{1, 2, 3}, {250, 251, 252}};
     if (!setup.mask.empty()) {
         const Rect& s = setup.selection;
@@ -126,6 +127,7 @@ HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup
     run.result = applyFilter(HostLink{&rec, kHostNone}, context, filter, log);
     host.finish();
     run.advances = host.advances();
+    run.directServes = host.directServes();
     currentRun = nullptr;
     currentSetup = nullptr;
     run.warnings = log.warnings;

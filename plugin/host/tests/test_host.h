@@ -32,6 +32,7 @@ struct HostRun {
     int16_t result = 0;
     TestImage output;
     int32_t advances = 0;
+    int32_t directServes = 0;  // advances served by pointers into the pictures
     int32_t lastProgress = -1, progressTotal = -1;
     int32_t callbacksOffThread = 0;  // host callbacks made from another thread
     std::vector<std::string> warnings, errors;
@@ -43,6 +44,7 @@ struct HostSetup {
     int32_t maxSpace = 1 << 26;
     int16_t imageMode = 3;
     int32_t cancelAfterRows = -1;  // abortProc asks to cancel after this many calls
+    bool copyBands = false;        // the host copies every band instead of handing over its pictures
 };
 
 // Compiles source into filter (failing the test on errors).

@@ -1,8 +1,10 @@
 // What the in-memory host serves: requests at several input rates, padding
-// and edge replication, the mask at its own rate, and which output goes back
-// into the picture.
+// and edge replication, the mask at its own rate, which output goes back
+// into the picture, and which requests it serves from the pictures
+// themselves.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +65,10 @@ TEST(MemoryHost, ServesEveryRateBySamplingTheImage) {
         rec.inRect = rec.outRect = c.request;
         ASSERT_EQ(rec.advanceState(), noErr);
         int32_t w = c.served.right - c.served.left, h = c.served.bottom - c.served.top;
-        ASSERT_EQ(rec.inRowBytes, w * 3);
-        ASSERT_EQ(rec.outRowBytes, w * 3);
+        // A 1:1 request inside the picture is served from it, rows as long as the picture's.
+        const int32_t rowBytes = c.rate == 65536 ? 40 * 3 : w * 3;
+        ASSERT_EQ(rec.inRowBytes, rowBytes);
+        ASSERT_EQ(rec.outRowBytes, rowBytes);
         auto* in = static_cast<const uint8_t*>(rec.inData);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
@@ -73,7 +77,10 @@ TEST(MemoryHost, ServesEveryRateBySamplingTheImage) {
                     ASSERT_EQ(in[y * rec.inRowBytes + x * 3 + p], expectedChannel(ix, iy, p))
                         << "scaled (" << c.served.left + x << ", " << c.served.top + y << ") plane " << p;
                 }
-        ASSERT_EQ(std::memcmp(rec.inData, rec.outData, size_t(w * h * 3)), 0);
+        for (int32_t y = 0; y < h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(rec.inData) + y * rowBytes,
+                                  static_cast<const uint8_t*>(rec.outData) + y * rowBytes, size_t(w * 3)),
+                      0);
     }
 }
 
@@ -156,6 +163,94 @@ TEST(MemoryHost, TakesBackOnlyOneToOneOutputInsideTheSelection) {
             bool selected = y >= 2 && y < 8 && x >= 2 && x < 8;
             EXPECT_EQ(output.at(x, y)[0], selected ? 0 : expectedChannel(x, y, 0)) << x << "," << y;
         }
+}
+
+struct DirectCase {
+    const char* name;
+    Rect selection;  // empty: the whole picture of 12 x 10
+    Fixed rate;
+    Rect in, out;
+    int16_t inputPadding;
+    bool sameImage;  // the output is the source itself
+    bool copyBands;
+    bool direct;  // served by pointers into the pictures
+};
+
+bool pointsInto(const void* p, const Image& image) {
+    auto* b = static_cast<const uint8_t*>(p);
+    return b >= image.pixels.data() && b < image.pixels.data() + image.pixels.size();
+}
+
+// Whether inData shows the pattern over r, rows inRowBytes apart.
+testing::AssertionResult showsThePattern(const FilterRecord& rec, const Rect& r) {
+    auto* in = static_cast<const uint8_t*>(rec.inData);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            for (int32_t p = 0; p < 3; ++p)
+                if (in[(y - r.top) * rec.inRowBytes + (x - r.left) * 3 + p] != expectedChannel(x, y, p))
+                    return testing::AssertionFailure() << "pixel " << x << "," << y << " plane " << p;
+    return testing::AssertionSuccess();
+}
+
+// Each request once, 7 written over its whole output, then the end: the
+// picture must come out as a copying host leaves it, whichever way the
+// request was served.
+TEST(MemoryHost, ServesFromThePicturesOnlyWhereThatIsWhatACopyGives) {
+    const int16_t none = plugInDoesNotWantPadding;
+    const DirectCase cases[] = {
+        {"1:1 inside", {}, 65536, {2, 3, 8, 11}, {2, 3, 8, 11}, none, false, false, true},
+        {"1:1, input wider than the output, inside the selection", {2, 2, 8, 10}, 65536, {1, 0, 9, 12},
+         {2, 2, 8, 10}, none, false, false, true},
+        {"the whole picture", {}, 65536, {0, 0, 10, 12}, {0, 0, 10, 12}, 255, false, false, true},
+        {"input padded beyond the picture", {}, 65536, {-1, 0, 5, 12}, {0, 0, 4, 12}, 255, false, false, false},
+        {"input replicated beyond the picture", {}, 65536, {0, -2, 4, 14}, {0, 0, 4, 12},
+         plugInWantsEdgeReplication, false, false, false},
+        {"output beyond the selection", {2, 2, 8, 10}, 65536, {0, 0, 10, 12}, {0, 0, 10, 12}, none, false, false,
+         false},
+        {"1:2", {}, 2 * 65536, {0, 0, 5, 6}, {0, 0, 5, 6}, none, false, false, false},
+        {"PhotoPaint's 1:1", {}, 65537, {0, 0, 5, 6}, {0, 0, 5, 6}, none, false, false, false},
+        {"2:1", {}, 65536 / 2, {0, 0, 5, 6}, {0, 0, 5, 6}, none, false, false, false},
+        {"source and output the same picture", {}, 65536, {2, 3, 8, 11}, {2, 3, 8, 11}, none, true, false, false},
+        {"empty output", {}, 65536, {2, 3, 8, 11}, {4, 4, 4, 9}, none, false, false, false},
+        {"copyBands", {}, 65536, {2, 3, 8, 11}, {2, 3, 8, 11}, none, false, true, false},
+    };
+    const Image pattern = patternImage(12, 10);
+    for (const DirectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The picture after the request, served as the case says or copied.
+        auto serve = [&](bool copyBands, bool checkServed) {
+            Image source = pattern;
+            Image separate = pattern;
+            Image& output = c.sameImage ? source : separate;
+            MemoryHostSetup setup;
+            setup.selection = c.selection;
+            setup.copyBands = copyBands;
+            MemoryHost host(source, output, setup);
+            FilterRecord& rec = host.record();
+            rec.inputRate = rec.maskRate = c.rate;
+            rec.inputPadding = rec.outputPadding = c.inputPadding;
+            rec.inRect = c.in;
+            rec.outRect = c.out;
+            EXPECT_EQ(rec.advanceState(), noErr);
+            if (checkServed) {
+                EXPECT_EQ(host.directServes(), c.direct ? 1 : 0);
+                EXPECT_EQ(pointsInto(rec.inData, source), c.direct);
+                EXPECT_EQ(pointsInto(rec.outData, output), c.direct);
+            }
+            if (c.direct && checkServed) {
+                EXPECT_EQ(rec.inRowBytes, 12 * 3);
+                EXPECT_EQ(rec.outRowBytes, 12 * 3);
+                EXPECT_TRUE(showsThePattern(rec, c.in));
+            }
+            int32_t rows = c.out.bottom - c.out.top, columns = c.out.right - c.out.left;
+            auto* out = static_cast<uint8_t*>(rec.outData);
+            for (int32_t y = 0; y < rows && columns > 0; ++y) std::memset(out + y * rec.outRowBytes, 7, size_t(columns * 3));
+            host.finish();
+            return output.pixels;
+        };
+        std::vector<uint8_t> served = serve(c.copyBands, true);
+        EXPECT_EQ(served, serve(true, false));
+    }
 }
 
 }  // namespace
