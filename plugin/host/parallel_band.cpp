@@ -195,6 +195,10 @@ int RunSession::threadsForBand(int kind, int32_t rows, int32_t columns) const {
 int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads, BandStart start, bool byRows) {
     const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
+    // The session's threads, started at its first shared band.
+    const int open = workerThreads_.open(threads);
+    if (open == 0) return kBandNotShared;
+    if (open < threads) threads = open;
     std::unique_ptr<Worker[]> workers(new (std::nothrow) Worker[static_cast<size_t>(threads)]);
     auto job = std::unique_ptr<BandJob>(new (std::nothrow) BandJob);
     if (!workers || !job) return kBandNotShared;
@@ -218,11 +222,8 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads,
 
     const int32_t countAtStart = run_.pixelCount;
     int result = 0;
-    WorkerThreads pool;
-    if (pool.start(threads, workerMain, job.get()) == 0) {
-        for (int k = 0; k < threads; ++k) releaseShared(workers[k].context);
-        return kBandNotShared;
-    }
+    WorkerThreads& pool = workerThreads_;
+    pool.run(threads, workerMain, job.get());
     int32_t reported = -1;
     int32_t probesSeen = 0;
     while (!pool.waitAll(kPollMilliseconds)) {
@@ -246,7 +247,6 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads,
             }
         }
     }
-    pool.joinAll();
 
     // The host's run state as the band's last pixel left it on one thread.
     const LastPixel* last = nullptr;

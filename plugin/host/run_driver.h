@@ -12,6 +12,7 @@
 #include "run_context.h"
 #include "run_messages.h"
 #include "section_fault.h"
+#include "worker_threads.h"
 
 namespace tessel {
 
@@ -91,8 +92,8 @@ private:
     // How many threads run section kind over a band of that size: 1 unless
     // the filter's sections carry nothing from pixel to pixel.
     int threadsForBand(int kind, int32_t rows, int32_t columns) const;
-    // runBand on `threads` worker threads while the host's thread waits,
-    // calls the host and joins them (parallel_band.cpp).
+    // runBand on `threads` worker threads while the host's thread waits
+    // and calls the host (parallel_band.cpp).
     int runBandOnAllCores(bool withHostCallbacks, int kind, int threads, BandStart start, bool byRows);
     // A row of main-section pixels through the row code: 0, or kRunFaulted.
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
@@ -119,6 +120,9 @@ private:
     ParallelPermit permit_;  // which sections may run on every core
     bool haveCode_ = true;
     const void* const* table_ = nullptr;  // the RoutineTable the sections call
+    // Started at the first band shared among threads; last, so that they are
+    // joined before the fault guard goes.
+    WorkerThreads workerThreads_;
 };
 
 // One final run in a session of its own.

@@ -208,9 +208,20 @@ tessel_section_resume:
     jmp .Lrow_return
 .endm
 
+// Where the row loop puts its stack relative to the run context, modulo
+// 4096: a load is held up by an earlier store to an address with the same
+// low 12 bits ("4K aliasing"), and the section's pushes and routine calls
+// hit the variable block's or the sliders' offsets on every pixel when the
+// stack happens to lie so (it slowed the arithmetic filter by half). At this
+// distance the busy part of the stack and the context's first 512 bytes
+// (the variable block and the run state) never share those bits.
+#define ROW_STACK_DISTANCE 2816
+#define ROW_BUSY_STACK 256  // what the section and the glue's fast paths push
+
 // void tessel_run_row(TesselRowCall* call): the row loop of a simple row
 // (see routine_table.h). Its frame starts as tessel_call_section's does, so
-// that a fault resumes at tessel_section_resume and returns from here.
+// that a fault resumes at tessel_section_resume and returns from here; then
+// it moves the stack as ROW_STACK_DISTANCE says.
     .globl tessel_run_row
     .p2align 4
 tessel_run_row:
@@ -219,9 +230,31 @@ tessel_run_row:
     pushl %ebx
     pushl %esi
     pushl %edi
-    movl 8(%ebp), %ebp
-    movl TESSEL_ROW_CALL_SAVED_ESP(%ebp), %eax
+    movl 8(%ebp), %ebx
+    movl TESSEL_ROW_CALL_SAVED_ESP(%ebx), %eax
     movl %esp, (%eax)
+    movl %esp, %eax
+    subl TESSEL_ROW_CALL_CONTEXT(%ebx), %eax
+    subl $ROW_STACK_DISTANCE, %eax
+    andl $4095, %eax                     // ESP - EAX lies ROW_STACK_DISTANCE past the context
+    // The sliders that ctl reads are loaded right after pushes too: when
+    // they would share the busy part's low bits, go 512 bytes further.
+    movl TESSEL_ROW_CALL_CONTEXT(%ebx), %ecx
+    movl TESSEL_FILTER_OFFSET(%ecx), %ecx
+    addl $TESSEL_CONTROL_VALUES_OFFSET, %ecx
+    movl %esp, %edx
+    subl %eax, %edx
+    subl $ROW_BUSY_STACK, %edx
+    subl %edx, %ecx
+    andl $4095, %ecx
+    cmpl $(ROW_BUSY_STACK + 4 * TESSEL_SLIDER_COUNT), %ecx
+    jae 1f
+    addl $512, %eax
+    andl $4095, %eax
+1:
+    testl %eax, -2048(%esp)              // touch the page between: Windows grows its stacks page by page
+    subl %eax, %esp
+    movl %ebx, %ebp
     movl $0, TESSEL_ROW_CALL_DONE(%ebp)
     cmpl $0, TESSEL_ROW_CALL_COUNT(%ebp)
     jle .Lrow_return
@@ -246,6 +279,8 @@ tessel_run_row:
     .p2align 4
     ROW_LOOP .Lrow_rgba_pass, 0, 1
 .Lrow_return:
+    movl TESSEL_ROW_CALL_SAVED_ESP(%ebp), %eax
+    movl (%eax), %esp
     popl %edi
     popl %esi
     popl %ebx
