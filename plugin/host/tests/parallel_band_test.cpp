@@ -4,6 +4,8 @@
 // from its own thread only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,9 +14,42 @@
 #include "parallel_band.h"
 #include "run_driver.h"
 #include "test_host.h"
+#include "worker_threads.h"
 
 namespace tessel::test {
 namespace {
+
+// The threads a run keeps: each task runs once on exactly the threads it is
+// given to, more threads may be opened between tasks, and the end joins them.
+struct TaskRecord {
+    std::atomic<int> runs[8];
+    std::atomic<int> total{0};
+};
+
+void countRun(void* data, int index) {
+    auto* record = static_cast<TaskRecord*>(data);
+    ++record->runs[index];
+    ++record->total;
+}
+
+TEST(WorkerThreads, EachTaskRunsOnceOnTheThreadsItIsGiven) {
+    WorkerThreads pool;
+    ASSERT_EQ(pool.open(3), 3);
+    const int actives[] = {3, 1, 2, 8};  // 8: only the three that are open
+    for (int active : actives) {
+        TaskRecord record{};
+        pool.run(active, countRun, &record);
+        while (!pool.waitAll(1000)) {
+        }
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(record.runs[k].load(), k < std::min(active, 3) ? 1 : 0) << active;
+    }
+    ASSERT_EQ(pool.open(5), 5);
+    TaskRecord record{};
+    pool.run(5, countRun, &record);
+    pool.joinAll();  // waits for the task first
+    EXPECT_EQ(record.total.load(), 5);
+    EXPECT_TRUE(pool.waitAll(0));
+}
 
 constexpr int kThreads = 4;
 
