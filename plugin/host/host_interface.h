@@ -1,12 +1,17 @@
-// Our own declarations of the filter-module host interface for 32-bit hosts:
-// the FilterRecord and the records and callbacks the plug-in uses. Every
-// offset is pinned below so a wrong field cannot move anything silently.
+// Our own declarations of the filter-module host interface: the FilterRecord
+// and the records and callbacks the plug-in uses. Hosts lay these records out
+// with 4-byte packing: on a 32-bit build that is natural alignment, on a
+// 64-bit build an 8-byte pointer may sit at any multiple of 4. Every offset
+// is pinned below, in both bitnesses, so a wrong field cannot move anything
+// silently.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace tessel {
+
+#pragma pack(push, 4)
 
 struct Point {
     int16_t v;  // row
@@ -205,6 +210,8 @@ struct FilterRecord {
     uint8_t reserved[46];
 };
 
+#pragma pack(pop)
+
 // Selectors, result codes and image modes.
 enum FilterSelector : int16_t {
     filterSelectorAbout = 0,
@@ -227,143 +234,150 @@ constexpr int16_t plugInDoesNotWantPadding = -2;
 constexpr int16_t plugInWantsErrorOnBoundsException = -3;
 constexpr int32_t kSimplePSMask = 0;
 
-// The layout is the host's: these hold on every 32-bit build. A 64-bit
-// host lays the same records out with 8-byte pointers in natural alignment,
-// which is what the compiler makes of these declarations there.
+// The layout is the host's. Each offset is given for 32-bit builds (pointers
+// of 4 bytes, decimal as the interface's tables give them) and for 64-bit ones
+// (pointers of 8 bytes, 4-byte packing; hexadecimal as a debugger shows them:
+// abortProc 0x4, progressProc 0xC, hostProc 0x94, platformData 0xD8 and
+// advanceState 0x118 are where a host built on the vendor's headers has them).
+constexpr size_t at(size_t narrow, size_t wide) { return sizeof(void*) == 4 ? narrow : wide; }
+
 static_assert(sizeof(Point) == 4 && sizeof(Rect) == 8 && sizeof(VRect) == 16 && sizeof(RGBColor) == 6);
-#if INTPTR_MAX == INT32_MAX
-static_assert(sizeof(PSPixelMask) == 20);
-static_assert(sizeof(PSPixelMap) == 56);
+static_assert(sizeof(PlatformData) == 4);
+
+static_assert(sizeof(PSPixelMask) == at(20, 28));
+static_assert(offsetof(PSPixelMask, maskData) == at(4, 8) && offsetof(PSPixelMask, rowBytes) == at(8, 16) &&
+              offsetof(PSPixelMask, colBytes) == at(12, 20) && offsetof(PSPixelMask, maskDescription) == at(16, 24));
+
+static_assert(sizeof(PSPixelMap) == at(56, 68));
 static_assert(offsetof(PSPixelMap, bounds) == 4 && offsetof(PSPixelMap, imageMode) == 20 &&
               offsetof(PSPixelMap, rowBytes) == 24 && offsetof(PSPixelMap, colBytes) == 28 &&
               offsetof(PSPixelMap, planeBytes) == 32 && offsetof(PSPixelMap, baseAddr) == 36 &&
-              offsetof(PSPixelMap, mat) == 40 && offsetof(PSPixelMap, masks) == 44 &&
-              offsetof(PSPixelMap, maskPhaseRow) == 48 && offsetof(PSPixelMap, maskPhaseCol) == 52);
-static_assert(offsetof(PSPixelMask, maskData) == 4 && offsetof(PSPixelMask, rowBytes) == 8 &&
-              offsetof(PSPixelMask, colBytes) == 12 && offsetof(PSPixelMask, maskDescription) == 16);
-static_assert(sizeof(ColorServicesInfo) == 36);
+              offsetof(PSPixelMap, mat) == at(40, 44) && offsetof(PSPixelMap, masks) == at(44, 52) &&
+              offsetof(PSPixelMap, maskPhaseRow) == at(48, 60) && offsetof(PSPixelMap, maskPhaseCol) == at(52, 64));
+
+static_assert(sizeof(ColorServicesInfo) == at(36, 52));
 static_assert(offsetof(ColorServicesInfo, selector) == 4 && offsetof(ColorServicesInfo, sourceSpace) == 6 &&
               offsetof(ColorServicesInfo, resultSpace) == 8 && offsetof(ColorServicesInfo, resultGamutBit) == 10 &&
               offsetof(ColorServicesInfo, resultInGamut) == 11 &&
               offsetof(ColorServicesInfo, reservedSourceSpaceInfo) == 12 &&
-              offsetof(ColorServicesInfo, reservedResultSpaceInfo) == 16 &&
-              offsetof(ColorServicesInfo, colorComponents) == 20 && offsetof(ColorServicesInfo, reserved) == 28 &&
-              offsetof(ColorServicesInfo, selectorParameter) == 32);
+              offsetof(ColorServicesInfo, reservedResultSpaceInfo) == at(16, 20) &&
+              offsetof(ColorServicesInfo, colorComponents) == at(20, 28) &&
+              offsetof(ColorServicesInfo, reserved) == at(28, 36) &&
+              offsetof(ColorServicesInfo, selectorParameter) == at(32, 44));
 
-static_assert(sizeof(FilterRecord) == 452);
-static_assert(offsetof(FilterRecord, serialNumber) == 0);
-static_assert(offsetof(FilterRecord, abortProc) == 4);
-static_assert(offsetof(FilterRecord, progressProc) == 8);
-static_assert(offsetof(FilterRecord, parameters) == 12);
-static_assert(offsetof(FilterRecord, imageSize) == 16);
-static_assert(offsetof(FilterRecord, planes) == 20);
-static_assert(offsetof(FilterRecord, filterRect) == 22);
-static_assert(offsetof(FilterRecord, background) == 30);
-static_assert(offsetof(FilterRecord, foreground) == 36);
-static_assert(offsetof(FilterRecord, maxSpace) == 44);
-static_assert(offsetof(FilterRecord, bufferSpace) == 48);
-static_assert(offsetof(FilterRecord, inRect) == 52);
-static_assert(offsetof(FilterRecord, inLoPlane) == 60);
-static_assert(offsetof(FilterRecord, inHiPlane) == 62);
-static_assert(offsetof(FilterRecord, outRect) == 64);
-static_assert(offsetof(FilterRecord, outLoPlane) == 72);
-static_assert(offsetof(FilterRecord, outHiPlane) == 74);
-static_assert(offsetof(FilterRecord, inData) == 76);
-static_assert(offsetof(FilterRecord, inRowBytes) == 80);
-static_assert(offsetof(FilterRecord, outData) == 84);
-static_assert(offsetof(FilterRecord, outRowBytes) == 88);
-static_assert(offsetof(FilterRecord, isFloating) == 92);
-static_assert(offsetof(FilterRecord, haveMask) == 93);
-static_assert(offsetof(FilterRecord, autoMask) == 94);
-static_assert(offsetof(FilterRecord, maskRect) == 96);
-static_assert(offsetof(FilterRecord, maskData) == 104);
-static_assert(offsetof(FilterRecord, maskRowBytes) == 108);
-static_assert(offsetof(FilterRecord, backColor) == 112);
-static_assert(offsetof(FilterRecord, foreColor) == 116);
-static_assert(offsetof(FilterRecord, hostSig) == 120);
-static_assert(offsetof(FilterRecord, hostProc) == 124);
-static_assert(offsetof(FilterRecord, imageMode) == 128);
-static_assert(offsetof(FilterRecord, imageHRes) == 132);
-static_assert(offsetof(FilterRecord, imageVRes) == 136);
-static_assert(offsetof(FilterRecord, floatCoord) == 140);
-static_assert(offsetof(FilterRecord, wholeSize) == 144);
-static_assert(offsetof(FilterRecord, monitor) == 148);
-static_assert(offsetof(FilterRecord, platformData) == 188);
-static_assert(offsetof(FilterRecord, bufferProcs) == 192);
-static_assert(offsetof(FilterRecord, resourceProcs) == 196);
-static_assert(offsetof(FilterRecord, processEvent) == 200);
-static_assert(offsetof(FilterRecord, displayPixels) == 204);
-static_assert(offsetof(FilterRecord, handleProcs) == 208);
-static_assert(offsetof(FilterRecord, supportsDummyPlanes) == 212);
-static_assert(offsetof(FilterRecord, supportsAlternateLayouts) == 213);
-static_assert(offsetof(FilterRecord, wantLayout) == 214);
-static_assert(offsetof(FilterRecord, filterCase) == 216);
-static_assert(offsetof(FilterRecord, dummyPlaneValue) == 218);
-static_assert(offsetof(FilterRecord, premiereHook) == 220);
-static_assert(offsetof(FilterRecord, advanceState) == 224);
-static_assert(offsetof(FilterRecord, supportsAbsolute) == 228);
-static_assert(offsetof(FilterRecord, wantsAbsolute) == 229);
-static_assert(offsetof(FilterRecord, getPropertyObsolete) == 232);
-static_assert(offsetof(FilterRecord, cannotUndo) == 236);
-static_assert(offsetof(FilterRecord, supportsPadding) == 237);
-static_assert(offsetof(FilterRecord, inputPadding) == 238);
-static_assert(offsetof(FilterRecord, outputPadding) == 240);
-static_assert(offsetof(FilterRecord, maskPadding) == 242);
-static_assert(offsetof(FilterRecord, samplingSupport) == 244);
-static_assert(offsetof(FilterRecord, reservedByte) == 245);
-static_assert(offsetof(FilterRecord, inputRate) == 248);
-static_assert(offsetof(FilterRecord, maskRate) == 252);
-static_assert(offsetof(FilterRecord, colorServices) == 256);
-static_assert(offsetof(FilterRecord, inLayerPlanes) == 260);
-static_assert(offsetof(FilterRecord, inTransparencyMask) == 262);
-static_assert(offsetof(FilterRecord, inLayerMasks) == 264);
-static_assert(offsetof(FilterRecord, inInvertedLayerMasks) == 266);
-static_assert(offsetof(FilterRecord, inNonLayerPlanes) == 268);
-static_assert(offsetof(FilterRecord, outLayerPlanes) == 270);
-static_assert(offsetof(FilterRecord, outTransparencyMask) == 272);
-static_assert(offsetof(FilterRecord, outLayerMasks) == 274);
-static_assert(offsetof(FilterRecord, outInvertedLayerMasks) == 276);
-static_assert(offsetof(FilterRecord, outNonLayerPlanes) == 278);
-static_assert(offsetof(FilterRecord, absLayerPlanes) == 280);
-static_assert(offsetof(FilterRecord, absTransparencyMask) == 282);
-static_assert(offsetof(FilterRecord, absLayerMasks) == 284);
-static_assert(offsetof(FilterRecord, absInvertedLayerMasks) == 286);
-static_assert(offsetof(FilterRecord, absNonLayerPlanes) == 288);
-static_assert(offsetof(FilterRecord, inPreDummyPlanes) == 290);
-static_assert(offsetof(FilterRecord, inPostDummyPlanes) == 292);
-static_assert(offsetof(FilterRecord, outPreDummyPlanes) == 294);
-static_assert(offsetof(FilterRecord, outPostDummyPlanes) == 296);
-static_assert(offsetof(FilterRecord, inColumnBytes) == 300);
-static_assert(offsetof(FilterRecord, inPlaneBytes) == 304);
-static_assert(offsetof(FilterRecord, outColumnBytes) == 308);
-static_assert(offsetof(FilterRecord, outPlaneBytes) == 312);
-static_assert(offsetof(FilterRecord, imageServicesProcs) == 316);
-static_assert(offsetof(FilterRecord, propertyProcs) == 320);
-static_assert(offsetof(FilterRecord, inTileHeight) == 324);
-static_assert(offsetof(FilterRecord, inTileWidth) == 326);
-static_assert(offsetof(FilterRecord, inTileOrigin) == 328);
-static_assert(offsetof(FilterRecord, absTileHeight) == 332);
-static_assert(offsetof(FilterRecord, absTileWidth) == 334);
-static_assert(offsetof(FilterRecord, absTileOrigin) == 336);
-static_assert(offsetof(FilterRecord, outTileHeight) == 340);
-static_assert(offsetof(FilterRecord, outTileWidth) == 342);
-static_assert(offsetof(FilterRecord, outTileOrigin) == 344);
-static_assert(offsetof(FilterRecord, maskTileHeight) == 348);
-static_assert(offsetof(FilterRecord, maskTileWidth) == 350);
-static_assert(offsetof(FilterRecord, maskTileOrigin) == 352);
-static_assert(offsetof(FilterRecord, descriptorParameters) == 356);
-static_assert(offsetof(FilterRecord, errorString) == 360);
-static_assert(offsetof(FilterRecord, channelPortProcs) == 364);
-static_assert(offsetof(FilterRecord, documentInfo) == 368);
-static_assert(offsetof(FilterRecord, sSPBasic) == 372);
-static_assert(offsetof(FilterRecord, plugInRef) == 376);
-static_assert(offsetof(FilterRecord, depth) == 380);
-static_assert(offsetof(FilterRecord, iCCprofileData) == 384);
-static_assert(offsetof(FilterRecord, iCCprofileSize) == 388);
-static_assert(offsetof(FilterRecord, canUseICCProfiles) == 392);
-static_assert(offsetof(FilterRecord, hasImageScrap) == 396);
-static_assert(offsetof(FilterRecord, bigDocumentData) == 400);
-static_assert(offsetof(FilterRecord, reserved) == 404);
-#endif
+static_assert(sizeof(FilterRecord) == at(452, 560));
+static_assert(offsetof(FilterRecord, serialNumber) == at(0, 0x0));
+static_assert(offsetof(FilterRecord, abortProc) == at(4, 0x4));
+static_assert(offsetof(FilterRecord, progressProc) == at(8, 0xC));
+static_assert(offsetof(FilterRecord, parameters) == at(12, 0x14));
+static_assert(offsetof(FilterRecord, imageSize) == at(16, 0x1C));
+static_assert(offsetof(FilterRecord, planes) == at(20, 0x20));
+static_assert(offsetof(FilterRecord, filterRect) == at(22, 0x22));
+static_assert(offsetof(FilterRecord, background) == at(30, 0x2A));
+static_assert(offsetof(FilterRecord, foreground) == at(36, 0x30));
+static_assert(offsetof(FilterRecord, maxSpace) == at(44, 0x38));
+static_assert(offsetof(FilterRecord, bufferSpace) == at(48, 0x3C));
+static_assert(offsetof(FilterRecord, inRect) == at(52, 0x40));
+static_assert(offsetof(FilterRecord, inLoPlane) == at(60, 0x48));
+static_assert(offsetof(FilterRecord, inHiPlane) == at(62, 0x4A));
+static_assert(offsetof(FilterRecord, outRect) == at(64, 0x4C));
+static_assert(offsetof(FilterRecord, outLoPlane) == at(72, 0x54));
+static_assert(offsetof(FilterRecord, outHiPlane) == at(74, 0x56));
+static_assert(offsetof(FilterRecord, inData) == at(76, 0x58));
+static_assert(offsetof(FilterRecord, inRowBytes) == at(80, 0x60));
+static_assert(offsetof(FilterRecord, outData) == at(84, 0x64));
+static_assert(offsetof(FilterRecord, outRowBytes) == at(88, 0x6C));
+static_assert(offsetof(FilterRecord, isFloating) == at(92, 0x70));
+static_assert(offsetof(FilterRecord, haveMask) == at(93, 0x71));
+static_assert(offsetof(FilterRecord, autoMask) == at(94, 0x72));
+static_assert(offsetof(FilterRecord, maskRect) == at(96, 0x74));
+static_assert(offsetof(FilterRecord, maskData) == at(104, 0x7C));
+static_assert(offsetof(FilterRecord, maskRowBytes) == at(108, 0x84));
+static_assert(offsetof(FilterRecord, backColor) == at(112, 0x88));
+static_assert(offsetof(FilterRecord, foreColor) == at(116, 0x8C));
+static_assert(offsetof(FilterRecord, hostSig) == at(120, 0x90));
+static_assert(offsetof(FilterRecord, hostProc) == at(124, 0x94));
+static_assert(offsetof(FilterRecord, imageMode) == at(128, 0x9C));
+static_assert(offsetof(FilterRecord, imageHRes) == at(132, 0xA0));
+static_assert(offsetof(FilterRecord, imageVRes) == at(136, 0xA4));
+static_assert(offsetof(FilterRecord, floatCoord) == at(140, 0xA8));
+static_assert(offsetof(FilterRecord, wholeSize) == at(144, 0xAC));
+static_assert(offsetof(FilterRecord, monitor) == at(148, 0xB0));
+static_assert(offsetof(FilterRecord, platformData) == at(188, 0xD8));
+static_assert(offsetof(FilterRecord, bufferProcs) == at(192, 0xE0));
+static_assert(offsetof(FilterRecord, resourceProcs) == at(196, 0xE8));
+static_assert(offsetof(FilterRecord, processEvent) == at(200, 0xF0));
+static_assert(offsetof(FilterRecord, displayPixels) == at(204, 0xF8));
+static_assert(offsetof(FilterRecord, handleProcs) == at(208, 0x100));
+static_assert(offsetof(FilterRecord, supportsDummyPlanes) == at(212, 0x108));
+static_assert(offsetof(FilterRecord, supportsAlternateLayouts) == at(213, 0x109));
+static_assert(offsetof(FilterRecord, wantLayout) == at(214, 0x10A));
+static_assert(offsetof(FilterRecord, filterCase) == at(216, 0x10C));
+static_assert(offsetof(FilterRecord, dummyPlaneValue) == at(218, 0x10E));
+static_assert(offsetof(FilterRecord, premiereHook) == at(220, 0x110));
+static_assert(offsetof(FilterRecord, advanceState) == at(224, 0x118));
+static_assert(offsetof(FilterRecord, supportsAbsolute) == at(228, 0x120));
+static_assert(offsetof(FilterRecord, wantsAbsolute) == at(229, 0x121));
+static_assert(offsetof(FilterRecord, getPropertyObsolete) == at(232, 0x124));
+static_assert(offsetof(FilterRecord, cannotUndo) == at(236, 0x12C));
+static_assert(offsetof(FilterRecord, supportsPadding) == at(237, 0x12D));
+static_assert(offsetof(FilterRecord, inputPadding) == at(238, 0x12E));
+static_assert(offsetof(FilterRecord, outputPadding) == at(240, 0x130));
+static_assert(offsetof(FilterRecord, maskPadding) == at(242, 0x132));
+static_assert(offsetof(FilterRecord, samplingSupport) == at(244, 0x134));
+static_assert(offsetof(FilterRecord, reservedByte) == at(245, 0x135));
+static_assert(offsetof(FilterRecord, inputRate) == at(248, 0x138));
+static_assert(offsetof(FilterRecord, maskRate) == at(252, 0x13C));
+static_assert(offsetof(FilterRecord, colorServices) == at(256, 0x140));
+static_assert(offsetof(FilterRecord, inLayerPlanes) == at(260, 0x148));
+static_assert(offsetof(FilterRecord, inTransparencyMask) == at(262, 0x14A));
+static_assert(offsetof(FilterRecord, inLayerMasks) == at(264, 0x14C));
+static_assert(offsetof(FilterRecord, inInvertedLayerMasks) == at(266, 0x14E));
+static_assert(offsetof(FilterRecord, inNonLayerPlanes) == at(268, 0x150));
+static_assert(offsetof(FilterRecord, outLayerPlanes) == at(270, 0x152));
+static_assert(offsetof(FilterRecord, outTransparencyMask) == at(272, 0x154));
+static_assert(offsetof(FilterRecord, outLayerMasks) == at(274, 0x156));
+static_assert(offsetof(FilterRecord, outInvertedLayerMasks) == at(276, 0x158));
+static_assert(offsetof(FilterRecord, outNonLayerPlanes) == at(278, 0x15A));
+static_assert(offsetof(FilterRecord, absLayerPlanes) == at(280, 0x15C));
+static_assert(offsetof(FilterRecord, absTransparencyMask) == at(282, 0x15E));
+static_assert(offsetof(FilterRecord, absLayerMasks) == at(284, 0x160));
+static_assert(offsetof(FilterRecord, absInvertedLayerMasks) == at(286, 0x162));
+static_assert(offsetof(FilterRecord, absNonLayerPlanes) == at(288, 0x164));
+static_assert(offsetof(FilterRecord, inPreDummyPlanes) == at(290, 0x166));
+static_assert(offsetof(FilterRecord, inPostDummyPlanes) == at(292, 0x168));
+static_assert(offsetof(FilterRecord, outPreDummyPlanes) == at(294, 0x16A));
+static_assert(offsetof(FilterRecord, outPostDummyPlanes) == at(296, 0x16C));
+static_assert(offsetof(FilterRecord, inColumnBytes) == at(300, 0x170));
+static_assert(offsetof(FilterRecord, inPlaneBytes) == at(304, 0x174));
+static_assert(offsetof(FilterRecord, outColumnBytes) == at(308, 0x178));
+static_assert(offsetof(FilterRecord, outPlaneBytes) == at(312, 0x17C));
+static_assert(offsetof(FilterRecord, imageServicesProcs) == at(316, 0x180));
+static_assert(offsetof(FilterRecord, propertyProcs) == at(320, 0x188));
+static_assert(offsetof(FilterRecord, inTileHeight) == at(324, 0x190));
+static_assert(offsetof(FilterRecord, inTileWidth) == at(326, 0x192));
+static_assert(offsetof(FilterRecord, inTileOrigin) == at(328, 0x194));
+static_assert(offsetof(FilterRecord, absTileHeight) == at(332, 0x198));
+static_assert(offsetof(FilterRecord, absTileWidth) == at(334, 0x19A));
+static_assert(offsetof(FilterRecord, absTileOrigin) == at(336, 0x19C));
+static_assert(offsetof(FilterRecord, outTileHeight) == at(340, 0x1A0));
+static_assert(offsetof(FilterRecord, outTileWidth) == at(342, 0x1A2));
+static_assert(offsetof(FilterRecord, outTileOrigin) == at(344, 0x1A4));
+static_assert(offsetof(FilterRecord, maskTileHeight) == at(348, 0x1A8));
+static_assert(offsetof(FilterRecord, maskTileWidth) == at(350, 0x1AA));
+static_assert(offsetof(FilterRecord, maskTileOrigin) == at(352, 0x1AC));
+static_assert(offsetof(FilterRecord, descriptorParameters) == at(356, 0x1B0));
+static_assert(offsetof(FilterRecord, errorString) == at(360, 0x1B8));
+static_assert(offsetof(FilterRecord, channelPortProcs) == at(364, 0x1C0));
+static_assert(offsetof(FilterRecord, documentInfo) == at(368, 0x1C8));
+static_assert(offsetof(FilterRecord, sSPBasic) == at(372, 0x1D0));
+static_assert(offsetof(FilterRecord, plugInRef) == at(376, 0x1D8));
+static_assert(offsetof(FilterRecord, depth) == at(380, 0x1E0));
+static_assert(offsetof(FilterRecord, iCCprofileData) == at(384, 0x1E4));
+static_assert(offsetof(FilterRecord, iCCprofileSize) == at(388, 0x1EC));
+static_assert(offsetof(FilterRecord, canUseICCProfiles) == at(392, 0x1F0));
+static_assert(offsetof(FilterRecord, hasImageScrap) == at(396, 0x1F4));
+static_assert(offsetof(FilterRecord, bigDocumentData) == at(400, 0x1F8));
+static_assert(offsetof(FilterRecord, reserved) == at(404, 0x200));
 
 }  // namespace tessel
