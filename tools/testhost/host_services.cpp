@@ -51,21 +51,38 @@ OSErr HostServices::displayPixels(const PSPixelMap* source, const VRect* srcRect
     return drawPixelMap(*source, *srcRect, dstRow, dstCol, static_cast<HDC>(hdc)) ? noErr : filterBadParameters;
 }
 
+bool HostServices::pickColour(const PickerRequest& request, uint8_t rgb[3]) {
+    ++pickerCalls;
+    touch();
+    std::lock_guard<std::mutex> lock(pickerLock_);
+    request_ = request;
+    if (answer_.cancel) return false;
+    std::copy(answer_.rgb, answer_.rgb + 3, rgb);
+    return true;
+}
+
+void HostServices::noteProgress(int32_t done, int32_t total) {
+    progressDone = done;
+    progressTotal = total;
+    touch();
+}
+
 // Only choose-colour in the RGB space is offered; the prompt and the colour
 // the picker opened on are kept for the script to check.
 OSErr HostServices::colorServices(ColorServicesInfo* info) {
     HostServices& self = instance();
-    ++self.pickerCalls;
-    self.touch();
-    if (!info || info->infoSize < int32_t(sizeof(ColorServicesInfo)) || info->selector != plugIncolorServicesChooseColor)
+    if (!info || info->infoSize < int32_t(sizeof(ColorServicesInfo)) || info->selector != plugIncolorServicesChooseColor) {
+        ++self.pickerCalls;
+        self.touch();
         return filterBadParameters;
-    std::lock_guard<std::mutex> lock(self.pickerLock_);
-    self.request_ = PickerRequest{};
+    }
+    PickerRequest request;
     if (auto* prompt = static_cast<const unsigned char*>(info->selectorParameter))
-        self.request_.prompt.assign(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
-    std::copy(info->colorComponents, info->colorComponents + 4, self.request_.components);
-    if (self.answer_.cancel) return userCanceledErr;
-    for (int k = 0; k < 3; ++k) info->colorComponents[k] = self.answer_.rgb[k];
+        request.prompt.assign(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
+    std::copy(info->colorComponents, info->colorComponents + 4, request.components);
+    uint8_t rgb[3] = {};
+    if (!self.pickColour(request, rgb)) return userCanceledErr;
+    for (int k = 0; k < 3; ++k) info->colorComponents[k] = rgb[k];
     info->resultSpace = info->sourceSpace;
     info->resultInGamut = 1;
     return noErr;

@@ -33,6 +33,11 @@ public:
 
     void setPickerAnswer(const PickerAnswer& answer);
     PickerRequest lastPickerRequest() const;
+    // A colour request, whoever serves it: kept for the script, counted, and
+    // answered with what the script named (false: the picker was cancelled).
+    bool pickColour(const PickerRequest& request, uint8_t rgb[3]);
+    // A host of its own reports its progress calls here: they count as activity.
+    void noteProgress(int32_t done, int32_t total);
     void setCancelAfter(int32_t calls) { cancelAfter_ = calls; }
 
     std::atomic<int32_t> advances{0}, displays{0}, pickerCalls{0}, abortCalls{0};
