@@ -138,7 +138,8 @@ bool findPipl(const ModuleReader& m, size_t& offset, size_t& size, std::string& 
     return offset != 0;
 }
 
-// The data offsets of the name and catg properties, each of 24 bytes.
+// The data offsets of the name and catg properties, each of 24 bytes, and
+// the offset of the entry-point property's key.
 bool findPiplFields(const ModuleReader& m, size_t pipl, size_t size, TemplateAreas& areas, std::string& error) {
     if (size < 10) {
         error = "its PIPL resource is cut short";
@@ -148,6 +149,7 @@ bool findPiplFields(const ModuleReader& m, size_t pipl, size_t size, TemplateAre
     uint32_t count = m.u32(pipl + 6);
     size_t p = pipl + 10;
     bool haveName = false, haveCategory = false;
+    int entries = 0;
     for (uint32_t k = 0; k < count && p + 16 <= end; ++k) {
         uint32_t key = m.u32(p + 4);
         uint32_t length = m.u32(p + 12);
@@ -161,10 +163,16 @@ bool findPiplFields(const ModuleReader& m, size_t pipl, size_t size, TemplateAre
         }
         if (isName) areas.name = data, haveName = true;
         if (isCategory) areas.category = data, haveCategory = true;
+        if (key == kPiplEntryX86 || key == kPiplEntryX64) areas.entryKey = p + 4, ++entries;
         p = data + ((length + 3) & ~size_t{3});
     }
     if (!haveName || !haveCategory) {
         error = "its PIPL resource has no name or no category field";
+        return false;
+    }
+    if (entries != 1) {
+        error = entries == 0 ? "its PIPL resource names no entry point"
+                             : "its PIPL resource names more than one entry point";
         return false;
     }
     return true;
@@ -223,13 +231,15 @@ bool writeStandalone(const std::vector<uint8_t>& templateFile, const TemplateAre
     std::memcpy(group, def.groupName, sizeof def.groupName);
     putPiplField(out.data() + areas.name, name);
     putPiplField(out.data() + areas.category, group);
+    storeLe32(out.data() + areas.entryKey, areas.kind == BlockKind::X64 ? kPiplEntryX64 : kPiplEntryX86);
     uint8_t* written = out.data() + areas.block;
     writeBlock(written);
     TemplateAreas again;
     std::string ignored;
     uint32_t check = areas.kind == BlockKind::X64 ? block64CheckValue(written) : blockCheckValue(written);
     bool intact = locateTemplateAreas(out, again, ignored) && again.block == areas.block &&
-                  again.name == areas.name && again.category == areas.category && again.kind == areas.kind &&
+                  again.name == areas.name && again.category == areas.category && again.entryKey == areas.entryKey &&
+                  again.kind == areas.kind &&
                   loadLe32(written) == check && out[areas.name] == std::min<size_t>(std::strlen(name), 23) &&
                   out[areas.category] == std::min<size_t>(std::strlen(group), 23);
     if (!intact) {

@@ -7,7 +7,11 @@
 //   its version word) in a module for x86-64,
 // - the name and category fields are the data of the `name` and `catg`
 //   properties of the PIPL resource 16000, found through the resource
-//   directory; both must be the fixed 24-byte fields of a template.
+//   directory; both must be the fixed 24-byte fields of a template,
+// - the key of the PIPL's one entry-point property: a host looks for the
+//   one of its own processor (`wx86` for i386, `8664` for x86-64), so a
+//   standalone gets the key of its module's processor whatever the
+//   template carried.
 #pragma once
 
 #include <cstddef>
@@ -22,18 +26,22 @@ namespace tessel {
 
 constexpr char kBlockSectionName[] = ".tsblock";  // 8 characters: a section name's full width
 constexpr size_t kPiplFieldSize = 24;
+// The PIPL keys of the entry point's name: 'wx86' for i386 modules, '8664' for x86-64 ones.
+constexpr uint32_t kPiplEntryX86 = 0x77783836u, kPiplEntryX64 = 0x38363634u;
 
 // File offsets of the three areas.
 struct TemplateAreas {
     size_t block = 0;
     size_t name = 0;
     size_t category = 0;
+    size_t entryKey = 0;
     BlockKind kind = BlockKind::X86;
 };
 
 // Finds the areas; false with a reason in `error` when the file is no
 // template (not a module, no block section, no PIPL, fields not 24 bytes,
-// a block of the other kind than the module's processor).
+// no entry-point property or one of each kind, a block of the other kind
+// than the module's processor).
 bool locateTemplateAreas(const std::vector<uint8_t>& file, TemplateAreas& areas, std::string& error);
 
 // A PIPL name or category field: length byte, text, a zero while it is

@@ -1,7 +1,8 @@
 """Writes template.bin and template64.bin: the smallest modules the
 standalone writer takes as a 32-bit and as a 64-bit template (a block
-section, a resource section with PIPL 16000 and its 24-byte name and
-category fields), the same layout as the writer's tests. The 64-bit block
+section, a resource section with PIPL 16000, its 24-byte name and
+category fields and the entry point under the module's processor's key),
+the same layout as the writer's tests. The 64-bit block
 names the Microsoft x64 convention and a run-context layout of its own."""
 import struct
 from pathlib import Path
@@ -16,8 +17,9 @@ def prop(key, data):
 
 
 def module(wide):
-    pipl = struct.pack("<HII", 1, 0, 4) + prop(0x6B696E64, b"MFB8") + prop(0x6E616D65, b"\xee" * 24) \
-        + prop(0x63617467, b"\xee" * 24) + prop(0x6D6F6465, b"\x50\0\0\0")
+    entry_key = 0x38363634 if wide else 0x77783836  # '8664', 'wx86'
+    pipl = struct.pack("<HII", 1, 0, 5) + prop(0x6B696E64, b"MFB8") + prop(0x6E616D65, b"\xee" * 24) \
+        + prop(0x63617467, b"\xee" * 24) + prop(0x6D6F6465, b"\x50\0\0\0") + prop(entry_key, b"ENTRYPOINT\0\0")
     rsrc_raw, rsrc_rva = (RSRC64_RAW, RSRC64_RVA) if wide else (RSRC_RAW, RSRC_RVA)
     optional_size = 240 if wide else 224
     f = bytearray(rsrc_raw + 0x400)

@@ -35,11 +35,11 @@ constexpr uint32_t kRsrcRva = 0xA000;
 constexpr size_t kPiplData = 0x80;  // inside the resource section
 
 // A property list like the template's: kind, name and catg of nameWidth
-// bytes filled with 0xEE, then mode.
-Bytes propertyList(uint32_t nameWidth) {
+// bytes filled with 0xEE, mode, then the entry point under each key given.
+Bytes propertyList(uint32_t nameWidth, const std::vector<uint32_t>& entryKeys) {
     Bytes p(10);
     put16(p, 0, 1);
-    put32(p, 6, 4);
+    put32(p, 6, static_cast<uint32_t>(4 + entryKeys.size()));
     auto property = [&](uint32_t key, Bytes data) {
         size_t at = p.size();
         p.resize(at + 16);
@@ -52,6 +52,7 @@ Bytes propertyList(uint32_t nameWidth) {
     property(0x6E616D65, Bytes(nameWidth, 0xEE));
     property(0x63617467, Bytes(nameWidth, 0xEE));
     property(0x6D6F6465, {0x50, 0, 0, 0});
+    for (uint32_t key : entryKeys) property(key, {'E', 'N', 'T', 'R', 'Y', 'P', 'O', 'I', 'N', 'T', 0, 0});
     return p;
 }
 
@@ -59,7 +60,7 @@ Bytes propertyList(uint32_t nameWidth) {
 // with two sections: the block section (filled with 0x55, a block of
 // blockSize bytes) and a resource section holding PIPL 16000.
 Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth = 24, uint16_t machine = 0x14C,
-                     size_t blockSize = kBlockSize) {
+                     size_t blockSize = kBlockSize, const std::vector<uint32_t>& entryKeys = {kPiplEntryX86}) {
     bool wide = machine != 0x14C;
     size_t optionalSize = wide ? 240 : 224;
     Bytes f(kRsrcRaw + 0x400, 0);
@@ -98,7 +99,7 @@ Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth =
     put16(f, r + 0x30 + 14, 1);
     put32(f, r + 0x30 + 16, 1033);
     put32(f, r + 0x30 + 20, 0x48);
-    Bytes pipl = propertyList(nameWidth);
+    Bytes pipl = propertyList(nameWidth, entryKeys);
     put32(f, r + 0x48, kRsrcRva + static_cast<uint32_t>(kPiplData));
     put32(f, r + 0x48 + 4, static_cast<uint32_t>(pipl.size()));
     put16(f, r + 0x60, 4);
@@ -110,6 +111,8 @@ Bytes templateModule(const char* blockSection = ".tsblock", uint32_t nameWidth =
 // Offsets of the name and catg data in templateModule (kind is 20 bytes).
 constexpr size_t kNameField = kRsrcRaw + kPiplData + 10 + 20 + 16;
 constexpr size_t kCategoryField = kNameField + 24 + 16;
+// The key of the first entry-point property, after catg's data and mode.
+constexpr size_t kEntryKey = kCategoryField + 24 + 20 + 4;
 
 FilterState compiled(const char* source, CompileTargets targets = CompileTargets::StoredAndRunnable) {
     FilterState state;
@@ -150,6 +153,9 @@ TEST(StandaloneWriter, RefusesFilesThatAreNoTemplate) {
         {"cut inside the block", cutShort, "no filter block"},
         {"cut inside the section table", headersOnly, "section table"},
         {"empty", Bytes{}, "not a Windows module"},
+        {"no entry point", templateModule(".tsblock", 24, 0x14C, kBlockSize, {}), "names no entry point"},
+        {"entry points of both processors", templateModule(".tsblock", 24, 0x14C, kBlockSize, {kPiplEntryX86, kPiplEntryX64}),
+         "more than one entry point"},
     };
     for (const Case& c : cases) {
         TemplateAreas areas;
@@ -163,7 +169,8 @@ TEST(StandaloneWriter, RefusesATemplateWhosePropertyListLiesInTheBlock) {
     // The resource entry points into the block section: writing the block
     // would overwrite the fields just written.
     Bytes templ = templateModule();
-    Bytes pipl(templ.begin() + kRsrcRaw + kPiplData, templ.begin() + kRsrcRaw + kPiplData + 120);
+    size_t piplSize = loadLe32(templ.data() + kRsrcRaw + 0x48 + 4);
+    Bytes pipl(templ.begin() + kRsrcRaw + kPiplData, templ.begin() + kRsrcRaw + kPiplData + piplSize);
     std::copy(pipl.begin(), pipl.end(), templ.begin() + kBlockRaw + 0x100);
     put32(templ, kRsrcRaw + 0x48, 0x1000 + 0x100);  // the block section's RVA
     TemplateAreas areas;
@@ -533,6 +540,34 @@ TEST(StandaloneWriter64, EachKindOfBlockOnlyInItsKindOfModule) {
     EXPECT_FALSE(decodeBlock64(block32.data(), refused, *code, NativeAbi::Microsoft, kTemplateLayout));
     ASSERT_EQ(makeStandaloneImage(template64(), state, out, error), ImageResult::Written) << error;
     EXPECT_FALSE(decodeBlock(out.data() + kBlockRaw, refused));
+}
+
+// A host lists a module by the entry point of its own processor: the
+// standalone carries the key of its module's, also from a template that
+// carried the other one (a 64-bit template of an earlier build had wx86).
+TEST(StandaloneWriter64, EntryPointUnderTheKeyOfTheModulesProcessor) {
+    FilterState state = compiled("R = g;");
+    auto retagged = [](Bytes f, uint32_t key) {
+        put32(f, kEntryKey, key);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        Bytes templ;
+        uint32_t written;
+    } cases[] = {
+        {"32-bit template with wx86", templateModule(), kPiplEntryX86},
+        {"32-bit template with 8664", retagged(templateModule(), kPiplEntryX64), kPiplEntryX86},
+        {"64-bit template with 8664", retagged(template64(), kPiplEntryX64), kPiplEntryX64},
+        {"64-bit template with wx86", template64(), kPiplEntryX64},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        std::string error;
+        ASSERT_EQ(makeStandaloneImage(c.templ, state, out, error), ImageResult::Written) << c.what << ": " << error;
+        EXPECT_EQ(loadLe32(out.data() + kEntryKey), c.written) << c.what;
+        EXPECT_EQ(std::memcmp(out.data() + kEntryKey + 12, "ENTRYPOINT", 11), 0) << c.what;
+    }
 }
 
 TEST(StandaloneWriter64, WhatMakesOrStopsA64BitStandalone) {

@@ -58,7 +58,8 @@ Bytes expectedPropertyList() {
     std::string entry = "ENTRYPOINT";
     Bytes entryName(entry.begin(), entry.end());
     entryName.push_back(0);
-    property(out, "wx86", entryName);
+    // A host looks for the entry point under its own processor's key.
+    property(out, sizeof(void*) == 8 ? "8664" : "wx86", entryName);
     property(out, "mode", Bytes{0x10, 0, 0, 0});
     Bytes cases;
     for (int k = 0; k < 7; ++k) cases.insert(cases.end(), {1, 1, 7, 0});

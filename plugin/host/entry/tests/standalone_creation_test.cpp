@@ -171,7 +171,7 @@ TEST(TemplatePropertyList, FixedWidthFieldsAndBothModes) {
     property("name", field("Zedururez"));
     property("catg", field("Tessel"));
     property("vers", {0, 0, 4, 0});
-    property("wx86", {'E', 'N', 'T', 'R', 'Y', 'P', 'O', 'I', 'N', 'T', 0, 0});
+    property(sizeof(void*) == 8 ? "8664" : "wx86", {'E', 'N', 'T', 'R', 'Y', 'P', 'O', 'I', 'N', 'T', 0, 0});
     property("mode", {0x50, 0, 0, 0});
     std::vector<uint8_t> cases;
     for (int k = 0; k < 7; ++k) cases.insert(cases.end(), {1, 1, 7, 0});
