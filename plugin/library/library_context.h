@@ -15,6 +15,9 @@ struct LibraryContext {
     SettingsStore* store = nullptr;
     UserPrompts* prompts = nullptr;
     std::string pluginDirectory;  // see pluginDirectory()
+    // Where the modules go when the plug-in's directory cannot be written;
+    // see userDataDirectory(). Empty: no such fallback.
+    std::string userDataDirectory;
     std::string moduleDirectory;  // where the module files lie
     std::string helpDirectory;    // working directory for the help files
     uint32_t moduleCount = 1;     // number of the next new module file

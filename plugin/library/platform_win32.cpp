@@ -1,6 +1,7 @@
 // Where settings and the plug-in's files live on Windows: the registry, and
 // the directory of the plug-in module.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 
@@ -28,6 +29,12 @@ std::string pluginDirectory() {
     std::string s(path, length < MAX_PATH ? length : 0);
     size_t slash = s.find_last_of('\\');
     return slash == std::string::npos ? s : s.substr(0, slash);
+}
+
+std::string userDataDirectory() {
+    char path[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK || !path[0]) return "";
+    return std::string(path) + "\\Tessaline";
 }
 
 }  // namespace tessel

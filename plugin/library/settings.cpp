@@ -1,11 +1,10 @@
 #include "settings.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "byte_order.h"
 #include "library.h"
+#include "module_directory.h"
 
 namespace tessel {
 namespace {
@@ -65,6 +64,10 @@ void StartUp(LibraryContext& context) {
     context.moduleDirectory = context.pluginDirectory;
     context.helpDirectory = context.pluginDirectory;
     auto key = context.store->open(KeyId::Settings);
+    // A plug-in copied into a host's folder by hand starts without settings:
+    // it makes them itself, as the command line does; the directory values
+    // follow below as for any settings that lack them.
+    if (!key && !context.readOnly && context.store->createKeys() >= 0) key = context.store->open(KeyId::Settings);
     if (!key) {
         if (context.prompts) context.prompts->errorBox(kNotInstalledMessage);
         return;
@@ -80,11 +83,7 @@ void StartUp(LibraryContext& context) {
     if (readDirectory(*key, "BaseModuleDirectory", directory)) {
         context.moduleDirectory = directory;
     } else {
-        std::string modules = joinPath(context.pluginDirectory, kModuleSubdirectory);
-        std::error_code ec;
-        if (std::filesystem::is_directory(modules, ec) ||
-            (!context.readOnly && std::filesystem::create_directory(modules, ec)))
-            context.moduleDirectory = modules;
+        context.moduleDirectory = chooseModuleDirectory(context);
         if (!context.readOnly) writeText(*key, "BaseModuleDirectory", context.moduleDirectory);
     }
 

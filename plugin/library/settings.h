@@ -32,9 +32,10 @@ int ReadSetting(LibraryContext& context, const char* name, char* buffer, size_t 
 // Writes text as a string value (with its NUL). 0 written, 1 failed.
 int WriteSetting(LibraryContext& context, const char* name, const char* text);
 
-// Determines moduleDirectory, helpDirectory and moduleCount once; repeats at
-// the next call while the settings key is missing (it then shows the
-// not-installed message each time).
+// Determines moduleDirectory, helpDirectory and moduleCount once. Settings
+// that are missing are created first (not by a read-only context); while
+// they can be neither opened nor created, each call shows the not-installed
+// message and start-up stays undone.
 void StartUp(LibraryContext& context);
 
 // Restores the last state into the dialog's fields and state.settings.

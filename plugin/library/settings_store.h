@@ -65,6 +65,11 @@ std::unique_ptr<SettingsStore> openDefaultSettingsStore();
 // (~/.local/share/tessaline).
 std::string pluginDirectory();
 
+// Tessaline's folder in the user's application data, for the files that
+// cannot lie beside the plug-in: %APPDATA%\Tessaline on Windows, elsewhere
+// $XDG_DATA_HOME/tessaline (~/.local/share/tessaline). Empty when unknown.
+std::string userDataDirectory();
+
 // The separator between a directory and a file name on this platform.
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';

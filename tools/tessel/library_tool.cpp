@@ -55,6 +55,7 @@ LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access) {
     tool.context.store = tool.store.get();
     tool.context.prompts = &tool.prompts;
     tool.context.pluginDirectory = pluginDirectory();
+    tool.context.userDataDirectory = userDataDirectory();
     tool.context.readOnly = !change;
     // A settings file carries the lock beside it, taken before anything is
     // read; the registry's lock lies with the modules, known after start-up.
@@ -65,17 +66,14 @@ LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access) {
         if (change) std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path(), ec);
         if (!lockLibrary(tool, access)) return LibraryOpened::Failed;
     }
+    int created = 0;
     if (change && !tool.store->open(KeyId::Filters)) {
         std::filesystem::create_directories(tool.context.pluginDirectory, ec);
-        int created = tool.store->createKeys();
+        created = tool.store->createKeys();
         if (created < 0) {
             std::fprintf(stderr, "tessel: cannot create the settings: %s\n", tool.store->lastError().c_str());
             return LibraryOpened::Failed;
         }
-        if (created > 0)
-            std::fprintf(stderr, "tessel: created the settings in %s, filters go to %s\n",
-                         tool.store->location().c_str(),
-                         joinPath(tool.context.pluginDirectory, kModuleSubdirectory).c_str());
     }
     if (!tool.store->open(KeyId::Settings)) {
         if (!change && settingsFile.empty()) return LibraryOpened::Missing;
@@ -84,6 +82,10 @@ LibraryOpened openToolLibrary(ToolLibrary& tool, LibraryAccess access) {
     }
     StartUp(tool.context);
     if (!tool.context.startedUp) return LibraryOpened::Failed;
+    // Start-up chose the module folder (beside the plug-in or in the user's data).
+    if (created > 0)
+        std::fprintf(stderr, "tessel: created the settings in %s, filters go to %s\n", tool.store->location().c_str(),
+                     tool.context.moduleDirectory.c_str());
     if (settingsFile.empty() && !lockLibrary(tool, access)) return LibraryOpened::Failed;
     if (change) removeLibraryLeftovers(tool.context);
     return LibraryOpened::Ready;

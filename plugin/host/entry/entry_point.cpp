@@ -53,6 +53,7 @@ int16_t start(FilterRecord& record) {
         plugin.connect();
     }
     if (plugin.library.pluginDirectory.empty()) plugin.library.pluginDirectory = pluginDirectory();
+    if (plugin.library.userDataDirectory.empty()) plugin.library.userDataDirectory = userDataDirectory();
     StartUp(plugin.library);
     beginRunState(plugin.context, record, static_cast<uint32_t>(std::time(nullptr)));
     plugin.ui.fitScale = 32;

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "library.h"
+#include "module_directory.h"
 #include "settings.h"
+#include "settings_file_store.h"
 #include "test_support.h"
 
 namespace tessel {
@@ -38,13 +40,58 @@ TEST_P(SettingsTest, AFreshKeyGetsTheDirectories) {
     EXPECT_EQ(text("BaseModuleDirectory"), modules);
     EXPECT_EQ(text("TessalineDirectory"), dir.path());
     EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(modules)) << "the write probe is removed again";
 }
 
-TEST_P(SettingsTest, WithoutTSModulsTheModulesLieInThePluginDirectory) {
-    writeText(joinPath(dir.path(), "TSModuls"), "a file in the way");
+// Where the modules go when the plug-in's TSModuls cannot be made: the
+// user's data folder, else the plug-in's folder itself.
+TEST_P(SettingsTest, AnUnwritablePluginFolderSendsTheModulesToTheUserData) {
+    struct Case {
+        const char* what;
+        bool userDataBlocked;
+        const char* expected;  // below dir: "userdata/TSModuls" or "" for dir itself
+    };
+    for (const Case& c : {Case{"user data usable", false, "userdata/TSModuls"}, Case{"nothing usable", true, ""}}) {
+        SCOPED_TRACE(c.what);
+        TempDir local;
+        TestStore localStore(GetParam(), local);
+        std::string plugin = local.file("plugin"), userData = local.file("userdata");
+        std::filesystem::create_directory(plugin);
+        writeText(joinPath(plugin, "TSModuls"), "a file in the way");
+        if (c.userDataBlocked) writeText(userData, "a file in the way");
+        LibraryContext start;
+        start.store = &localStore.store();
+        start.prompts = &prompts;
+        start.pluginDirectory = plugin;
+        start.userDataDirectory = userData;
+        StartUp(start);
+        std::string expected = *c.expected ? joinPath(userData, kModuleSubdirectory) : plugin;
+        EXPECT_TRUE(start.startedUp);
+        EXPECT_EQ(start.moduleDirectory, expected);
+        EXPECT_EQ(valueText(valueOf(localStore.store(), KeyId::Settings, "BaseModuleDirectory")), expected);
+        EXPECT_EQ(valueText(valueOf(localStore.store(), KeyId::Settings, "TessalineDirectory")), plugin);
+    }
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+// A folder that exists but refuses new files (a host under Program Files):
+// only the probe's write finds that out.
+TEST_P(SettingsTest, AReadOnlyPluginFolderSendsTheModulesToTheUserData) {
+    std::string plugin = dir.file("plugin"), userData = dir.file("userdata");
+    std::filesystem::create_directories(joinPath(plugin, kModuleSubdirectory));
+    std::filesystem::permissions(joinPath(plugin, kModuleSubdirectory), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    bool writable = directoryIsWritable(joinPath(plugin, kModuleSubdirectory));
+    if (writable) {
+        std::filesystem::permissions(joinPath(plugin, kModuleSubdirectory), std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "permissions do not bind this user (root); the test host's story covers a read-only folder";
+    }
+    context.pluginDirectory = plugin;
+    context.userDataDirectory = userData;
     StartUp(context);
-    EXPECT_EQ(context.moduleDirectory, dir.path());
-    EXPECT_EQ(text("BaseModuleDirectory"), dir.path());
+    std::filesystem::permissions(joinPath(plugin, kModuleSubdirectory), std::filesystem::perms::owner_all);
+    EXPECT_EQ(context.moduleDirectory, joinPath(userData, kModuleSubdirectory));
+    EXPECT_TRUE(std::filesystem::is_directory(context.moduleDirectory));
 }
 
 TEST_P(SettingsTest, StoredValuesWinAndStartUpRunsOnce) {
@@ -88,16 +135,69 @@ TEST_P(SettingsTest, StartUpWritesOnlyWhatIsMissing) {
     }
 }
 
-TEST_P(SettingsTest, AMissingKeyIsReportedAtEveryStart) {
+// A plug-in copied by hand finds no settings: its first start makes them.
+TEST_P(SettingsTest, MissingSettingsAreCreatedAtTheFirstStart) {
     store.removeKeys();
+    StartUp(context);
+    EXPECT_TRUE(context.startedUp);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_NE(store.store().open(KeyId::Filters), nullptr);
+    EXPECT_EQ(text("BaseModuleDirectory"), joinPath(dir.path(), "TSModuls"));
+    EXPECT_EQ(text("TessalineDirectory"), dir.path());
+    EXPECT_EQ(WriteSetting(context, "FilterFileDir", "x"), 0);
+}
+
+// Settings that can be neither opened nor created, and a read-only context
+// (which never creates them), leave start-up undone and say so each time.
+TEST_P(SettingsTest, SettingsThatCannotBeCreatedAreReportedAtEveryStart) {
+    store.removeKeys();
+    LibraryContext reading = context;
+    reading.readOnly = true;
+    StartUp(reading);
+    StartUp(reading);
+    EXPECT_FALSE(reading.startedUp);
+    EXPECT_EQ(reading.moduleDirectory, dir.path());
+    EXPECT_EQ(store.store().open(KeyId::Settings), nullptr);
+    EXPECT_EQ(prompts.errors, (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
+    char buffer[16];
+    EXPECT_EQ(ReadSetting(reading, "FilterFileDir", buffer, sizeof buffer), 1);
+    EXPECT_EQ(WriteSetting(reading, "FilterFileDir", "x"), 1);
+}
+
+// A settings store that refuses everything (a registry without rights, a
+// settings file in a folder that cannot be made).
+class RefusingStore : public SettingsStore {
+public:
+    std::unique_ptr<SettingsKey> open(KeyId) override { return nullptr; }
+    int createKeys() override { return -1; }
+    std::string lastError() const override { return "refused"; }
+    std::string location() const override { return "nowhere"; }
+    std::string realFile() const override { return ""; }
+};
+
+TEST(SettingsStartUp, SettingsThatCannotBeCreatedShowTheNotInstalledMessage) {
+    RefusingStore refusing;
+    ScriptedPrompts prompts;
+    LibraryContext context;
+    context.store = &refusing;
+    context.prompts = &prompts;
     StartUp(context);
     StartUp(context);
     EXPECT_FALSE(context.startedUp);
-    EXPECT_EQ(context.moduleDirectory, dir.path());
     EXPECT_EQ(prompts.errors, (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
-    char buffer[16];
-    EXPECT_EQ(ReadSetting(context, "FilterFileDir", buffer, sizeof buffer), 1);
-    EXPECT_EQ(WriteSetting(context, "FilterFileDir", "x"), 1);
+
+    // A damaged settings file is never replaced by fresh settings.
+    TempDir dir;
+    std::string path = dir.file("settings.reg");
+    writeText(path, "not a settings file\n");
+    FileSettingsStore damaged(path);
+    context.store = &damaged;
+    context.pluginDirectory = dir.path();
+    StartUp(context);
+    EXPECT_FALSE(context.startedUp);
+    EXPECT_EQ(prompts.errors.size(), 3u);
+    std::vector<uint8_t> kept = readBytes(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "not a settings file\n");
 }
 
 TEST_P(SettingsTest, ReadAndWriteSetting) {
