@@ -34,12 +34,44 @@ constexpr const char* kLicenseFile = "license.txt";
 constexpr size_t kMaxLicenseBytes = 1 << 20;  // far more than any licence; the whole text is shown
 constexpr size_t kOldValueBytes = 255;
 
+bool fileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A plug-in copied into a host's folder by hand makes the settings at its
+// first start and records its own folder as TessalineDirectory. That folder
+// holds the plug-in but not the list of installed files setup leaves in
+// every install folder: it is a host folder, not an install folder.
+bool isHandCopiedPluginFolder(const std::string& folder) {
+    return fileExists(joinWindowsPath(folder, kPluginFileName)) &&
+           !fileExists(joinWindowsPath(folder, kInstalledFilesList));
+}
+
+// The hand-copied plug-in's folder goes into the first free host folder
+// field (unless a field names it already), so that setup renews the copy.
+void offerHostFolder(InstallSettings& s, const std::string& folder) {
+    for (const std::string& host : s.hostDirs)
+        if (lstrcmpiA(host.c_str(), folder.c_str()) == 0) return;
+    for (std::string& host : s.hostDirs)
+        if (host.empty()) {
+            host = folder;
+            return;
+        }
+}
+
 // Step 2: the settings of an earlier installation, each taken only when it
-// is a string that fits.
+// is a string that fits. The module folder and the library stay as they
+// are, whoever made them; the install folder only when setup made it.
 void takeOldSettings(const RegistryKey& key, InstallSettings& s) {
-    std::string text;
+    std::string text, pluginFolder;
     if (key.readString("BaseModuleDirectory", kOldValueBytes, text)) s.filtersDir = text;
-    if (key.readString("TessalineDirectory", kOldValueBytes, text)) s.installDir = text;
+    if (key.readString("TessalineDirectory", kOldValueBytes, text)) {
+        if (isHandCopiedPluginFolder(text))
+            pluginFolder = text;
+        else
+            s.installDir = text;
+    }
     for (int n = 1; n <= 4; ++n) {
         if (!key.readString("ApplicationDirectory" + std::to_string(n), kOldValueBytes, text)) continue;
         s.hostDirs[n - 1] = text;
@@ -47,6 +79,7 @@ void takeOldSettings(const RegistryKey& key, InstallSettings& s) {
         if (key.readString(pluginKindValue(n), kOldValueBytes, kind) && parsePluginKind(kind))
             s.earlierKinds.emplace_back(text, *parsePluginKind(kind));
     }
+    if (!pluginFolder.empty()) offerHostFolder(s, pluginFolder);
 }
 
 // ---- copies

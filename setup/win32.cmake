@@ -23,7 +23,7 @@ endif()
 # Wine prefix and open windows, so they take turns with the other window tests.
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(scenarios first_install over_earlier license_no install_cancel old_copy_no missing_package no_samples failed_copy
+  set(scenarios first_install over_earlier over_first_start license_no install_cancel old_copy_no missing_package no_samples failed_copy
       damaged_package browse uninstall)
   # The choice of plug-in kind needs the distribution with both plug-ins:
   # the 32-bit build's, whose setup is the one shipped.

@@ -222,6 +222,42 @@ def over_earlier(story):
     check_samples_installed(story, old_filters, library, skipped={"Swirl", "Ripple"})
 
 
+def over_first_start(story):
+    """A plug-in copied by hand into a fresh host folder makes the settings
+    at its first start, and the user writes and stores a filter with it;
+    setup then keeps that module folder and the filter, installs the samples
+    beside it and renews the plug-in in its folder."""
+    host, inst = story.work / "host", story.work / "Tessel"
+    modules = host / "TSModuls"
+    host.mkdir()
+    shutil.copy(story.dist / "tessel.8bf", host / "tessel.8bf")
+    stories = Path(__file__).resolve().parents[2] / "tools" / "testhost" / "stories" / "tessel"
+    done = story.wine(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(story.work / "invert.png"),
+                      "--script", str(stories / "write_first_filter.tst"), "--failure-shot",
+                      str(story.work / "first_start_failure.png"), check=False)
+    expect(done.returncode == 0, f"the hand-copied plug-in stores a filter: {done.stdout}{done.stderr}")
+    made = string_values(story.key(SETTINGS_KEY)[1])
+    expect(made.get("BaseModuleDirectory") == story.win(modules), f"the plug-in's module folder: {made}")
+    expect(made.get("TessalineDirectory") == story.win(host), f"the plug-in's folder: {made}")
+    own = string_values(story.key(FILTERS_KEY)[1]).get("Invert")
+    expect(own is not None and (modules / own).is_file(), "the stored filter and its module file")
+    own_bytes = (modules / own).read_bytes()
+
+    story.play("setup.exe", "over_first_start.tst", 0, MODULES=story.win(modules), HOST=story.win(host),
+               INSTALL=story.win(inst))
+    values = string_values(story.key(SETTINGS_KEY)[1])
+    expect(values.get("BaseModuleDirectory") == story.win(modules), "setup keeps the plug-in's module folder")
+    expect(values.get("TessalineDirectory") == story.win(inst), "the install folder is the one the user named")
+    expect(values.get("ApplicationDirectory1") == story.win(host), "the plug-in's folder is a host folder")
+    library = story.key(FILTERS_KEY)[1]
+    expect(string_values(library).get("Invert") == own, "the user's filter stays in the library")
+    expect((modules / own).read_bytes() == own_bytes, "the user's module file is untouched")
+    check_samples_installed(story, modules, library)
+    expect(filecmp.cmp(story.dist / "tessel.8bf", host / "tessel.8bf", shallow=False), "the host folder's plug-in")
+    expect((inst / "readme.txt").exists() and not (host / "readme.txt").exists(),
+           "the distribution went into the install folder, not the host folder")
+
+
 def nothing_written(story):
     expect(story.key(SETTINGS_KEY) is None, "no settings key")
     expect(not (story.work / "Tessel").exists(), "no install folder")
@@ -414,8 +450,9 @@ def kinds_32bit_windows(story):
 
 
 WINDOWS64 = {"kinds_two_hosts", "kinds_override", "kinds_over_other"}
-SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, license_no, install_cancel, old_copy_no,
-                                     missing_package, no_samples, failed_copy, damaged_package, browse, uninstall,
+SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, over_first_start, license_no, install_cancel,
+                                     old_copy_no, missing_package, no_samples, failed_copy, damaged_package, browse,
+                                     uninstall,
                                      kinds_two_hosts, kinds_override, kinds_over_other, kinds_32bit_windows)}
 
 
