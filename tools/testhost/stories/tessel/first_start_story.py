@@ -5,10 +5,14 @@ the library names the filter's module file where it was expected, and the
 picture equals `tessel run` of that module. With --read-only the plug-in's
 folder refuses new files, and the modules go to the user's application data.
 HKCU\\Software\\Dravik is cleared before and after (the ctest entries share
-setup's lock on it).
+setup's lock on it). With --fresh-prefix the story runs in a Wine prefix
+made for it in DIR (win32 or win64), as on a machine where nothing was ever
+installed; --host may be any host that takes the test host's arguments (the
+driver of the third-party host does).
 
-Usage: first_start_story.py [--read-only] --wine WINE --tessel TESSEL.EXE
-         --host TESTHOST.EXE --plugin TESSEL.8BF --probe REGISTRY_PROBE.EXE
+Usage: first_start_story.py [--read-only] [--fresh-prefix win32|win64]
+         --wine WINE --tessel TESSEL.EXE
+         --host HOST.EXE --plugin TESSEL.8BF --probe REGISTRY_PROBE.EXE
          --work DIR --image IN.png --script STORY.tst
 Exit status 77 (skipped) when the folder cannot be made read-only here.
 """
@@ -31,6 +35,30 @@ class Prefix:
         self.wine_program = wine
         # The registry and the plug-in's own folder, not a settings file.
         self.env = {k: v for k, v in os.environ.items() if k not in ("TESSALINE_SETTINGS", "TESSALINE_HOME")}
+        self.fresh = False
+
+    def make_fresh(self, folder, arch):
+        """A new prefix of its own in `folder`, prepared as tools/run-tests.sh
+        prepares the shared ones; its server runs with no pipes of ours, so
+        that no Wine process outlives a run holding its output open."""
+        shutil.rmtree(folder, ignore_errors=True)
+        # cmake/wine64.sh takes its prefix from TESSEL_WINEPREFIX64.
+        self.env.update(WINEPREFIX=str(folder), TESSEL_WINEPREFIX64=str(folder), WINEARCH=arch)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        subprocess.run(["wineserver", "-p"], **quiet)
+        subprocess.run(["wineboot", "--init"], **quiet)
+        self.fresh = True
+        self.run("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        self.run("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
+                 "/f")
+        fonts = folder / "drive_c" / "windows" / "Fonts"
+        marlett = Path("/usr/share/wine/fonts/marlett.ttf")
+        if fonts.is_dir() and marlett.exists():
+            shutil.copy(marlett, fonts)
+
+    def end(self):
+        if self.fresh:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
 
     def run(self, *command, check=True):
         done = subprocess.run([self.wine_program, *command], env=self.env, capture_output=True, text=True,
@@ -96,6 +124,7 @@ def main():
     for name in ("--wine", "--tessel", "--host", "--plugin", "--probe", "--work", "--image", "--script"):
         p.add_argument(name, required=True)
     p.add_argument("--read-only", action="store_true")
+    p.add_argument("--fresh-prefix", choices=("win32", "win64"))
     args = p.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
@@ -109,6 +138,8 @@ def main():
     shutil.copy(args.plugin, folder / "tessel.8bf")
 
     prefix = Prefix(args.wine)
+    if args.fresh_prefix:
+        prefix.make_fresh(work / "prefix", args.fresh_prefix)
     app_data = prefix.run("cmd", "/c", "echo %APPDATA%").stdout.strip()
     expect(app_data and "%" not in app_data, f"the prefix's application data folder: {app_data!r}")
     user_data = prefix.unix_path(app_data + "\\Tessaline")
@@ -150,6 +181,7 @@ def main():
         prefix.clear_registry()
         shutil.rmtree(user_data, ignore_errors=True)
         make_writable(folder)
+        prefix.end()
 
 
 if __name__ == "__main__":
