@@ -1,17 +1,18 @@
 // Our own declarations of the filter-module host interface: the FilterRecord
-// and the records and callbacks the plug-in uses. Hosts lay these records out
-// with 4-byte packing: on a 32-bit build that is natural alignment, on a
-// 64-bit build an 8-byte pointer may sit at any multiple of 4. Every offset
-// is pinned below, in both bitnesses, so a wrong field cannot move anything
-// silently.
+// and the records and callbacks the plug-in uses. On a 32-bit build every
+// record has natural alignment. On a 64-bit build hosts pack the FilterRecord
+// to 4 bytes (an 8-byte pointer may sit at any multiple of 4), while the
+// pixel map, the pixel mask and the colour services record keep natural
+// alignment: that is how a host built on the vendor's headers reads them
+// (with those three packed too, its preview stays blank and its colour
+// picker never opens). Every offset is pinned below, in both bitnesses, so a
+// wrong field cannot move anything silently.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace tessel {
-
-#pragma pack(push, 4)
 
 struct Point {
     int16_t v;  // row
@@ -94,6 +95,7 @@ using DisplayPixelsProc = OSErr (*)(const PSPixelMap* source, const VRect* srcRe
 using ColorServicesProc = OSErr (*)(ColorServicesInfo* info);
 }
 
+#pragma pack(push, 4)
 struct FilterRecord {
     int32_t serialNumber;
     AbortProc abortProc;
@@ -236,7 +238,7 @@ constexpr int32_t kSimplePSMask = 0;
 
 // The layout is the host's. Each offset is given for 32-bit builds (pointers
 // of 4 bytes, decimal as the interface's tables give them) and for 64-bit ones
-// (pointers of 8 bytes, 4-byte packing; hexadecimal as a debugger shows them:
+// (pointers of 8 bytes; the FilterRecord's in hexadecimal as a debugger shows them:
 // abortProc 0x4, progressProc 0xC, hostProc 0x94, platformData 0xD8 and
 // advanceState 0x118 are where a host built on the vendor's headers has them).
 constexpr size_t at(size_t narrow, size_t wide) { return sizeof(void*) == 4 ? narrow : wide; }
@@ -244,26 +246,26 @@ constexpr size_t at(size_t narrow, size_t wide) { return sizeof(void*) == 4 ? na
 static_assert(sizeof(Point) == 4 && sizeof(Rect) == 8 && sizeof(VRect) == 16 && sizeof(RGBColor) == 6);
 static_assert(sizeof(PlatformData) == 4);
 
-static_assert(sizeof(PSPixelMask) == at(20, 28));
+static_assert(sizeof(PSPixelMask) == at(20, 32));
 static_assert(offsetof(PSPixelMask, maskData) == at(4, 8) && offsetof(PSPixelMask, rowBytes) == at(8, 16) &&
               offsetof(PSPixelMask, colBytes) == at(12, 20) && offsetof(PSPixelMask, maskDescription) == at(16, 24));
 
-static_assert(sizeof(PSPixelMap) == at(56, 68));
+static_assert(sizeof(PSPixelMap) == at(56, 72));
 static_assert(offsetof(PSPixelMap, bounds) == 4 && offsetof(PSPixelMap, imageMode) == 20 &&
               offsetof(PSPixelMap, rowBytes) == 24 && offsetof(PSPixelMap, colBytes) == 28 &&
-              offsetof(PSPixelMap, planeBytes) == 32 && offsetof(PSPixelMap, baseAddr) == 36 &&
-              offsetof(PSPixelMap, mat) == at(40, 44) && offsetof(PSPixelMap, masks) == at(44, 52) &&
-              offsetof(PSPixelMap, maskPhaseRow) == at(48, 60) && offsetof(PSPixelMap, maskPhaseCol) == at(52, 64));
+              offsetof(PSPixelMap, planeBytes) == 32 && offsetof(PSPixelMap, baseAddr) == at(36, 40) &&
+              offsetof(PSPixelMap, mat) == at(40, 48) && offsetof(PSPixelMap, masks) == at(44, 56) &&
+              offsetof(PSPixelMap, maskPhaseRow) == at(48, 64) && offsetof(PSPixelMap, maskPhaseCol) == at(52, 68));
 
-static_assert(sizeof(ColorServicesInfo) == at(36, 52));
+static_assert(sizeof(ColorServicesInfo) == at(36, 56));
 static_assert(offsetof(ColorServicesInfo, selector) == 4 && offsetof(ColorServicesInfo, sourceSpace) == 6 &&
               offsetof(ColorServicesInfo, resultSpace) == 8 && offsetof(ColorServicesInfo, resultGamutBit) == 10 &&
               offsetof(ColorServicesInfo, resultInGamut) == 11 &&
-              offsetof(ColorServicesInfo, reservedSourceSpaceInfo) == 12 &&
-              offsetof(ColorServicesInfo, reservedResultSpaceInfo) == at(16, 20) &&
-              offsetof(ColorServicesInfo, colorComponents) == at(20, 28) &&
-              offsetof(ColorServicesInfo, reserved) == at(28, 36) &&
-              offsetof(ColorServicesInfo, selectorParameter) == at(32, 44));
+              offsetof(ColorServicesInfo, reservedSourceSpaceInfo) == at(12, 16) &&
+              offsetof(ColorServicesInfo, reservedResultSpaceInfo) == at(16, 24) &&
+              offsetof(ColorServicesInfo, colorComponents) == at(20, 32) &&
+              offsetof(ColorServicesInfo, reserved) == at(28, 40) &&
+              offsetof(ColorServicesInfo, selectorParameter) == at(32, 48));
 
 static_assert(sizeof(FilterRecord) == at(452, 560));
 static_assert(offsetof(FilterRecord, serialNumber) == at(0, 0x0));

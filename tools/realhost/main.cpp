@@ -99,15 +99,12 @@ void noteProgress(unsigned int done, unsigned int total) {
     HostServices::instance().noteProgress(static_cast<int32_t>(done), static_cast<int32_t>(total));
 }
 
-// pspiHost's colour picker: the colour arrives and leaves as 0x00BBGGRR.
+// pspiHost's colour picker: its answer is 0x00RRGGBB. The colour it hands
+// over is not the one the plug-in asked with, so no request colour is kept.
 bool pickColour(unsigned int& colour) {
-    testhost::PickerRequest request;
-    request.components[0] = static_cast<int16_t>(colour & 0xFF);
-    request.components[1] = static_cast<int16_t>((colour >> 8) & 0xFF);
-    request.components[2] = static_cast<int16_t>((colour >> 16) & 0xFF);
     uint8_t rgb[3] = {};
-    if (!HostServices::instance().pickColour(request, rgb)) return false;
-    colour = unsigned(rgb[0]) | unsigned(rgb[1]) << 8 | unsigned(rgb[2]) << 16;
+    if (!HostServices::instance().pickColour(testhost::PickerRequest{}, rgb)) return false;
+    colour = unsigned(rgb[0]) << 16 | unsigned(rgb[1]) << 8 | unsigned(rgb[2]);
     return true;
 }
 

@@ -64,7 +64,7 @@ TEST(ChooseColour, AsksTheHostInRgbFromTheCurrentColour) {
     record.colorServices = pickBlue;
     EXPECT_EQ(chooseColour(record, 0x00336699), 0x00FF0000u) << "pure blue";
     // The record's size as hosts lay it out: its pointers widen in 64-bit.
-    EXPECT_EQ(asked.infoSize, sizeof(void*) == 4 ? 36 : 52);  // the record packed to 4 bytes
+    EXPECT_EQ(asked.infoSize, sizeof(void*) == 4 ? 36 : 56);
     EXPECT_EQ(asked.selector, plugIncolorServicesChooseColor);
     EXPECT_EQ(asked.sourceSpace, 0);
     EXPECT_EQ(asked.resultSpace, 0);

@@ -9,7 +9,7 @@ and settings, one after the other.
 Usage: run_realhost_story.py --wine WINE --tessel TESSEL.EXE --driver PSPIDRIVER.EXE
          --plugin TESSEL.8BF --work DIR (--image IN.png | --make-image WIDTHxHEIGHT)
          (--run "PLUGIN STORY.tst [DRIVER-OPTIONS]"... | --enumerate "MENU|MENU...")
-         [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]...
+         [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]... [--counts NAME=COLOURS,COORDINATES]...
          [--standalone "OUT.8bf FILTER [STANDALONE-OPTIONS]"]...
          [--compare "FILE RUN-OPTIONS"]... [--rect T,L,B,R] [--mask MASK.png | --make-mask]
          [--expect-unchanged] [--expect-output "TEXT"]... [--clear-key "GROUP\\NAME"]...
@@ -39,7 +39,7 @@ TESSEL_STORIES = here.parents[1] / "testhost" / "stories" / "tessel"
 sys.path.insert(0, str(TESSEL_STORIES))
 sys.path.insert(0, str(here.parents[1] / "tessel" / "tests" / "run"))
 from png_files import read_png, write_png  # noqa: E402
-from run_story import module_file, run, same_pixels, set_slot  # noqa: E402
+from run_story import module_file, run, same_pixels, set_counts, set_slot  # noqa: E402
 
 
 def make_image(path, size):
@@ -91,6 +91,7 @@ def main():
     p.add_argument("--check", action="append", default=[])
     p.add_argument("--filter", action="append", default=[])
     p.add_argument("--slot", action="append", default=[])
+    p.add_argument("--counts", action="append", default=[])
     p.add_argument("--standalone", action="append", default=[])
     p.add_argument("--compare", action="append", default=[])
     p.add_argument("--rect")
@@ -122,6 +123,10 @@ def main():
         k, fields = rest.split("=", 1)
         label, enabled, lo, hi = fields.rsplit(",", 3)
         set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
+    for entry in args.counts:
+        name, counts = entry.split("=", 1)
+        colours, coordinates = counts.split(",")
+        set_counts(module_file(work, name), int(colours), int(coordinates))
     for entry in args.standalone:
         out, filter_file, *options = shlex.split(entry)
         run([args.wine, args.tessel, "standalone", filter_file, str(work / out)] + options, env, f"standalone {out}")
@@ -168,10 +173,6 @@ def main():
         if line not in done.stdout.splitlines():
             sys.exit(f"the driver did not print {line!r}")
 
-    for check in args.check:
-        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
-        run([sys.executable, str(TESSEL_STORIES / words[0])] + words[1:], env, check)
-
     if args.expect_unchanged:
         same_pixels(out, image)
         print(f"{out}: the picture as it went in")
@@ -192,6 +193,10 @@ def main():
     if args.compare:
         same_pixels(out, before)
         print(f"{out}: the same pixels as `tessel run` of " + " then ".join(args.compare))
+    # After the comparisons: a check may look at the pictures they made.
+    for check in args.check:
+        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
+        run([sys.executable, str(TESSEL_STORIES / words[0])] + words[1:], env, check)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 """Checks a screenshot of the preview against the picture it shows.
 
-check_preview.py SHOT IMAGE STEP SX,SY IX,IY COUNT [--controls V]
+check_preview.py SHOT IMAGE STEP SX,SY IX,IY COUNT [--controls V] [--red-blue]
   COUNT x COUNT preview pixels from (SX, SY) of SHOT must be IMAGE's pixels
   from (IX, IY) on, every STEP-th one (the preview at 1:STEP); with
-  --controls V as controls.tss makes them with slider 1 at V and the rest at 0.
+  --controls V as controls.tss makes them with slider 1 at V and the rest at 0;
+  with --red-blue as a host shows them that draws the first plane as blue and
+  the third as red (pspiHost's displayPixels does).
 check_preview.py SHOT --red
   the preview holds pure red (the "Time Limit Exceeded" text).
 check_preview.py SHOT --marker X,Y
@@ -37,13 +39,17 @@ def main():
     sx, sy = map(int, sys.argv[4].split(","))
     ix, iy = map(int, sys.argv[5].split(","))
     count = int(sys.argv[6])
-    slider = int(sys.argv[8]) if len(sys.argv) > 8 and sys.argv[7] == "--controls" else None
+    options = sys.argv[7:]
+    slider = int(options[options.index("--controls") + 1]) if "--controls" in options else None
+    red_blue = "--red-blue" in options
     wrong = 0
     for y in range(count):
         for x in range(count):
             want = at(image, image_planes, ix + step * x, iy + step * y)
             if slider is not None:
                 want = controls(want, slider)
+            if red_blue:
+                want = want[::-1]
             got = at(rows, planes, sx + x, sy + y)
             if got != want:
                 wrong += 1
