@@ -39,7 +39,7 @@ TESSEL_STORIES = here.parents[1] / "testhost" / "stories" / "tessel"
 sys.path.insert(0, str(TESSEL_STORIES))
 sys.path.insert(0, str(here.parents[1] / "tessel" / "tests" / "run"))
 from png_files import read_png, write_png  # noqa: E402
-from run_story import module_file, run, same_pixels, set_counts, set_slot  # noqa: E402
+from run_story import run, same_pixels, store_filters  # noqa: E402
 
 
 def make_image(path, size):
@@ -115,18 +115,7 @@ def main():
         args.mask = str(work / "mask.png")
         make_mask(args.mask, image)
 
-    for entry in args.filter:
-        name, source = entry.split("=", 1)
-        run([args.wine, args.tessel, "library", "add", name, source], env, f"library add {name}")
-    for entry in args.slot:
-        name, rest = entry.split(":", 1)
-        k, fields = rest.split("=", 1)
-        label, enabled, lo, hi = fields.rsplit(",", 3)
-        set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
-    for entry in args.counts:
-        name, counts = entry.split("=", 1)
-        colours, coordinates = counts.split(",")
-        set_counts(module_file(work, name), int(colours), int(coordinates))
+    store_filters(args.wine, args.tessel, work, env, args.filter, args.slot, args.counts)
     for entry in args.standalone:
         out, filter_file, *options = shlex.split(entry)
         run([args.wine, args.tessel, "standalone", filter_file, str(work / out)] + options, env, f"standalone {out}")

@@ -82,6 +82,28 @@ def set_selector(path, text):
     path.write_bytes(bytes(data))
 
 
+def store_filters(wine, tessel, work, env, filters, slots=(), counts=(), selectors=()):
+    """Stores each NAME=FILE with `tessel library add`, then writes into the
+    modules what no source can set: control slots (NAME:K=LABEL,ENABLED,LO,HI),
+    colour and coordinate counts (NAME=COLOURS,COORDINATES) and selector texts
+    (NAME=TEXT, entries separated by \\r\\n)."""
+    for entry in filters:
+        name, source = entry.split("=", 1)
+        run([wine, tessel, "library", "add", name, source], env, f"library add {name}")
+    for entry in slots:
+        name, rest = entry.split(":", 1)
+        k, fields = rest.split("=", 1)
+        label, enabled, lo, hi = fields.rsplit(",", 3)
+        set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
+    for entry in counts:
+        name, numbers = entry.split("=", 1)
+        colours, coordinates = numbers.split(",")
+        set_counts(module_file(work, name), int(colours), int(coordinates))
+    for entry in selectors:
+        name, text = entry.split("=", 1)
+        set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
+
+
 def same_pixels(got_path, want_path):
     got, want = read_png(got_path), read_png(want_path)
     if got[:3] != want[:3]:
@@ -123,21 +145,7 @@ def main():
     work.mkdir(parents=True)
     env = dict(os.environ, TESSALINE_SETTINGS=str(work / "settings.reg"), TESSALINE_HOME=str(work / "home"))
 
-    for entry in args.filter:
-        name, source = entry.split("=", 1)
-        run([args.wine, args.tessel, "library", "add", name, source], env, f"library add {name}")
-    for entry in args.slot:
-        name, rest = entry.split(":", 1)
-        k, fields = rest.split("=", 1)
-        label, enabled, lo, hi = fields.rsplit(",", 3)
-        set_slot(module_file(work, name), int(k), label, int(enabled), int(lo), int(hi))
-    for entry in args.counts:
-        name, counts = entry.split("=", 1)
-        colours, coordinates = counts.split(",")
-        set_counts(module_file(work, name), int(colours), int(coordinates))
-    for entry in args.selector:
-        name, text = entry.split("=", 1)
-        set_selector(module_file(work, name), text.replace("\\r\\n", "\r\n"))
+    store_filters(args.wine, args.tessel, work, env, args.filter, args.slot, args.counts, args.selector)
 
     for entry in args.copy:
         path, _, name = entry.partition("=")
