@@ -22,6 +22,12 @@ constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
                                       bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty));
 
+// A non-empty output band whose input or output buffer the host left out.
+bool bandMissing(const FilterRecord& rec) {
+    const Rect& out = rec.outRect;
+    return out.bottom > out.top && out.right > out.left && (!rec.inData || !rec.outData);
+}
+
 int16_t clip(int32_t v, int32_t lo, int32_t hi) {
     return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v);
 }
@@ -97,8 +103,23 @@ int RunSession::runBands(int kind) {
             return 0;
         }
         setBandRects(run_.bandLeft, run_.bandTop);
-        advance(host_, context_);
+        if (!advanceBand()) return kRunFaulted;
     }
+}
+
+// A refused band would leave the buffers of the band before in the record,
+// which the run would read and write as if they were this band's.
+bool RunSession::advanceBand() {
+    int result = advance(host_, context_);
+    if (result == 0 && !bandMissing(*host_.record)) return true;
+    reportNoPicture(result);
+    return false;
+}
+
+void RunSession::reportNoPicture(int result) {
+    char text[160];
+    std::snprintf(text, sizeof text, kNoPictureFormat, result);
+    messages_.showError(text);
 }
 
 RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages)
@@ -337,6 +358,10 @@ int RunSession::runBand(bool withHostCallbacks, int kind) {
     const Rect out = rec.outRect;
     const int32_t planes = run_.planes;
     if (out.bottom <= out.top || out.right <= out.left) return 0;  // a band outside the selection
+    if (bandMissing(rec)) {
+        reportNoPicture(0);
+        return kRunFaulted;
+    }
     uint8_t* inRow = static_cast<uint8_t*>(rec.inData) + (out.top - rec.inRect.top) * rec.inRowBytes +
                      (out.left - rec.inRect.left) * planes;
     uint8_t* outRow = static_cast<uint8_t*>(rec.outData);
@@ -421,12 +446,17 @@ int16_t RunSession::apply() {
     run_.bandRows = rows;
     if (rows < height) messages.showWarning(kBandWarningText, kBandWarningTitle);
 
-    if (rec.imageMode != plugInModeRGBColor) return filterBadMode;
+    // Three channels are read and written per pixel: an RGB record of fewer
+    // planes has no picture the filter could run over.
+    if (rec.imageMode != plugInModeRGBColor || rec.planes < 3) return filterBadMode;
 
     int result = 0;
     setBandRects(run_.originX, run_.originY);
     setPlanes();
-    advance(host_, context_);
+    if (!advanceBand()) {
+        clearRects();
+        return kRunFaulted;
+    }
     startInit();
     if (sectionFault.happened) result = kRunFaulted;
 
@@ -437,7 +467,9 @@ int16_t RunSession::apply() {
     if (result == 0) {
         setBandRects(run_.originX, run_.originY);
         setPlanes();
-        advance(host_, context_);
+        if (!advanceBand()) result = kRunFaulted;
+    }
+    if (result == 0) {
         runProgram(kKindInit1);
         if (sectionFault.happened) result = kRunFaulted;
     }

@@ -23,6 +23,9 @@ constexpr char kBandWarningText[] = "The picture is too big to be processed in o
 constexpr char kBandWarningTitle[] = "The functions src and dr,dg,db could possibly not work as desired!";
 constexpr char kStorageFailedText[] = "Cannot initialize put array (internal error)!";
 constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executable (internal error)!";
+// A host without advanceState (result -123), one that refused a band, or one
+// that answered it without its buffers (result 0).
+constexpr char kNoPictureFormat[] = "The host did not hand over the picture (result %d): the filter cannot run.";
 
 // The per-pixel steps for any RunContext, the host thread's or a worker's:
 // the predefined variables a section of kind uses (bit k = slot k) before it
@@ -107,6 +110,10 @@ private:
     void setPlanes();
     void clearRects();
     int runBands(int kind);
+    // advance for the band just set: false, after telling the user, when the
+    // host refused it or left a buffer of a non-empty band out.
+    bool advanceBand();
+    void reportNoPicture(int result);
 
     HostLink host_;
     RunContext& context_;

@@ -1,5 +1,7 @@
 #include "colour_about.h"
 
+#include <commdlg.h>
+
 #include <cstring>
 
 namespace tessel {
@@ -22,6 +24,29 @@ uint32_t chooseColour(const FilterRecord& record, uint32_t colour) {
     record.colorServices(&info);
     auto low = [&](int k) { return static_cast<uint32_t>(info.colorComponents[k]) & 0xFF; };
     return low(0) | low(1) << 8 | low(2) << 16;
+}
+
+namespace {
+
+// The picker's caption: the prompt a host's picker shows, without its leading blank.
+UINT_PTR CALLBACK captionHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return 0;
+    SetWindowTextA(dialog, kPickerPrompt + 1);
+    return TRUE;
+}
+
+}  // namespace
+
+uint32_t chooseSystemColour(HWND owner, uint32_t colour) {
+    static COLORREF customColours[16];  // the dialog's own row of colours, kept while the module is loaded
+    CHOOSECOLORA request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = owner;
+    request.rgbResult = colour & 0x00FFFFFF;
+    request.lpCustColors = customColours;
+    request.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK;
+    request.lpfnHook = captionHook;
+    return ChooseColorA(&request) ? request.rgbResult & 0x00FFFFFF : colour;
 }
 
 void showAbout(HWND owner) { MessageBoxA(owner, kAboutText, kAboutTitle, MB_OK); }

@@ -1,5 +1,6 @@
 // Two small services of the main dialog: a custom colour chosen with the
-// host's own colour picker, and the about box.
+// host's own colour picker (or the system's, when the host has none), and
+// the about box.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,11 @@ constexpr char kPickerPrompt[] = " Tessaline: Select Color";
 // host's result code is not looked at: a host that leaves the components
 // alone on cancel leaves the colour alone.
 uint32_t chooseColour(const FilterRecord& record, uint32_t colour);
+
+// The system's colour dialog, owned by owner and opened on colour
+// (0x00BBGGRR), for hosts without colorServices: the chosen colour, or
+// colour when the user cancels.
+uint32_t chooseSystemColour(HWND owner, uint32_t colour);
 
 void showAbout(HWND owner);
 

@@ -56,7 +56,8 @@ void onColourButton(UiSession& s, int k) {
     }
     if (s.host->record) {
         uint32_t& colour = s.filter->settings.colours[k];
-        colour = chooseColour(*s.host->record, colour);
+        const FilterRecord& record = *s.host->record;
+        colour = record.colorServices ? chooseColour(record, colour) : chooseSystemColour(s.dialog, colour);
     }
     enableRendering(s, true);
     requestRecompute(s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_logic.h"
+#include "gdi_pixels.h"
 #include "preview_pass.h"
 #include "run_driver.h"
 #include "ui_ids.h"
@@ -53,8 +54,15 @@ void fillSurround(HDC dc, const RECT& client, const RECT& view) {
     DeleteObject(all);
 }
 
+// Through the host's displayPixels; a host without one still gets a
+// preview, drawn here.
 void displayOutput(const FilterRecord& rec, HDC dc, int32_t x, int32_t y) {
-    if (!rec.displayPixels) return;
+    if (!rec.displayPixels) {
+        drawPixelsWithGdi(dc, static_cast<const uint8_t*>(rec.outData), rec.outRowBytes,
+                          rec.outHiPlane - rec.outLoPlane + 1, rec.outRect.right - rec.outRect.left,
+                          rec.outRect.bottom - rec.outRect.top, x, y);
+        return;
+    }
     PSPixelMap map{};
     map.version = 1;
     map.bounds = VRect{rec.outRect.top, rec.outRect.left, rec.outRect.bottom, rec.outRect.right};
@@ -234,7 +242,8 @@ void redrawColourButton(const UiSession& s, int k) {
 bool pickColour(UiSession& s, int32_t cx, int32_t cy) {
     const FilterRecord* rec = s.host->record;
     int k = s.preview.pickColour;
-    if (!rec || !rec->inData || k < 0 || k >= kShownColours) return false;
+    // Three channels are read from the pixel: a picture of fewer planes has no colour to pick.
+    if (!rec || !rec->inData || rec->planes < 3 || k < 0 || k >= kShownColours) return false;
     int sc = s.context->previewScale;
     int32_t px = cx + s.preview.scrollX - s.preview.offsetX;
     int32_t py = cy + s.preview.scrollY - s.preview.offsetY;

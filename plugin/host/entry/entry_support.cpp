@@ -8,9 +8,13 @@ int32_t preparedMark[4];
 
 }  // namespace
 
+// A handle that names no window (a host that fills platformData with
+// something else) would make every dialog fail to open: owned by none, they
+// open over the desktop instead.
 HWND hostWindow(const FilterRecord& record) {
     const auto* platform = static_cast<const PlatformData*>(record.platformData);
-    return platform ? reinterpret_cast<HWND>(static_cast<intptr_t>(platform->hwnd)) : nullptr;
+    HWND window = platform ? reinterpret_cast<HWND>(static_cast<intptr_t>(platform->hwnd)) : nullptr;
+    return window && IsWindow(window) ? window : nullptr;
 }
 
 void markPrepared(intptr_t* data) {

@@ -12,7 +12,7 @@ namespace tessel {
 
 enum Selector : int16_t { kAbout = 0, kParameters = 1, kPrepare = 2, kStart = 3, kContinue = 4, kFinish = 5 };
 
-// The first word of platformData, or none.
+// The first word of platformData when it names a window, or none.
 HWND hostWindow(const FilterRecord& record);
 
 // Selector 2: a non-zero mark in the host's data word when it is still 0.
