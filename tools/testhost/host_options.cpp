@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host_profiles.h"
+
 namespace tessel::testhost {
 
 const char* const kHostUsage =
@@ -29,6 +31,7 @@ const char* const kHostUsage =
     "  --program EXE        start a program of its own (an installer) and play the\n"
     "                       story against its windows; ARGUMENTS after -- go to it\n"
     "  --expect-exit N      the program's expected exit status, default 0\n"
+    "  --profile NAME       play the host of that profile (below), default default\n"
     "Exit status: 0 success, 1 a failed story or an unexpected result, 2 bad usage or input.\n";
 
 namespace {
@@ -97,6 +100,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options, bool& help, s
                 return false;
             }
             options.expectExit = static_cast<int32_t>(n);
+        } else if (arg == "--profile") {
+            if (!findHostProfile(v)) {
+                error = std::string("unknown profile ") + v + "\n" + hostProfileHelp();
+                return false;
+            }
+            options.profile = v;
         } else if (arg == "--script") {
             options.script = v;
         } else if (arg == "--failure-shot") {

@@ -29,6 +29,7 @@ struct HostOptions {
     std::string program;  // --program: a program's own windows instead of a plug-in's
     std::vector<std::string> programArguments;
     int32_t expectExit = 0;
+    std::string profile = "default";  // --profile: which host the record plays (host_profiles.h)
 };
 
 // False with a message for bad usage; help is set for --help.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host_options.h"
+#include "host_profiles.h"
 #include "host_services.h"
 #include "host_window.h"
 #include "image_files.h"
@@ -159,7 +160,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     if (help) {
-        std::printf("%s", kHostUsage);
+        std::printf("%s%s", kHostUsage, hostProfileHelp().c_str());
         return 0;
     }
     if (!options.program.empty()) {
@@ -252,6 +253,10 @@ int run(int argc, char** argv) {
     }
     // Window handles keep their meaning in 32 bits, also on 64-bit Windows.
     record.platformData->hwnd = static_cast<int32_t>(reinterpret_cast<intptr_t>(window));
+    const HostProfile& profile = *findHostProfile(options.profile);
+    applyHostProfile(profile, record, record.platformData->hwnd);
+    const std::vector<int16_t> selectors = profileSelectors(profile, options.selectors);
+    if (profile.name != std::string("default")) std::printf("profile: %s\n", profile.name);
 
     if (!inputSync().installOnThisThread()) {
         std::fprintf(stderr, "testhost: cannot watch the host thread's queue\n");
@@ -265,7 +270,7 @@ int run(int argc, char** argv) {
     intptr_t data = 0;
     int16_t startResult = 0;
     bool started = false;
-    for (int16_t selector : options.selectors) {
+    for (int16_t selector : selectors) {
         int calls = 0;
         do {
             if (selector == filterSelectorContinue && calls > 0) record.advanceState();
