@@ -341,6 +341,57 @@ TEST(RunDriver, NonRgbImagesAreRefusedBeforeAnySection) {
     EXPECT_EQ(run.output.pixels, image.pixels);
 }
 
+// An RGB record of fewer than three planes has no pixel the filter could
+// read or write: refused as another mode is, before any band is asked for.
+TEST(RunDriver, RgbRecordsOfFewerThanThreePlanesAreRefused) {
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 1;");
+    for (int32_t planes : {1, 2}) {
+        TestImage image = gradientImage(3, 2, planes);
+        HostRun run = runFilterOn(filter, image, HostSetup{});
+        EXPECT_EQ(run.result, filterBadMode) << planes << " planes";
+        EXPECT_EQ(run.advances, 0) << planes << " planes";
+        EXPECT_EQ(run.output.pixels, image.pixels) << planes << " planes";
+    }
+}
+
+// A band the host does not deliver stops the run with a message that names
+// the host's result, instead of reading and writing the buffers of no band
+// (or of the band before): no advanceState at all, a first band refused,
+// and a refusal in the middle of the main pass.
+TEST(RunDriver, ABandTheHostDoesNotDeliverStopsTheRunWithAMessage) {
+    struct Case {
+        const char* what;
+        bool withoutAdvanceState;
+        int32_t refuseAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no advanceState", true, -1, "The host did not hand over the picture (result -123): the filter cannot run."},
+        {"first band refused", false, 0, "The host did not hand over the picture (result -1): the filter cannot run."},
+        {"third band refused", false, 2, "The host did not hand over the picture (result -1): the filter cannot run."},
+    };
+    FilterState& filter = freshFilter();
+    compileInto(filter, "R = 7; G = 8; B = 9;");
+    for (const Case& c : cases) {
+        HostSetup setup;
+        setup.withoutAdvanceState = c.withoutAdvanceState;
+        setup.refuseAfterAdvances = c.refuseAfter;
+        setup.maxSpace = (2 * 3 + 2) * (4 + 4);  // one row a band
+        TestImage image = gradientImage(4, 4, 3);
+        HostRun run = runFilterOn(filter, image, setup);
+        EXPECT_EQ(run.result, kRunFaulted) << c.what;
+        ASSERT_EQ(run.errors.size(), 1u) << c.what;
+        EXPECT_EQ(run.errors[0], c.message) << c.what;
+        if (c.refuseAfter == 2) {  // the bands of init and of the main pass's first row arrived
+            EXPECT_EQ(run.output.at(0, 0)[0], 7) << c.what;
+            EXPECT_EQ(run.output.at(0, 3)[0], image.at(0, 3)[0]) << c.what;
+        } else {
+            EXPECT_EQ(run.output.pixels, image.pixels) << c.what;
+        }
+    }
+}
+
 TEST(RunDriver, PredefinedVariablesFromRunState) {
     FilterState& filter = freshFilter();
     filter.customCoordinates[0] = CoordinatePair{3, 1};

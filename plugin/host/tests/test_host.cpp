@@ -36,6 +36,19 @@ void progressProc(int32_t done, int32_t total) {
     currentRun->progressTotal = total;
 }
 
+AdvanceStateProc servingAdvance = nullptr;
+int32_t advancesSeen = 0;
+FilterRecord* refusingRecord = nullptr;
+
+// The host's advanceState until the setup's count, then a refusal that
+// takes the buffers back.
+OSErr refusingAdvance() {
+    if (++advancesSeen <= currentSetup->refuseAfterAdvances) return servingAdvance();
+    refusingRecord->inData = nullptr;
+    refusingRecord->outData = nullptr;
+    return -1;
+}
+
 class SilentCompile : public CompilerMessageSink {
 public:
     void clearList() override {}
@@ -116,6 +129,13 @@ HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup
     FilterRecord& rec = host.record();
     rec.abortProc = abortProc;
     rec.progressProc = progressProc;
+    if (setup.withoutAdvanceState) rec.advanceState = nullptr;
+    if (setup.refuseAfterAdvances >= 0) {
+        servingAdvance = rec.advanceState;
+        refusingRecord = &rec;
+        advancesSeen = 0;
+        rec.advanceState = refusingAdvance;
+    }
     currentRun = &run;
     currentSetup = &setup;
     aborts = 0;

@@ -45,6 +45,8 @@ struct HostSetup {
     int16_t imageMode = 3;
     int32_t cancelAfterRows = -1;  // abortProc asks to cancel after this many calls
     bool copyBands = false;        // the host copies every band instead of handing over its pictures
+    bool withoutAdvanceState = false;  // a record without the callback
+    int32_t refuseAfterAdvances = -1;  // advanceState answers -1 with no buffers after this many calls
 };
 
 // Compiles source into filter (failing the test on errors).
