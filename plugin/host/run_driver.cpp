@@ -22,17 +22,16 @@ constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
                                       bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty));
 
-// A non-empty output band whose input or output buffer the host left out.
-bool bandMissing(const FilterRecord& rec) {
-    const Rect& out = rec.outRect;
-    return out.bottom > out.top && out.right > out.left && (!rec.inData || !rec.outData);
-}
-
 int16_t clip(int32_t v, int32_t lo, int32_t hi) {
     return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v);
 }
 
 }  // namespace
+
+bool bandMissing(const FilterRecord& rec) {
+    const Rect& out = rec.outRect;
+    return out.bottom > out.top && out.right > out.left && (!rec.inData || !rec.outData);
+}
 
 void RunSession::preparePlan(const uint8_t* code) {
     FilterDefinition& def = filter_.definition;

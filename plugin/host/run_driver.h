@@ -27,6 +27,10 @@ constexpr char kCodeNotRunnableText[] = "Cannot make the filter's code executabl
 // that answered it without its buffers (result 0).
 constexpr char kNoPictureFormat[] = "The host did not hand over the picture (result %d): the filter cannot run.";
 
+// A non-empty output band whose input or output buffer the host left out:
+// nothing may run over it, init's reads of the input included.
+bool bandMissing(const FilterRecord& rec);
+
 // The per-pixel steps for any RunContext, the host thread's or a worker's:
 // the predefined variables a section of kind uses (bit k = slot k) before it
 // runs, and the output pixel from R, G, B, A after a main section.
@@ -76,6 +80,8 @@ public:
     void writePixel();
     // Picks the coordinate point and runs init.
     void startInit();
+    // The error box of a band the host did not deliver, with its result.
+    void reportNoPicture(int result);
 
     // Where a band's rows start in the host's buffers.
     struct BandStart {
@@ -113,7 +119,6 @@ private:
     // advance for the band just set: false, after telling the user, when the
     // host refused it or left a buffer of a non-empty band out.
     bool advanceBand();
-    void reportNoPicture(int result);
 
     HostLink host_;
     RunContext& context_;

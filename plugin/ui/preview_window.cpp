@@ -114,6 +114,11 @@ void runFilterOverView(UiSession& s) {
         deferred.showError(kCodeNotRunnableText);
         return;
     }
+    if (bandMissing(rec)) {  // advanceState said yes and handed over nothing
+        session.reportNoPicture(0);
+        s.preview.filterFaulted = true;
+        return;
+    }
     context.run.planes = rec.planes;
     bool (*inputPending)() = s.standalone ? nullptr : dialogInputPending;
     if (!runPreviewPass(session, context, *s.filter, inputPending)) s.preview.filterFaulted = true;
