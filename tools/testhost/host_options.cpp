@@ -31,7 +31,7 @@ const char* const kHostUsage =
     "  --program EXE        start a program of its own (an installer) and play the\n"
     "                       story against its windows; ARGUMENTS after -- go to it\n"
     "  --expect-exit N      the program's expected exit status, default 0\n"
-    "  --profile NAME       play the host of that profile (below), default default\n"
+    "  --profile NAME       play the host of that profile (listed below; default: default)\n"
     "Exit status: 0 success, 1 a failed story or an unexpected result, 2 bad usage or input.\n";
 
 namespace {
