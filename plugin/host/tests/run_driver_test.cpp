@@ -347,7 +347,8 @@ TEST(RunDriver, RgbRecordsOfFewerThanThreePlanesAreRefused) {
     FilterState& filter = freshFilter();
     compileInto(filter, "R = 1;");
     for (int32_t planes : {1, 2}) {
-        TestImage image = gradientImage(3, 2, planes);
+        TestImage image = Image::blank(3, 2, planes);
+        for (size_t k = 0; k < image.pixels.size(); ++k) image.pixels[k] = static_cast<uint8_t>(k * 7);
         HostRun run = runFilterOn(filter, image, HostSetup{});
         EXPECT_EQ(run.result, filterBadMode) << planes << " planes";
         EXPECT_EQ(run.advances, 0) << planes << " planes";
