@@ -26,6 +26,8 @@ const std::vector<HostProfile>& hostProfiles() {
         {"bare", kEveryCallback, 0, ParentWindow::None, false,
          "only advanceState: no displayPixels, colorServices, abortProc, progressProc, platformData"},
         {"nowindow", 0, 0, ParentWindow::None, false, "every callback, a parent window of 0"},
+        {"noadvance", kLeavesAdvanceState, 0, ParentWindow::Host, false,
+         "a broken host: every callback but advanceState"},
     };
     return table;
 }
@@ -51,6 +53,7 @@ void applyHostProfile(const HostProfile& profile, FilterRecord& record, int32_t 
     if (out & kLeavesColorServices) record.colorServices = nullptr;
     if (out & kLeavesAbortProc) record.abortProc = nullptr;
     if (out & kLeavesProgressProc) record.progressProc = nullptr;
+    if (out & kLeavesAdvanceState) record.advanceState = nullptr;
     record.hostSig = profile.hostSig;
     if (out & kLeavesPlatformData)
         record.platformData = nullptr;

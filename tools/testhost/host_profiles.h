@@ -20,6 +20,7 @@ enum LeftOut : uint32_t {
     kLeavesAbortProc = 1u << 2,
     kLeavesProgressProc = 1u << 3,
     kLeavesPlatformData = 1u << 4,  // no platformData at all, so no parent window either
+    kLeavesAdvanceState = 1u << 5,  // a broken host: no band ever arrives
 };
 
 enum class ParentWindow { Host, None };

@@ -273,7 +273,7 @@ int run(int argc, char** argv) {
     for (int16_t selector : selectors) {
         int calls = 0;
         do {
-            if (selector == filterSelectorContinue && calls > 0) record.advanceState();
+            if (selector == filterSelectorContinue && calls > 0 && record.advanceState) record.advanceState();
             int16_t result = kUntouched;
             entry(selector, &record, &data, &result);
             if (result == kUntouched)
