@@ -55,8 +55,9 @@ void fillSurround(HDC dc, const RECT& client, const RECT& view) {
 }
 
 // Through the host's displayPixels; a host without one still gets a
-// preview, drawn here.
+// preview, drawn here. A band without its buffer is not handed on.
 void displayOutput(const FilterRecord& rec, HDC dc, int32_t x, int32_t y) {
+    if (!rec.outData) return;
     if (!rec.displayPixels) {
         drawPixelsWithGdi(dc, static_cast<const uint8_t*>(rec.outData), rec.outRowBytes,
                           rec.outHiPlane - rec.outLoPlane + 1, rec.outRect.right - rec.outRect.left,
