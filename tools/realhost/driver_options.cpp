@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "option_values.h"
+
 namespace tessel::realhost {
+
+using testhost::parseList;
+using testhost::parseNumber;
 
 const char* const kDriverUsage =
     "usage: pspidriver PLUGIN.8bf IN.png [OUT.png] [options]\n"
@@ -26,30 +31,6 @@ const char* const kDriverUsage =
     "  --failure-shot FILE  screenshot of the story's window when the script fails\n"
     "  --finish-timeout MS  how long a plug-in may run on after its story ended\n"
     "Exit status: 0 success, 1 a failed story or an unexpected result, 2 bad usage or input.\n";
-
-namespace {
-
-bool parseNumber(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return *text && *end == 0;
-}
-
-// "a,b,c" with exactly `count` numbers in [lo, hi].
-bool parseList(const char* text, long* values, int count, long lo, long hi) {
-    const char* p = text;
-    for (int k = 0; k < count; ++k) {
-        char* end = nullptr;
-        values[k] = std::strtol(p, &end, 10);
-        if (end == p || values[k] < lo || values[k] > hi) return false;
-        if (k + 1 < count && *end != ',') return false;
-        p = end + (k + 1 < count ? 1 : 0);
-        if (k + 1 == count && *end != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool parseDriverOptions(int argc, char** argv, DriverOptions& options, bool& help, std::string& error) {
     help = false;

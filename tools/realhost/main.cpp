@@ -14,8 +14,7 @@
 #include "input_sync.h"
 #include "pspi_host.h"
 #include "script.h"
-#include "script_runner.h"
-#include "window_capture.h"
+#include "story_thread.h"
 
 namespace tessel::realhost {
 namespace {
@@ -23,48 +22,6 @@ namespace {
 using testhost::HostServices;
 using testhost::inputSync;
 using testhost::Script;
-using testhost::ScriptOutcome;
-using testhost::ScriptRunner;
-
-struct StoryThread {
-    const Script* script = nullptr;
-    const DriverOptions* options = nullptr;
-    HANDLE pluginDone = nullptr;
-};
-
-void saveFailureShot(const DriverOptions& options, HWND window) {
-    if (options.failureShot.empty() || !window) return;
-    Image shot;
-    std::string error;
-    if (!testhost::captureWindow(window, shot, error) || !saveImage(options.failureShot.c_str(), shot, error))
-        std::fprintf(stderr, "pspidriver: no failure screenshot: %s\n", error.c_str());
-}
-
-// A failed story ends the driver at once: the plug-in's modal loop holds the
-// main thread inside pspiHost, and nothing it would do next is worth waiting for.
-[[noreturn]] void failStory(const std::string& message) {
-    std::fprintf(stderr, "pspidriver: %s\n", message.c_str());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 1);
-    ExitProcess(1);
-}
-
-DWORD WINAPI playStory(LPVOID param) {
-    auto* story = static_cast<StoryThread*>(param);
-    ScriptRunner runner(*story->script, story->pluginDone);
-    ScriptOutcome outcome = runner.run();
-    if (!outcome.ok) {
-        saveFailureShot(*story->options, runner.currentWindow());
-        failStory(outcome.message);
-    }
-    if (WaitForSingleObject(story->pluginDone, story->options->finishTimeoutMs) != WAIT_OBJECT_0) {
-        saveFailureShot(*story->options, runner.currentWindow());
-        failStory(story->script->path + ": the plug-in was still running " +
-                  std::to_string(story->options->finishTimeoutMs) + " ms after the story ended");
-    }
-    return 0;
-}
 
 std::wstring wide(const std::string& text) {
     int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
@@ -147,8 +104,8 @@ bool runPlugin(const PspiHost& host, const DriverOptions& options, const PluginR
         std::printf("run %zu: %s not loaded: %d (%s)\n", index + 1, run.plugin.c_str(), result, pspiResultName(result));
     } else {
         HANDLE pluginDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        StoryThread story{script, &options, pluginDone};
-        HANDLE storyThread = script ? CreateThread(nullptr, 0, playStory, &story, 0, nullptr) : nullptr;
+        testhost::StoryThread story{script, "pspidriver", options.failureShot, options.finishTimeoutMs, pluginDone};
+        HANDLE storyThread = script ? testhost::startStory(story) : nullptr;
         result = host.plugInExecute(parent);
         std::printf("run %zu: %s: result %d (%s)\n", index + 1, run.plugin.c_str(), result, pspiResultName(result));
         std::fflush(stdout);

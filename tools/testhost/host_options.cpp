@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host_profiles.h"
+#include "option_values.h"
 
 namespace tessel::testhost {
 
@@ -35,26 +36,6 @@ const char* const kHostUsage =
     "Exit status: 0 success, 1 a failed story or an unexpected result, 2 bad usage or input.\n";
 
 namespace {
-
-bool parseNumber(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return *text && *end == 0;
-}
-
-// "a,b,c" with exactly `count` numbers in [lo, hi].
-bool parseList(const char* text, long* values, int count, long lo, long hi) {
-    const char* p = text;
-    for (int k = 0; k < count; ++k) {
-        char* end = nullptr;
-        values[k] = std::strtol(p, &end, 10);
-        if (end == p || values[k] < lo || values[k] > hi) return false;
-        if (k + 1 < count && *end != ',') return false;
-        p = end + (k + 1 < count ? 1 : 0);
-        if (k + 1 == count && *end != 0) return false;
-    }
-    return true;
-}
 
 bool parseColour(const char* text, uint8_t (&rgb)[3]) {
     long v[3];

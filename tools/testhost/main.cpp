@@ -15,6 +15,7 @@
 #include "menu_entry.h"
 #include "script.h"
 #include "script_runner.h"
+#include "story_thread.h"
 #include "window_capture.h"
 
 namespace tessel::testhost {
@@ -25,48 +26,6 @@ using EntryPoint = void(__cdecl*)(int16_t selector, FilterRecord* record, intptr
 // A value no selector writes: it shows which calls left *result alone.
 constexpr int16_t kUntouched = 0x7A7A;
 constexpr int kMaxContinues = 100000;
-
-struct StoryThread {
-    const Script* script = nullptr;
-    const HostOptions* options = nullptr;
-    HANDLE pluginDone = nullptr;
-};
-
-void saveFailureShot(const HostOptions& options, HWND window) {
-    if (options.failureShot.empty() || !window) return;
-    Image shot;
-    std::string error;
-    if (!captureWindow(window, shot, error) || !saveImage(options.failureShot.c_str(), shot, error))
-        std::fprintf(stderr, "testhost: no failure screenshot: %s\n", error.c_str());
-}
-
-// A failed story ends the host at once: the plug-in's modal loop holds the
-// main thread, and nothing it would do next is worth waiting for. The end
-// runs no module's detach code: under Wine, an ExitProcess from this thread
-// sometimes waited forever for the main thread's loader work.
-[[noreturn]] void failStory(const std::string& message) {
-    std::fprintf(stderr, "testhost: %s\n", message.c_str());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 1);
-    ExitProcess(1);  // not reached: the termination does not return
-}
-
-DWORD WINAPI playStory(LPVOID param) {
-    auto* story = static_cast<StoryThread*>(param);
-    ScriptRunner runner(*story->script, story->pluginDone);
-    ScriptOutcome outcome = runner.run();
-    if (!outcome.ok) {
-        saveFailureShot(*story->options, runner.currentWindow());
-        failStory(outcome.message);
-    }
-    if (WaitForSingleObject(story->pluginDone, story->options->finishTimeoutMs) != WAIT_OBJECT_0) {
-        saveFailureShot(*story->options, runner.currentWindow());
-        failStory(story->script->path + ": the plug-in was still running " +
-                  std::to_string(story->options->finishTimeoutMs) + " ms after the story ended");
-    }
-    return 0;
-}
 
 // Quotes one argument for a Windows command line (the rules CommandLineToArgvW reads).
 std::string quoteArgument(const std::string& arg) {
@@ -100,7 +59,7 @@ int runProgram(const HostOptions& options, const Script& script) {
     }
     CloseHandle(child.hThread);
     auto fail = [&](const std::string& message, HWND window) {
-        saveFailureShot(options, window);
+        saveFailureShot("testhost", options.failureShot, window);
         std::fprintf(stderr, "testhost: %s\n", message.c_str());
         TerminateProcess(child.hProcess, 255);
         CloseHandle(child.hProcess);
@@ -263,9 +222,9 @@ int run(int argc, char** argv) {
         return 2;
     }
     HANDLE pluginDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    StoryThread story{&script, &options, pluginDone};
+    StoryThread story{&script, "testhost", options.failureShot, options.finishTimeoutMs, pluginDone};
     HANDLE storyThread = nullptr;
-    if (!options.script.empty()) storyThread = CreateThread(nullptr, 0, playStory, &story, 0, nullptr);
+    if (!options.script.empty()) storyThread = startStory(story);
 
     intptr_t data = 0;
     int16_t startResult = 0;
