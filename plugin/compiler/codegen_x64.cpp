@@ -282,10 +282,7 @@ void NativeGenerator::statementCondition(const SyntaxNode* c, int d, std::vector
 // straight to its place, and so does a variable that no later argument can
 // change; the others are computed into consecutive depths first.
 void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) {
-    // ctl of a constant slider number reads the slider value itself, as the
-    // routine does for 0 to 7 (others set calcerr: left to the routine).
-    if (function == kCtlRoutine && arguments && arguments->kind == kNodeConstant && arguments->value >= 0 &&
-        arguments->value < kSliderCount) {
+    if (readsSliderInline(function, arguments)) {
         e_.movReg64Rm(RAX, mem(RBX, layout_.filter));
         Rm l = loc(d);
         Rm slider = mem(RAX, layout_.sliderValues + 4 * arguments->value);
@@ -312,7 +309,7 @@ void NativeGenerator::genCall(int function, const SyntaxNode* arguments, int d) 
         return;
     }
     int pastCall = -1;
-    if (function >= kCnvRoutine && function < kCnvRoutine + 3) pastCall = genConvolutionInline(function - kCnvRoutine, args, d);
+    if (f.native == NativeInline::Convolution) pastCall = genConvolutionInline(function - kBuiltin_cnv_r, args, d);
     Value values[kMaxRoutineArguments];
     bool laterChanges = false;
     bool deferred[kMaxRoutineArguments] = {};

@@ -31,8 +31,14 @@ constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
 constexpr int kVariableRegisterCount = 4;
 constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
-constexpr int kCtlRoutine = 7;  // "ctl" in the built-in list
-constexpr int kCnvRoutine = 4;  // "cnv_r", then "cnv_g" and "cnv_b"
+
+// ctl of a constant slider number is read inline, as the routine does for
+// 0 to 7 (others set calcerr: left to the routine).
+inline bool readsSliderInline(int function, const SyntaxNode* argument) {
+    return function >= 0 && function < kBuiltinCount && kBuiltins[function].native == NativeInline::SliderRead &&
+           argument && argument->kind == kNodeConstant &&
+           argument->value >= 0 && argument->value < kSliderCount;
+}
 
 inline bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
 inline bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
@@ -118,11 +124,7 @@ struct ProgramShape {
 inline int measure(const SyntaxNode* n, ProgramShape& shape) {
     if (!n || !n->isOperator()) return 0;
     if (n->op == kOpWhile || n->op == kOpFor || n->op == kOpGoto) shape.loopChecks = true;
-    // ctl of a constant slider number is read inline, not called.
-    const SyntaxNode* argument = n->child[0];
-    bool inlineCtl = n->op == kOpCallBase + kCtlRoutine && argument && argument->kind == kNodeConstant &&
-                     argument->value >= 0 && argument->value < kSliderCount;
-    if (n->op >= kOpCallBase && !inlineCtl) shape.calls = true;
+    if (n->op >= kOpCallBase && !readsSliderInline(n->op - kOpCallBase, n->child[0])) shape.calls = true;
     if (n->op == kOpGoto) shape.gotos = true;
     int deepest = 0;
     for (const SyntaxNode* child : n->child) {

@@ -4,15 +4,10 @@
 
 #include "routine_ids.h"
 #include "variable_block.h"
+#include "vocabulary.h"
 
 namespace tessel {
 namespace {
-
-enum Builtin {
-#define TESSEL_BUILTIN(name, arguments, routine) kBuiltin_##name,
-#include "builtins.def"
-#undef TESSEL_BUILTIN
-};
 
 // xarray operations that neither change nor allocate the array.
 bool readOnlyXarrayOp(int32_t op) { return op == 0 || op == 3 || op == 8 || op == 9; }
@@ -20,20 +15,20 @@ bool readOnlyXarrayOp(int32_t op) { return op == 0 || op == 3 || op == 8 || op =
 // Why a call of built-in f (with its argument tree) changes state that the
 // next pixel could see; null when it does not.
 const char* statefulCall(int f, const SyntaxNode* arguments) {
-    switch (f) {
-    case kBuiltin_put: case kBuiltin_sort: case kBuiltin_calcGamma: return "writes the storage area";
-    case kBuiltin_rnd: case kBuiltin_rst: return "uses the random generator";
-    case kBuiltin_setAngleBase: return "changes the angle base";
-    case kBuiltin_setHLS: case kBuiltin_hue: case kBuiltin_lgt: case kBuiltin_sat:
-        return "uses the colour conversion cache";
-    case kBuiltin_xarray: {
+    switch (kBuiltins[f].stateEffect) {
+    case PixelStateEffect::Storage: return "writes the storage area";
+    case PixelStateEffect::Random: return "uses the random generator";
+    case PixelStateEffect::AngleBase: return "changes the angle base";
+    case PixelStateEffect::ColourCache: return "uses the colour conversion cache";
+    case PixelStateEffect::ExtendedArray: {
         const SyntaxNode* op = arguments && arguments->isOperator() && arguments->op == kOpComma
                                    ? arguments->child[0] : arguments;
         if (op && op->kind == kNodeConstant && readOnlyXarrayOp(op->value)) return nullptr;
         return "may write the extended array";
     }
-    default: return nullptr;
+    case PixelStateEffect::None: return nullptr;
     }
+    return nullptr;
 }
 
 bool isUserVariable(const SyntaxNode* n) { return n && n->kind == kNodeUserVariable; }

@@ -16,7 +16,8 @@ const char* const kPredefinedNames[30] = {
 };
 
 const BuiltinFunction kBuiltins[kBuiltinCount] = {
-#define TESSEL_BUILTIN(name, arguments, routine) {#name, arguments},
+#define TESSEL_BUILTIN(name, arguments, routine, state, native) \
+    {#name, arguments, PixelStateEffect::state, NativeInline::native},
 #include "builtins.def"
 #undef TESSEL_BUILTIN
 };

@@ -14,9 +14,28 @@ struct NamedConstant {
     int32_t value;
 };
 
+// What a call leaves behind that the next pixel could see.
+enum class PixelStateEffect {
+    None,
+    Storage,        // writes the storage area
+    Random,         // uses the random generator
+    AngleBase,      // changes the angle base
+    ColourCache,    // uses the colour conversion cache
+    ExtendedArray,  // may write the extended array (its read-only operations excepted)
+};
+
+// How the x86-64 generator makes a call.
+enum class NativeInline {
+    Call,         // calls the routine
+    SliderRead,   // of a constant slider number: reads the slider value itself
+    Convolution,  // the convolution of cnv_r, cnv_g and cnv_b, in the channel order
+};
+
 struct BuiltinFunction {
     const char* name;
     int arguments;
+    PixelStateEffect stateEffect;
+    NativeInline native;
 };
 
 extern const NamedConstant kNamedConstants[23];

@@ -11,15 +11,15 @@ constexpr int kBuiltinCount = 52;
 constexpr int kLoopCheckRoutine = 52;  // RoutineTable entry after the 52 built-ins
 constexpr int kRoutineCount = 53;
 
-namespace detail {
-constexpr int kListedBuiltins = 0
-#define TESSEL_BUILTIN(name, arguments, routine) +1
+// The RoutineTable index of each built-in: kBuiltin_ctl, kBuiltin_cnv_r, ...
+enum BuiltinId : int {
+#define TESSEL_BUILTIN(name, arguments, routine, state, native) kBuiltin_##name,
 #include "builtins.def"
 #undef TESSEL_BUILTIN
-    ;
-}  // namespace detail
+    kListedBuiltins
+};
 
-static_assert(detail::kListedBuiltins == kBuiltinCount, "builtins.def must hold exactly the 52 RoutineTable built-ins");
+static_assert(kListedBuiltins == kBuiltinCount, "builtins.def must hold exactly the 52 RoutineTable built-ins");
 static_assert(kLoopCheckRoutine == kBuiltinCount && kRoutineCount == kBuiltinCount + 1);
 
 }  // namespace tessel

@@ -73,7 +73,7 @@ tessel_stub_\name:
 
 // One stub per built-in in the list's order, then the loop check's.
     .text
-#define TESSEL_BUILTIN(name, arguments, routine) ROUTINE name, arguments
+#define TESSEL_BUILTIN(name, arguments, routine, state, native) ROUTINE name, arguments
 #include "builtins.def"
 #undef TESSEL_BUILTIN
     ROUTINE loopCheck, 0
@@ -292,7 +292,7 @@ tessel_run_row:
     .p2align 2
     .globl tessel_routine_table
 tessel_routine_table:
-#define TESSEL_BUILTIN(name, arguments, routine) .long tessel_stub_##name
+#define TESSEL_BUILTIN(name, arguments, routine, state, native) .long tessel_stub_##name
 #include "builtins.def"
 #undef TESSEL_BUILTIN
     .long tessel_stub_loopCheck

@@ -35,7 +35,7 @@
 #define TESSEL_ARGS_10 TESSEL_ARGS_9, a10
 
 // The asm labels give these functions the same symbol on every platform.
-#define TESSEL_BUILTIN(name, arguments, routine)                                                      \
+#define TESSEL_BUILTIN(name, arguments, routine, state, native)                                       \
     extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) asm("tessel_routine_" #name); \
     extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) {                              \
         return tessel::routine(TESSEL_ARGS_##arguments);                                               \
@@ -52,7 +52,7 @@ extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) { return tessel::l
 
 #ifdef TESSEL_NATIVE_X64
 namespace {
-#define TESSEL_BUILTIN(name, arguments, routine) reinterpret_cast<const void*>(&tessel_routine_##name),
+#define TESSEL_BUILTIN(name, arguments, routine, state, native) reinterpret_cast<const void*>(&tessel_routine_##name),
 const void* const nativeRoutineTable[tessel::kRoutineCount] = {
 #include "builtins.def"
     reinterpret_cast<const void*>(&tessel_routine_loopCheck)};
