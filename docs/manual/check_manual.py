@@ -2,7 +2,7 @@
 (the <pre class="example"> blocks) is compiled and run with `tessel run` on
 a picture and must run without an error or a warning; every built-in
 function of plugin/contracts/builtins.def has its entry in fxfunc.htm and
-every predefined variable of the compiler's vocabulary its row in
+every predefined variable of plugin/contracts/predefined_variables.def its row in
 fxlang.htm; every link between the pages leads to a page and an anchor
 that exist, and every picture a page shows is there.
 
@@ -48,9 +48,7 @@ def main():
 
     # Every function and variable is described.
     functions = re.findall(r"^TESSEL_BUILTIN\((\w+),", (ROOT / "plugin/contracts/builtins.def").read_text(), re.M)
-    vocabulary = (ROOT / "plugin/compiler/vocabulary.cpp").read_text()
-    names_table = re.search(r"kPredefinedNames\[\d+\] = \{(.*?)\};", vocabulary, re.S).group(1)
-    variables = re.findall(r'"(\w+)"', names_table)
+    variables = re.findall(r"^TESSEL_PREDEFINED\(\w+, (\w+)\)", (ROOT / "plugin/contracts/predefined_variables.def").read_text(), re.M)
     for f in functions:
         if f'id="fn-{f}"' not in pages["fxfunc.htm"]:
             failures.append(f"fxfunc.htm has no entry for the function {f}")

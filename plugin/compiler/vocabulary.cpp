@@ -9,10 +9,10 @@ const NamedConstant kNamedConstants[23] = {
     {"imin", 0},   {"umin", 0},    {"vmin", 0},   {"tmin", 0},  {"pmin", 0},
 };
 
-const char* const kPredefinedNames[30] = {
-    "R",   "G",   "B",   "A",   "r",   "g",   "b",   "a",   "i",   "u",
-    "v",   "x",   "y",   "d",   "m",   "X",   "Y",   "Z",   "M",   "bgr",
-    "bgg", "bgb", "fgr", "fgg", "fgb", "ccx", "ccy", "msk", "inpreview", "calcerr",
+const char* const kPredefinedNames[kNamedPredefinedSlots] = {
+#define TESSEL_PREDEFINED(slot, name) #name,
+#include "predefined_variables.def"
+#undef TESSEL_PREDEFINED
 };
 
 const BuiltinFunction kBuiltins[kBuiltinCount] = {
@@ -29,7 +29,7 @@ int findBuiltin(std::string_view name) {
 }
 
 int findPredefined(std::string_view name) {
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < kNamedPredefinedSlots; ++i)
         if (name == kPredefinedNames[i]) return i;
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "routine_ids.h"
+#include "variable_block.h"
 
 namespace tessel {
 
@@ -39,7 +40,7 @@ struct BuiltinFunction {
 };
 
 extern const NamedConstant kNamedConstants[23];
-extern const char* const kPredefinedNames[30];        // slots 0-29
+extern const char* const kPredefinedNames[kNamedPredefinedSlots];  // index = slot
 extern const BuiltinFunction kBuiltins[kBuiltinCount];  // index = RoutineTable entry
 
 // Index in the table, or -1.

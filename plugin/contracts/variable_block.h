@@ -13,17 +13,12 @@ constexpr int32_t kUserVariableOffset = 140;  // byte offset of user variable 0
 
 // Slot numbers of the predefined variables; the byte offset is slot * 4.
 enum PredefinedSlot {
-    kSlotR = 0, kSlotG, kSlotB, kSlotA,
-    kSlotr, kSlotg, kSlotb, kSlota,
-    kSloti, kSlotu, kSlotv,
-    kSlotx, kSloty, kSlotd, kSlotm,
-    kSlotX, kSlotY, kSlotZ, kSlotM,
-    kSlotBgr, kSlotBgg, kSlotBgb,
-    kSlotFgr, kSlotFgg, kSlotFgb,
-    kSlotCcx, kSlotCcy, kSlotMsk,
-    kSlotInpreview, kSlotCalcerr,
-    kNamedPredefinedSlots  // 30; slots 30-34 are spare
+#define TESSEL_PREDEFINED(slot, name) slot,
+#include "predefined_variables.def"
+#undef TESSEL_PREDEFINED
+    kNamedPredefinedSlots  // slots from here to kFirstUserSlot are spare
 };
+static_assert(kNamedPredefinedSlots == 30 && kSlotCalcerr == 29, "predefined_variables.def must hold the 30 named slots");
 
 struct VariableBlock {
     int32_t slots[kVariableSlots];
