@@ -64,7 +64,7 @@ double timed(const Image& source, Image& output, FilterState& filter, Run run) {
     setup.copyBands = copyingHost;
     MemoryHost host(source, output, setup);
     static RunContext context;
-    HostLink link{&host.record(), kHostNone};
+    HostLink link{&host.record(), HostKind::None};
     beginRunState(context, host.record(), 1);
     QuietRun runSink;
     auto start = std::chrono::steady_clock::now();
@@ -91,7 +91,7 @@ double previewMilliseconds(const Image& image, FilterState& filter) {
         MemoryHost host(image, output, setup);
         FilterRecord& rec = host.record();
         static RunContext context;
-        HostLink link{&rec, kHostNone};
+        HostLink link{&rec, HostKind::None};
         beginRunState(context, rec, 1);
         context.previewScale = kViewScale;
         QuietRun runSink;

@@ -13,7 +13,7 @@ int advance(const HostLink& host, RunContext& context) {
     FilterRecord* record = host.record;
     if (!record || !record->advanceState) return -123;
     int s = context.previewScale;
-    int32_t rate = host.kind == kHostPhotoPaint ? s * 65537 : s >= 1 ? s * 65536 : 65536 / (2 - s);
+    int32_t rate = host.kind == HostKind::PhotoPaint ? s * 65537 : s >= 1 ? s * 65536 : 65536 / (2 - s);
     record->inputRate = rate;
     record->maskRate = rate;
     int result = record->advanceState();

@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "host_interface.h"
+#include "host_kind.h"
 #include "run_context.h"
 
 namespace tessel {
 
-enum HostKind : int { kHostNone = 0, kHostPhotoshop = 1, kHostPhotoPaint = 2, kHostPaintShopPro = 3 };
-
 struct HostLink {
     FilterRecord* record = nullptr;  // the record of the current entry call
-    int kind = kHostNone;
+    HostKind kind = HostKind::None;
 };
 
 // inputRate/maskRate from the context's preview scale, then advanceState;

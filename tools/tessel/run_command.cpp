@@ -387,7 +387,7 @@ int runCommand(int argc, char** argv) {
         record.progressProc = drawProgress;
 
         static RunContext context;
-        HostLink link{&record, kHostNone};
+        HostLink link{&record, HostKind::None};
         beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
         RunMessages runMessages;
         result = applyFilter(link, context, filter, runMessages);

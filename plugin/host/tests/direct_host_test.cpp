@@ -114,7 +114,7 @@ ViewRun previewView(FilterState& filter, const TestImage& image, const TestImage
     MemoryHost host(image, output, setup);
     FilterRecord& rec = host.record();
     RunContext& context = testContext();
-    HostLink link{&rec, kHostNone};
+    HostLink link{&rec, HostKind::None};
     beginRunState(context, rec, 1);
     context.previewScale = 1;
     rec.inRect = rec.outRect = kView;

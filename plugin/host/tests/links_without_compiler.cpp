@@ -38,7 +38,7 @@ int main() {
     served = &record;
     beginRunState(context, record, 1);
     Quiet quiet;
-    int16_t result = applyFilter(HostLink{&record, kHostNone}, context, filter, quiet);
+    int16_t result = applyFilter(HostLink{&record, HostKind::None}, context, filter, quiet);
     // An empty main section runs nothing: the pixel stays as it was.
     bool ok = result == 0 && pixel[0] == 1 && pixel[1] == 2 && pixel[2] == 3;
     if (!ok) std::fprintf(stderr, "result %d, pixel %d %d %d\n", result, pixel[0], pixel[1], pixel[2]);

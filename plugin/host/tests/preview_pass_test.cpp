@@ -31,7 +31,7 @@ PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPe
     MemoryHost host(image, output, MemoryHostSetup{});
     FilterRecord& rec = host.record();
     RunContext& context = testContext();
-    HostLink link{&rec, kHostNone};
+    HostLink link{&rec, HostKind::None};
     beginRunState(context, rec, 1);
     context.previewScale = scale;
     Rect view{0, 0, static_cast<int16_t>(image.height / scale), static_cast<int16_t>(image.width / scale)};

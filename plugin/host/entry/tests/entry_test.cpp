@@ -19,17 +19,17 @@ constexpr char kInvert[] = "R = 255 - r; G = 255 - g; B = 255 - b;";
 TEST(HostRecognition, BaseNameBeforeTheFirstDot) {
     struct Case {
         const char* path;
-        int kind;
+        HostKind kind;
     };
     const Case cases[] = {
-        {"C:\\Program Files\\Adobe\\Photoshop\\Photoshp.exe", 1},
-        {"C:\\Corel\\Photo 5.0\\PHOTOPNT.EXE", 2},  // the dot in the folder does not cut the name
-        {"D:\\PSP\\psp.exe", 3},
-        {"psp.exe", 3},
-        {"C:\\Tools\\photoshop.exe", 0},
-        {"C:\\psp.dir\\paint.exe", 0},
-        {"C:\\Hosts\\PHOTOSHP.v7.exe", 1},
-        {"", 0},
+        {"C:\\Program Files\\Adobe\\Photoshop\\Photoshp.exe", HostKind::Photoshop},
+        {"C:\\Corel\\Photo 5.0\\PHOTOPNT.EXE", HostKind::PhotoPaint},  // the dot in the folder does not cut the name
+        {"D:\\PSP\\psp.exe", HostKind::PaintShopPro},
+        {"psp.exe", HostKind::PaintShopPro},
+        {"C:\\Tools\\photoshop.exe", HostKind::None},
+        {"C:\\psp.dir\\paint.exe", HostKind::None},
+        {"C:\\Hosts\\PHOTOSHP.v7.exe", HostKind::Photoshop},
+        {"", HostKind::None},
     };
     for (const Case& c : cases) EXPECT_EQ(hostKindFromPath(c.path), c.kind) << c.path;
 }
@@ -173,8 +173,8 @@ TEST(HostKind, SamplingRateFollowsTheHostExecutable) {
     TESSEL_REQUIRE_DISPLAY();
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    int kind = hostKindFromPath(path);
-    std::printf("host %s: kind %d\n", path, kind);
+    HostKind kind = hostKindFromPath(path);
+    std::printf("host %s: kind %d\n", path, static_cast<int>(kind));
     TestLibrary library;
     library.add("Invert", kInvert);
     library.setCurrentFilter("Invert");
@@ -183,7 +183,7 @@ TEST(HostKind, SamplingRateFollowsTheHostExecutable) {
     ASSERT_TRUE(plugin.loaded());
     runWithDialog(plugin, host, [&](HWND d) {
         while (dialogText(d, 110) != "1:2") click(d, 91);
-        EXPECT_TRUE(waitUntil([&] { return host.lastRate == (kind == 2 ? 2 * 65537 : 2 * 65536); }))
+        EXPECT_TRUE(waitUntil([&] { return host.lastRate == (kind == HostKind::PhotoPaint ? 2 * 65537 : 2 * 65536); }))
             << "rate " << host.lastRate;
         click(d, 2);
     });
