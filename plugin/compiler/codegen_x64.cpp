@@ -789,11 +789,10 @@ bool NativeGenerator::generate(NativeCode& out) {
     hasGotos_ = shape.gotos;
     routineCalls_ = shape.calls;
     valueDepth_ = shape.valueDepth;
-    static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
-    for (int section : kOrder) {
+    for (int entry = 0; entry < kSectionCount; ++entry) {
         int start = e_.length();
-        out.entryOffsets[section] = start;
-        const SyntaxNode* root = &cs_.roots[section];
+        out.entryOffsets[entry] = start;
+        const SyntaxNode* root = &cs_.roots[entry];
         if (!isPresent(root)) {
             e_.ret();
             continue;
@@ -805,7 +804,7 @@ bool NativeGenerator::generate(NativeCode& out) {
         if (e_.length() > body) {
             epilogue();
             emitProbes();
-            if (section == kEntryMain) mainHasCode_ = true;
+            if (kEntryOrder[entry] == Section::Main) mainHasCode_ = true;
             continue;
         }
         // No code: the section is empty to the run driver (a lone near
@@ -825,7 +824,7 @@ bool NativeGenerator::generate(NativeCode& out) {
     for (const GotoEntry& g : gotos_)
         if (labelDefined_[g.label]) e_.patchNear(g.position, labelPosition_[g.label]);
     out.mainRowEntry = -1;
-    int mainEntry = out.entryOffsets[kEntryMain];
+    int mainEntry = out.entryOffsets[entryIndex(Section::Main)];
     if (mainHasCode_ && mainRowFits() && !compact_) {
         out.mainRowEntry = e_.length();
         emitMainRow(mainEntry);

@@ -27,10 +27,9 @@ void bindState(CompilerState& cs, FilterState& state, CompilerMessageSink& sink)
 
 // Emits the four sections, each closed by a near return; false on any error.
 bool generateSections(CompilerState& cs, FilterDefinition& def) {
-    static const int kOrder[] = {kEntryMain, kEntryInit, kEntryPass1, kEntryInit1};
-    for (int section : kOrder) {
-        def.entryOffsets[section] = cs.codeLength;
-        GenerateNode(cs, &cs.roots[section], AX);
+    for (int entry = 0; entry < kSectionCount; ++entry) {
+        def.entryOffsets[entry] = cs.codeLength;
+        GenerateNode(cs, &cs.roots[entry], AX);
         if (cs.errorCount > 0) return false;
         EmitInstruction(cs, Op::RET);
         if (cs.overflowCount > 0) {

@@ -37,7 +37,7 @@ struct CompilerState {
     int scanPos = 0;
     int line = 1;
     int previousToken = -1;
-    int sectionIndex = kSectionMain;
+    Section section = Section::Main;
     bool abort = false;
     bool heapOverflowReported = false;
     int userCount = 0;
@@ -47,7 +47,7 @@ struct CompilerState {
 
     // Parser.
     TreeHeap heap;
-    SyntaxNode roots[kSectionCount];  // by entry order: main, init, pass1, init1
+    SyntaxNode roots[kSectionCount];  // by entryIndex: main, init, pass1, init1
 
     // Code generator.
     CodeWriteAccess* code = nullptr;

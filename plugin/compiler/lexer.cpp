@@ -178,7 +178,7 @@ int scanIdentifier(CompilerState& cs, SyntaxNode& value) {
         AddMessage(cs, MessageKind::Warning,
                    "Warning: Usage of Varibles \"z\" and \"c\" is a possible error cause (if used like in Filter Factory)!");
     if (int slot = findPredefined(name); slot >= 0) {
-        cs.filter->definition.variableUse[cs.sectionIndex][slot] = 1;
+        cs.filter->definition.variableUse[sectionNumber(cs.section)][slot] = 1;
         value.kind = kNodePredefined;
         value.count = 1;
         value.value = slotOffset(slot);

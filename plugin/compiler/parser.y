@@ -77,25 +77,25 @@ program
     ;
 
 init_part
-    : init_keyword '{' stmt_list '}'   { cs.roots[kEntryInit] = $3; cs.sectionIndex = kSectionMain; }
+    : init_keyword '{' stmt_list '}'   { cs.roots[entryIndex(Section::Init)] = $3; cs.section = Section::Main; }
     | %empty
     ;
 init_keyword
-    : INIT                              { cs.sectionIndex = kSectionInit; }
+    : INIT                              { cs.section = Section::Init; }
     ;
 pass1_part
-    : pass1_keyword '{' stmt_list '}'  { cs.roots[kEntryPass1] = $3; cs.sectionIndex = kSectionMain; }
+    : pass1_keyword '{' stmt_list '}'  { cs.roots[entryIndex(Section::Pass1)] = $3; cs.section = Section::Main; }
     | %empty
     ;
 pass1_keyword
-    : PASS1                             { cs.sectionIndex = kSectionPass1; }
+    : PASS1                             { cs.section = Section::Pass1; }
     ;
 init1_part
-    : init1_keyword '{' stmt_list '}'  { cs.roots[kEntryInit1] = $3; cs.sectionIndex = kSectionMain; }
+    : init1_keyword '{' stmt_list '}'  { cs.roots[entryIndex(Section::Init1)] = $3; cs.section = Section::Main; }
     | %empty
     ;
 init1_keyword
-    : INIT1                             { cs.sectionIndex = kSectionInit1; }
+    : INIT1                             { cs.section = Section::Init1; }
     ;
 
 main_list
@@ -103,7 +103,7 @@ main_list
     | END                               { YYACCEPT; }
     ;
 main_stmt
-    : statement                         { cs.roots[kEntryMain] = makeOperator(cs, kOpSequence, {&cs.roots[kEntryMain], &$1}); }
+    : statement                         { cs.roots[entryIndex(Section::Main)] = makeOperator(cs, kOpSequence, {&cs.roots[entryIndex(Section::Main)], &$1}); }
     ;
 
 stmt_list

@@ -189,20 +189,20 @@ bool namesPixelVariables(const SyntaxNode* n) {
 PixelIndependence analysePixelIndependence(const SyntaxNode (&roots)[kSectionCount]) {
     PixelIndependence result;
     SectionWalk main;
-    main.walk(&roots[kEntryMain], 0);
+    main.walk(&roots[entryIndex(Section::Main)], 0);
     const char* mainWhy = carriedState(main);
     result.main = !mainWhy;
     result.mainReason = mainWhy ? mainWhy : "";
 
     SectionWalk pass1;
-    pass1.walk(&roots[kEntryPass1], 0);
+    pass1.walk(&roots[entryIndex(Section::Pass1)], 0);
     const char* pass1Why = carriedState(pass1);
     if (!pass1Why) {
         // What pass1's last pixel leaves must not matter to what follows.
         SectionWalk init1;
-        init1.walk(&roots[kEntryInit1], 0);
+        init1.walk(&roots[entryIndex(Section::Init1)], 0);
         if (pass1.written & (init1.named | main.named)) pass1Why = "leaves variables that a later section reads";
-        else if (namesPixelVariables(&roots[kEntryInit1])) pass1Why = "leaves pixel values that init1 reads";
+        else if (namesPixelVariables(&roots[entryIndex(Section::Init1)])) pass1Why = "leaves pixel values that init1 reads";
     }
     result.pass1 = !pass1Why;
     result.pass1Reason = pass1Why ? pass1Why : "";

@@ -23,7 +23,7 @@ void countSlotUses(const SyntaxNode* n, int64_t weight, int64_t (&uses)[kPredefi
 }  // namespace
 
 bool NativeGenerator::mainRowFits() const {
-    const uint8_t* use = cs_.filter->definition.variableUse[kSectionMain];
+    const uint8_t* use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
     for (int slot = 0; slot < kPredefinedSlots; ++slot) {
         bool filled = false;
         for (int f : kFilled) filled = filled || f == slot;
@@ -79,7 +79,7 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     const bool inlined = !hasGotos_;
     // Loop checks read no variable: only other routines need them in the block.
     const bool slotsInBlock = routineCalls_ || !inlined;
-    const uint8_t* use = cs_.filter->definition.variableUse[kSectionMain];
+    const uint8_t* use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
     // The frame: the section's own when it is made here, then the input and
     // output addresses, the pixels left and the column after the row, and
     // the caller-saved registers it keeps around a loop check's call; entered
@@ -106,7 +106,7 @@ void NativeGenerator::emitMainRow(int mainEntry) {
     if (!slotsInBlock) {
         // The most used first.
         int64_t uses[kPredefinedSlots] = {};
-        countSlotUses(&cs_.roots[kEntryMain], 1, uses);
+        countSlotUses(&cs_.roots[entryIndex(Section::Main)], 1, uses);
         for (;;) {
             int best = -1;
             for (int slot : kFilled)
@@ -192,7 +192,7 @@ void NativeGenerator::emitMainRow(int mainEntry) {
         // A statement register of 0, as every section call starts with.
         if (exact_) e_.movRegImm(kValueRegisters[0], 0);
         rowMode_ = true;
-        statement(&cs_.roots[kEntryMain], 0);
+        statement(&cs_.roots[entryIndex(Section::Main)], 0);
         rowMode_ = false;
     } else {
         if (exact_) e_.movRegImm(kValueRegisters[0], 0);

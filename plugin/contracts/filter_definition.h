@@ -7,25 +7,19 @@
 #include "code_buffer.h"
 #include "native_code.h"
 #include "parallel_permit.h"
+#include "section.h"
 #include "shared_random.h"
 
 namespace tessel {
 
 constexpr int kSourceTextSize = 16384;   // NUL included
-constexpr int kSectionCount = 4;         // main, init, pass1, init1 (entryOffsets order)
-constexpr int kVariableUseRows = 4;      // init, pass1, main, init1 (compiler's section numbering)
+constexpr int kVariableUseRows = kSectionCount;  // by sectionNumber: init, pass1, main, init1
 constexpr int kPredefinedSlots = 35;
 constexpr int kControlSlotCount = 16;
 constexpr int kSliderCount = 8;
 constexpr int kColourCount = 8;
 constexpr int kCoordinateCount = 6;
 constexpr int32_t kNoDefault = 0x7FFFFFFF;
-
-// Indices into entryOffsets.
-enum EntrySection { kEntryMain = 0, kEntryInit = 1, kEntryPass1 = 2, kEntryInit1 = 3 };
-
-// Rows of variableUse, which follow the compiler's section numbering.
-enum SectionIndex { kSectionInit = 0, kSectionPass1 = 1, kSectionMain = 2, kSectionInit1 = 3 };
 
 // Control slot numbers shared by controls, ControlValues, defaultValues and defaultSpans.
 constexpr int kSelectorSlot = 10;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace tessel {
+#include "section.h"
 
-enum SectionKind : int32_t { kKindInit = 0, kKindPass1 = 1, kKindMain = 2, kKindInit1 = 3 };
+namespace tessel {
 
 // One rectangle of the host's image, right and bottom exclusive.
 struct BandRect {
@@ -38,7 +38,7 @@ struct RunState {
     BandBuffer input;  // the band's input pixels (inRect)
     BandBuffer mask;   // the band's selection mask (maskRect); data null without one
     int32_t planes;
-    int32_t kind;  // SectionKind being run
+    Section kind;  // the section being run
     int32_t pixelCount, pixelTotal;
     int32_t clock;  // 0 final run, preview start in ms since midnight, -1 preview stopped
     int32_t loopCounter;

@@ -41,7 +41,7 @@ struct alignas(64) Worker {  // a cache line of its own: each writes its block p
 
 // One band as all workers share it.
 struct BandJob {
-    int kind;
+    Section kind;
     const uint8_t* entry;
     const uint8_t* mainRow;  // x86-64 row code, or null
     bool byRows;
@@ -180,9 +180,9 @@ int runThreadsSetting() {
     return setting;
 }
 
-int RunSession::threadsForBand(int kind, int32_t rows, int32_t columns) const {
-    bool allowed = kind == kKindMain ? permit_.main : kind == kKindPass1 ? permit_.pass1 : false;
-    if (!allowed || rows < 2 || !plan_.entries[kind]) return 1;
+int RunSession::threadsForBand(Section kind, int32_t rows, int32_t columns) const {
+    bool allowed = kind == Section::Main ? permit_.main : kind == Section::Pass1 ? permit_.pass1 : false;
+    if (!allowed || rows < 2 || !plan_.entries[sectionNumber(kind)]) return 1;
     int setting = runThreadsSetting();
     if (setting == 1) return 1;
     int threads = setting >= 2 ? setting : processorCount();
@@ -192,7 +192,7 @@ int RunSession::threadsForBand(int kind, int32_t rows, int32_t columns) const {
     return threads;
 }
 
-int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads, BandStart start, bool byRows) {
+int RunSession::runBandOnAllCores(bool withHostCallbacks, Section kind, int threads, BandStart start, bool byRows) {
     const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
     // The session's threads, started at its first shared band.
@@ -203,10 +203,10 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, int kind, int threads,
     auto job = std::unique_ptr<BandJob>(new (std::nothrow) BandJob);
     if (!workers || !job) return kBandNotShared;
     job->kind = kind;
-    job->entry = plan_.entries[kind];
+    job->entry = plan_.entries[sectionNumber(kind)];
     job->mainRow = plan_.mainRow;
     job->byRows = byRows;
-    job->uses = plan_.uses[kind];
+    job->uses = plan_.uses[sectionNumber(kind)];
     job->table = table_;
     job->top = out.top;
     job->rows = out.bottom - out.top;

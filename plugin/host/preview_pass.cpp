@@ -5,8 +5,8 @@
 
 namespace tessel {
 
-bool sectionPresent(const FilterDefinition& def, int entry) {
-    int32_t offset = def.entryOffsets[entry];
+bool sectionPresent(const FilterDefinition& def, Section section) {
+    int32_t offset = def.entryOffsets[entryIndex(section)];
     return offset >= 0 && offset < def.codeLength && def.codeBuffer[static_cast<size_t>(offset)] != 0xC3;
 }
 
@@ -19,13 +19,13 @@ bool runPreviewPass(RunSession& session, RunContext& context, const FilterState&
     bool faulted = false;
     session.startInit();
     faulted = sectionFault.happened;
-    if (!faulted && run.clock != -1 && sectionPresent(filter.definition, kEntryPass1))
-        faulted = session.runBand(false, kKindPass1) == kRunFaulted;
+    if (!faulted && run.clock != -1 && sectionPresent(filter.definition, Section::Pass1))
+        faulted = session.runBand(false, Section::Pass1) == kRunFaulted;
     if (!faulted && run.clock != -1) {
-        session.runProgram(kKindInit1);
+        session.runProgram(Section::Init1);
         faulted = sectionFault.happened;
     }
-    if (!faulted && run.clock != -1) faulted = session.runBand(false, kKindMain) == kRunFaulted;
+    if (!faulted && run.clock != -1) faulted = session.runBand(false, Section::Main) == kRunFaulted;
     context.inputPending = nullptr;
     return !faulted;
 }

@@ -10,8 +10,8 @@
 
 namespace tessel {
 
-// Whether the section at entry (an EntrySection) holds more than a return.
-bool sectionPresent(const FilterDefinition& def, int entry);
+// Whether the section holds more than a return.
+bool sectionPresent(const FilterDefinition& def, Section section);
 
 // Runs the pass with the clock started now. inputPending is what the loop
 // check asks (null: only the time limit stops it). Returns false after a

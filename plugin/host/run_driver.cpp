@@ -13,8 +13,6 @@
 namespace tessel {
 namespace {
 
-constexpr int kEntryOfKind[4] = {kEntryInit, kEntryPass1, kEntryMain, kEntryInit1};
-constexpr const char* kSectionNames[4] = {"init", "pass1", "main", "init1"};
 
 constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 
@@ -39,23 +37,23 @@ void RunSession::preparePlan(const uint8_t* code) {
     // Stored code without the code of this build (a 64-bit build that was
     // not given the filter's x86-64 code) is not run as if it were empty.
     haveCode_ = def.codeLength <= 0 || runnable.length > 0;
-    for (int kind = 0; kind < 4; ++kind) {
-        int32_t offset = runnable.entryOffsets[kEntryOfKind[kind]];
+    for (Section section : kSections) {
+        int32_t offset = runnable.entryOffsets[entryIndex(section)];
         bool present = offset >= 0 && offset < runnable.length && code[offset] != 0xC3;
-        plan_.entries[kind] = present ? code + offset : nullptr;
+        plan_.entries[sectionNumber(section)] = present ? code + offset : nullptr;
         uint64_t uses = 0;
         for (int slot = 0; slot < kPredefinedSlots; ++slot)
-            if (def.variableUse[kind][slot]) uses |= bit(slot);
-        plan_.uses[kind] = uses;
+            if (def.variableUse[sectionNumber(section)][slot]) uses |= bit(slot);
+        plan_.uses[sectionNumber(section)] = uses;
     }
 #ifdef TESSEL_NATIVE_X64
     int32_t row = def.nativeCode.mainRowEntry;
-    plan_.mainRow = plan_.entries[kKindMain] && row >= 0 && row < runnable.length ? code + row : nullptr;
+    plan_.mainRow = plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length ? code + row : nullptr;
 #endif
 }
 
 int RunSession::runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels) {
-    run_.kind = kKindMain;
+    run_.kind = Section::Main;
     run_.inPixel = in;
     run_.outPixel = out;
     run_.maskPixel = nullptr;
@@ -64,17 +62,17 @@ int RunSession::runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left,
     run_.rowPixels = pixels;
     tessel_call_section(plan_.mainRow, &context_.vars, table_, &fault_detail::guard.savedEsp);
     if (sectionFault.happened) {
-        reportFault(kKindMain);
+        reportFault(Section::Main);
         return kRunFaulted;
     }
     return 0;
 }
 
-void RunSession::reportFault(int kind) {
+void RunSession::reportFault(Section kind) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "The filter stopped: %s in the %s section at code offset %d.",
-                  sectionFault.what, kSectionNames[kind], sectionFault.codeOffset);
+                  sectionFault.what, sectionName(kind), sectionFault.codeOffset);
     messages_.showError(text);
 }
 
@@ -92,7 +90,7 @@ void RunSession::clearRects() {
 }
 
 // One band loop of apply; 0 when the area is done.
-int RunSession::runBands(int kind) {
+int RunSession::runBands(Section kind) {
     for (;;) {
         int result = runBand(true, kind);
         if (result != 0) return result;
@@ -168,12 +166,12 @@ inline void storePixel(const int32_t* v, uint8_t* out, bool alpha) {
 
 // The variables beyond the channels and the position, for a section that
 // names any of them (most name none).
-static void fillOptionalVariables(RunContext& context, uint64_t uses, int kind, int32_t x, int32_t y);
+static void fillOptionalVariables(RunContext& context, uint64_t uses, Section kind, int32_t x, int32_t y);
 
-void fillSectionVariables(RunContext& context, uint64_t uses, int kind) {
+void fillSectionVariables(RunContext& context, uint64_t uses, Section kind) {
     RunState& run = context.run;
     int32_t* v = context.vars.slots;
-    if (kind == kKindPass1 || kind == kKindMain) fillChannels(v, run.inPixel, run.planes >= 4);
+    if (kind == Section::Pass1 || kind == Section::Main) fillChannels(v, run.inPixel, run.planes >= 4);
     // At scale 1 (every final run) the coordinates are the position itself.
     const bool unscaled = context.previewScale == 1;
     int32_t x = unscaled ? run.cx : scaledCoordinate(context, run.cx);
@@ -185,11 +183,11 @@ void fillSectionVariables(RunContext& context, uint64_t uses, int kind) {
 
 // The generated code may assign any of the optional variables, so each is
 // filled again for every pixel.
-static void fillOptionalVariables(RunContext& context, uint64_t uses, int kind, int32_t x, int32_t y) {
+static void fillOptionalVariables(RunContext& context, uint64_t uses, Section kind, int32_t x, int32_t y) {
     RunState& run = context.run;
     VariableBlock& vars = context.vars;
     int32_t* v = vars.slots;
-    const bool readsPixel = kind == kKindPass1 || kind == kKindMain;
+    const bool readsPixel = kind == Section::Pass1 || kind == Section::Main;
     if (readsPixel && (uses & (bit(kSloti) | bit(kSlotu) | bit(kSlotv)))) {
         int32_t r = v[kSlotr], g = v[kSlotg], b = v[kSlotb];
         if (uses & bit(kSloti)) v[kSloti] = (76 * r + 150 * g + 29 * b) / 256;
@@ -233,18 +231,18 @@ void writeOutputPixel(RunContext& context) {
     storePixel(context.vars.slots, context.run.outPixel, context.run.planes >= 4);
 }
 
-void RunSession::fillVariables(int kind) { fillSectionVariables(context_, plan_.uses[kind], kind); }
+void RunSession::fillVariables(Section kind) { fillSectionVariables(context_, plan_.uses[sectionNumber(kind)], kind); }
 
 void RunSession::writePixel() { writeOutputPixel(context_); }
 
-int32_t RunSession::runProgram(int kind) {
+int32_t RunSession::runProgram(Section kind) {
     run_.kind = kind;
-    if (kind == kKindInit) {
+    if (kind == Section::Init) {
         std::memset(&context_.vars, 0, sizeof context_.vars);
         if (!createStorageArea(context_.storage, storageSize(filter_.definition.runOptions)))
             messages_.showError(kStorageFailedText);
     }
-    const uint8_t* entry = plan_.entries[kind];
+    const uint8_t* entry = plan_.entries[sectionNumber(kind)];
     if (!entry) return 0;
     fillVariables(kind);
     int32_t result = tessel_call_section(entry, &context_.vars, table_, &fault_detail::guard.savedEsp);
@@ -252,7 +250,7 @@ int32_t RunSession::runProgram(int kind) {
         reportFault(kind);
         return 0;
     }
-    if (kind == kKindMain) writePixel();
+    if (kind == Section::Main) writePixel();
     return result;
 }
 
@@ -262,7 +260,7 @@ namespace {
 // check stops a preview: the column it stopped at, or right. A simple row
 // (scale 1, no mask, no optional variable) leaves the tests for those out.
 template <bool kWrites, bool kAlpha, bool kSimple>
-int32_t pixelLoop(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask,
+int32_t pixelLoop(const RowTarget& target, Section kind, const uint8_t* entry, uint8_t* in, uint8_t* out, uint8_t* mask,
                   int32_t left, int32_t right, int32_t cy, int32_t y) {
     RunContext& context = target.context;
     RunState& run = context.run;
@@ -299,7 +297,7 @@ int32_t pixelLoop(const RowTarget& target, int kind, const uint8_t* entry, uint8
 
 }  // namespace
 
-int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
+int32_t runRowPixels(const RowTarget& target, Section kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
                      uint8_t* mask, int32_t row, int32_t left, int32_t right) {
     RunContext& context = target.context;
     RunState& run = context.run;
@@ -314,7 +312,7 @@ int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, ui
     // the C++ loop below does without a call of its own around each section.
     if (simple && (run.planes == 3 || run.planes == 4)) {
         TesselRowCall call{entry, &context, target.table, target.savedEsp, in, out, left - run.originX,
-                           right - left, y, kind == kKindMain, alpha, 0};
+                           right - left, y, kind == Section::Main, alpha, 0};
         tessel_run_row(&call);
         // A fault returns straight from the section: cx names its pixel.
         if (*target.faulted) return run.cx + run.originX;
@@ -322,13 +320,13 @@ int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, ui
     }
 #endif
     // Eight forms of the loop, so that none tests per pixel what holds for the row.
-    using Loop = int32_t (*)(const RowTarget&, int, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t,
+    using Loop = int32_t (*)(const RowTarget&, Section, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, int32_t, int32_t,
                              int32_t, int32_t);
     constexpr Loop kLoops[2][2][2] = {{{&pixelLoop<false, false, false>, &pixelLoop<false, false, true>},
                                        {&pixelLoop<false, true, false>, &pixelLoop<false, true, true>}},
                                       {{&pixelLoop<true, false, false>, &pixelLoop<true, false, true>},
                                        {&pixelLoop<true, true, false>, &pixelLoop<true, true, true>}}};
-    Loop loop = kLoops[kind == kKindMain][alpha][simple];
+    Loop loop = kLoops[kind == Section::Main][alpha][simple];
     return loop(target, kind, entry, in, out, mask, left, right, cy, y);
 }
 
@@ -336,14 +334,14 @@ int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, ui
 // everything that holds for the whole row is worked out once, so that a
 // pixel costs its fill, the section call and the write. 0, or kRunFaulted;
 // a preview the loop check stopped (clock -1) returns 0 at once.
-int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
+int RunSession::runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
                        int32_t right) {
     RunState& run = run_;
-    const uint8_t* entry = plan_.entries[kind];
+    const uint8_t* entry = plan_.entries[sectionNumber(kind)];
     const int32_t firstCount = run.pixelCount - left;
     run.pixelCount = firstCount + right;
     if (!entry) return 0;
-    const RowTarget target{context_, plan_.uses[kind], table_, &fault_detail::guard.savedEsp, &sectionFault.happened};
+    const RowTarget target{context_, plan_.uses[sectionNumber(kind)], table_, &fault_detail::guard.savedEsp, &sectionFault.happened};
     int32_t stopped = runRowPixels(target, kind, entry, in, out, mask, row, left, right);
     if (stopped == right) return 0;
     run.pixelCount = firstCount + stopped + 1;
@@ -352,7 +350,7 @@ int RunSession::runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32
     return kRunFaulted;
 }
 
-int RunSession::runBand(bool withHostCallbacks, int kind) {
+int RunSession::runBand(bool withHostCallbacks, Section kind) {
     const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
     const int32_t planes = run_.planes;
@@ -369,7 +367,7 @@ int RunSession::runBand(bool withHostCallbacks, int kind) {
                                     : nullptr;
     run_.kind = kind;
     // At scale 1 without a mask, x86-64 row code runs whole rows of the main section.
-    const bool byRows = kind == kKindMain && plan_.mainRow && !maskRow && context_.previewScale == 1;
+    const bool byRows = kind == Section::Main && plan_.mainRow && !maskRow && context_.previewScale == 1;
     if (int threads = threadsForBand(kind, out.bottom - out.top, out.right - out.left); threads > 1) {
         int shared = runBandOnAllCores(withHostCallbacks, kind, threads, BandStart{inRow, outRow, maskRow}, byRows);
         if (shared != kBandNotShared) return shared;
@@ -401,7 +399,7 @@ void RunSession::startInit() {
         run_.ccx = run_.X / 2;
         run_.ccy = run_.Y / 2;
     }
-    runProgram(kKindInit);
+    runProgram(Section::Init);
 }
 
 int16_t RunSession::apply() {
@@ -431,7 +429,7 @@ int16_t RunSession::apply() {
     run_.Y = run_.areaBottom - run_.originY;
     run_.M = halfDiagonal(run_.X, run_.Y);
 
-    const bool hasPass1 = plan_.entries[kKindPass1] != nullptr;
+    const bool hasPass1 = plan_.entries[sectionNumber(Section::Pass1)] != nullptr;
     run_.pixelCount = 0;
     run_.pixelTotal = width * height * (hasPass1 ? 2 : 1);
 
@@ -460,7 +458,7 @@ int16_t RunSession::apply() {
     if (sectionFault.happened) result = kRunFaulted;
 
     if (result == 0 && hasPass1) {
-        result = runBands(kKindPass1);
+        result = runBands(Section::Pass1);
         if (result == 0) endRequests(host_, context_);
     }
     if (result == 0) {
@@ -469,10 +467,10 @@ int16_t RunSession::apply() {
         if (!advanceBand()) result = kRunFaulted;
     }
     if (result == 0) {
-        runProgram(kKindInit1);
+        runProgram(Section::Init1);
         if (sectionFault.happened) result = kRunFaulted;
     }
-    if (result == 0) result = runBands(kKindMain);
+    if (result == 0) result = runBands(Section::Main);
     clearRects();
     return static_cast<int16_t>(result);
 }

@@ -34,7 +34,7 @@ bool bandMissing(const FilterRecord& rec);
 // The per-pixel steps for any RunContext, the host thread's or a worker's:
 // the predefined variables a section of kind uses (bit k = slot k) before it
 // runs, and the output pixel from R, G, B, A after a main section.
-void fillSectionVariables(RunContext& context, uint64_t uses, int kind);
+void fillSectionVariables(RunContext& context, uint64_t uses, Section kind);
 void writeOutputPixel(RunContext& context);
 
 // Where a row's pixels run: the thread's context, the predefined variables
@@ -49,7 +49,7 @@ struct RowTarget {
 // Runs section kind (pass1 or main) over the pixels [left, right) of image
 // row `row`, skipping those the mask leaves out: the column where a fault or
 // a stopped preview (clock -1) ended the row, or right.
-int32_t runRowPixels(const RowTarget& target, int kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
+int32_t runRowPixels(const RowTarget& target, Section kind, const uint8_t* entry, uint8_t* in, uint8_t* out,
                      uint8_t* mask, int32_t row, int32_t left, int32_t right);
 
 // Everything one run holds while it lasts: the code made executable, the
@@ -71,12 +71,12 @@ public:
 
     // Asks for the band at image position (left, top).
     void setBandRects(int32_t left, int32_t top);
-    // Runs section kind (1 pass1, 2 main) over outRect: 0, -128 when the user
+    // Runs section kind (pass1 or main) over outRect: 0, -128 when the user
     // cancelled, kRunFaulted.
-    int runBand(bool withHostCallbacks, int kind);
+    int runBand(bool withHostCallbacks, Section kind);
     // Runs one section once for the current pixel: its result, or 0.
-    int32_t runProgram(int kind);
-    void fillVariables(int kind);
+    int32_t runProgram(Section kind);
+    void fillVariables(Section kind);
     void writePixel();
     // Picks the coordinate point and runs init.
     void startInit();
@@ -94,28 +94,28 @@ private:
     // The filter's sections as this run sees them, prepared once so that the
     // per-pixel path only tests bits.
     struct Plan {
-        const uint8_t* entries[4] = {};  // per SectionKind; null when the section is empty
-        uint64_t uses[4] = {};           // per SectionKind: bit k = variableUse flag of slot k
+        const uint8_t* entries[kSectionCount] = {};  // by sectionNumber; null when the section is empty
+        uint64_t uses[kSectionCount] = {};           // by sectionNumber: bit k = variableUse flag of slot k
         const uint8_t* mainRow = nullptr;  // x86-64 code running main over a row, or null
     };
     // How many threads run section kind over a band of that size: 1 unless
     // the filter's sections carry nothing from pixel to pixel.
-    int threadsForBand(int kind, int32_t rows, int32_t columns) const;
+    int threadsForBand(Section kind, int32_t rows, int32_t columns) const;
     // runBand on `threads` worker threads while the host's thread waits
     // and calls the host (parallel_band.cpp).
-    int runBandOnAllCores(bool withHostCallbacks, int kind, int threads, BandStart start, bool byRows);
+    int runBandOnAllCores(bool withHostCallbacks, Section kind, int threads, BandStart start, bool byRows);
     // A row of main-section pixels through the row code: 0, or kRunFaulted.
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
     // A row of pass1 or main pixels through the run driver's own loop: 0, or kRunFaulted.
-    int runRow(int kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
+    int runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
                int32_t right);
 
     void preparePlan(const uint8_t* code);
-    void reportFault(int kind);
+    void reportFault(Section kind);
     void setPlanes();
     void clearRects();
-    int runBands(int kind);
+    int runBands(Section kind);
     // advance for the band just set: false, after telling the user, when the
     // host refused it or left a buffer of a non-empty band out.
     bool advanceBand();

@@ -82,7 +82,7 @@ void encodeFields(const TailFields& t, const FilterDefinition& def, const Filter
     putText(out + block::kCopyright, 128, def.copyrightText, sizeof def.copyrightText);
     putText(out + block::kHelpFile, 256, def.helpFile, sizeof def.helpFile);
     for (int k = 0; k < kSectionCount; ++k)
-        storeInt(out + block::kEntries + 4 * k, entryOffsets[kBlockEntryOrder[k]]);
+        storeInt(out + block::kEntries + 4 * k, entryOffsets[entryIndex(kBlockEntryOrder[k])]);
     std::memcpy(out + t.variableUse, def.variableUse, sizeof def.variableUse);
     storeInt(out + t.colourCount, def.colourCount);
     for (int k = 0; k < kColourCount; ++k) storeLe32(out + t.colours + 4 * k, settings.colours[k]);
@@ -109,8 +109,9 @@ bool validFields(const uint8_t* in, int32_t length, int32_t codeSize, int32_t* e
         if (!terminated(in + field[0], field[1])) return false;
     if (length <= 0 || length > codeSize) return false;
     for (int k = 0; k < kSectionCount; ++k) {
-        entries[kBlockEntryOrder[k]] = loadInt(in + block::kEntries + 4 * k);
-        if (entries[kBlockEntryOrder[k]] < 0 || entries[kBlockEntryOrder[k]] >= length) return false;
+        int32_t& entry = entries[entryIndex(kBlockEntryOrder[k])];
+        entry = loadInt(in + block::kEntries + 4 * k);
+        if (entry < 0 || entry >= length) return false;
     }
     return true;
 }

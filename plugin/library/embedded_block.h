@@ -94,9 +94,9 @@ static_assert(kNativeLayoutWords <= kLayoutRoom && kLayout + 4 * kLayoutRoom == 
 // its block confirms (the version word).
 enum class BlockKind { X86, X64 };
 
-// The definition's entryOffsets index stored at each of the block's four
-// entry words: the block keeps main, pass1, init, init1.
-constexpr int kBlockEntryOrder[kSectionCount] = {kEntryMain, kEntryPass1, kEntryInit, kEntryInit1};
+// The section stored at each of the block's four entry words: the block
+// keeps main, pass1, init, init1.
+constexpr Section kBlockEntryOrder[kSectionCount] = {Section::Main, Section::Pass1, Section::Init, Section::Init1};
 
 // The check value over bytes 4 to 5499 of a block.
 uint32_t blockCheckValue(const uint8_t* block);

@@ -106,7 +106,7 @@ int32_t routineSort(VariableBlock& vars, int32_t start, int32_t n) {
 int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t n) {
     const RunContext& context = contextOf(vars);
     const StorageArea& storageArea = context.storage;
-    if (context.run.kind != kKindInit && context.run.kind != kKindInit1) {
+    if (context.run.kind != Section::Init && context.run.kind != Section::Init1) {
         setCalcerr(vars, kCalcerrRange);
         return 1;
     }

@@ -39,9 +39,8 @@ const char kHelp[] =
     "             2 bad usage or a file that cannot be read (or is longer than 16383 bytes)\n";
 
 void dump(const FilterDefinition& def) {
-    static const char* const kEntryNames[] = {"main", "init", "pass1", "init1"};
     static const char* const kRowNames[] = {"init", "pass1", "main", "init1"};
-    for (int i = 0; i < kSectionCount; ++i) std::printf("entry %s %d\n", kEntryNames[i], def.entryOffsets[i]);
+    for (int i = 0; i < kSectionCount; ++i) std::printf("entry %s %d\n", sectionName(kEntryOrder[i]), def.entryOffsets[i]);
     std::printf("length %d\n", def.codeLength);
     std::printf("options 0x%08X\n", static_cast<unsigned>(def.runOptions));
     for (int row = 0; row < kVariableUseRows; ++row) {

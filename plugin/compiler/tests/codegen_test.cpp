@@ -59,10 +59,10 @@ TEST(CodeGenerator, SectionLayoutAndEntries) {
     ASSERT_EQ(r.status, 0);
     // main, init, pass1 (empty), init1 (empty), one after another.
     EXPECT_EQ(r.hex(), "8B 86 8C 00 00 00 89 46 00 C3 B8 01 00 00 00 89 86 8C 00 00 00 C3 C3 C3");
-    EXPECT_EQ(r.def().entryOffsets[kEntryMain], 0);
-    EXPECT_EQ(r.def().entryOffsets[kEntryInit], 10);
-    EXPECT_EQ(r.def().entryOffsets[kEntryPass1], 22);
-    EXPECT_EQ(r.def().entryOffsets[kEntryInit1], 23);
+    EXPECT_EQ(r.def().entryOffsets[entryIndex(Section::Main)], 0);
+    EXPECT_EQ(r.def().entryOffsets[entryIndex(Section::Init)], 10);
+    EXPECT_EQ(r.def().entryOffsets[entryIndex(Section::Pass1)], 22);
+    EXPECT_EQ(r.def().entryOffsets[entryIndex(Section::Init1)], 23);
 }
 
 TEST(CodeGenerator, PredefinedVariableWarnings) {
@@ -237,33 +237,33 @@ TEST(GeneratedCode, ComputesWhatTheLanguageSays) {
     for (const Case& c : cases) {
         Compiled r = compileRunnable(c.source);
         ASSERT_EQ(r.status, 0) << c.source;
-        RunResult run = runSection(r, kEntryMain, blockWith({{kSlotx, c.x}, {kSloty, c.y}}));
+        RunResult run = runSection(r, Section::Main, blockWith({{kSlotx, c.x}, {kSloty, c.y}}));
         EXPECT_EQ(run.vars.slots[kSlotR], c.R) << c.source;
     }
 }
 
 TEST(GeneratedCode, LoopChecksAndEarlyReturn) {
     Compiled gotoOnce = compileRunnable("goto L; R = 5; L: G = 1;");
-    RunResult r = runSection(gotoOnce, kEntryMain, {});
+    RunResult r = runSection(gotoOnce, Section::Main, {});
     EXPECT_EQ(r.loopChecks, 1);
     EXPECT_EQ(r.vars.slots[kSlotG], 1);
     EXPECT_EQ(r.vars.slots[kSlotR], 0);
 
     // A non-zero loop check leaves the section at once.
     Compiled forever = compileRunnable("while (1) R++; G = 7;");
-    RunResult stopped = runSection(forever, kEntryMain, {}, 50);
+    RunResult stopped = runSection(forever, Section::Main, {}, 50);
     EXPECT_EQ(stopped.vars.slots[kSlotR], 50);
     EXPECT_EQ(stopped.vars.slots[kSlotG], 0);
 
     // Both "for" clauses omitted: the call starts with EAX 0, so the body never runs.
     Compiled bare = compileRunnable("for (;;) R = 1;");
-    EXPECT_EQ(runSection(bare, kEntryMain, {}).vars.slots[kSlotR], 0);
+    EXPECT_EQ(runSection(bare, Section::Main, {}).vars.slots[kSlotR], 0);
 }
 
 TEST(GeneratedCode, SectionsShareUserVariablesAndLabels) {
     Compiled r = compileRunnable("init { q = 41; goto M; } q = q + 100; M: q++;");
     ASSERT_EQ(r.status, 0);
-    RunResult init = runSection(r, kEntryInit, {});
+    RunResult init = runSection(r, Section::Init, {});
     // init jumped into the main code after the label and ran on to its return.
     EXPECT_EQ(userVariable(init, 0), 42);
 }

@@ -70,7 +70,7 @@ TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
         VariableBlock preset{};
         preset.slots[kSlotx] = c.x;
         preset.slots[kSloty] = c.y;
-        EXPECT_EQ(runSection(r, kEntryMain, preset).vars.slots[kSlotR], c.R) << c.source;
+        EXPECT_EQ(runSection(r, Section::Main, preset).vars.slots[kSlotR], c.R) << c.source;
     }
 }
 
@@ -91,7 +91,7 @@ TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
             int32_t x = static_cast<int32_t>(wide);
             VariableBlock preset{};
             preset.slots[kSlotx] = x;
-            VariableBlock out = runSection(r, kEntryMain, preset).vars;
+            VariableBlock out = runSection(r, Section::Main, preset).vars;
             EXPECT_EQ(out.slots[kSlotR], x / d) << x << " / " << d;
             EXPECT_EQ(out.slots[kSlotG], x % d) << x << " % " << d;
         }
@@ -112,7 +112,7 @@ TEST(X64Code, CodeTooLongForItsFastFormIsMadeCompact) {
         for (int32_t k = 0; k < 4; ++k)
             s = static_cast<int32_t>(uint32_t(s) + uint32_t(k / 7) + uint32_t(s / 9) + uint32_t(s % 11) +
                                      uint32_t(s / (13 + i)));
-    EXPECT_EQ(userVariable(runSection(r, kEntryMain, VariableBlock{}), 0), s);
+    EXPECT_EQ(userVariable(runSection(r, Section::Main, VariableBlock{}), 0), s);
 }
 #endif
 

@@ -116,7 +116,7 @@ std::string Compiled::hex(int offset, int count) const {
     return s;
 }
 
-std::string Compiled::mainHex() const { return hex(0, def().entryOffsets[kEntryInit] - 1); }
+std::string Compiled::mainHex() const { return hex(0, def().entryOffsets[entryIndex(Section::Init)] - 1); }
 
 Compiled compile(std::string_view source, CompileTargets targets) {
     Compiled c;
@@ -139,11 +139,11 @@ Parsed parse(std::string_view source) {
     cs.source = state.definition.sourceText;
     p.status = ParseProgram(cs);
     p.heapUsed = cs.heap.used();
-    const SyntaxNode& main = cs.roots[kEntryMain];
+    const SyntaxNode& main = cs.roots[entryIndex(Section::Main)];
     p.lastMain = main.isOperator() ? print(cs, main.child[1]) : print(cs, &main);
-    p.init = print(cs, &cs.roots[kEntryInit]);
-    p.pass1 = print(cs, &cs.roots[kEntryPass1]);
-    p.init1 = print(cs, &cs.roots[kEntryInit1]);
+    p.init = print(cs, &cs.roots[entryIndex(Section::Init)]);
+    p.pass1 = print(cs, &cs.roots[entryIndex(Section::Pass1)]);
+    p.init1 = print(cs, &cs.roots[entryIndex(Section::Init1)]);
     p.independence = analysePixelIndependence(cs.roots);
     return p;
 }
@@ -217,7 +217,7 @@ void callGenerated(const uint8_t* entry, VariableBlock* vars, const void* const*
 
 }  // namespace
 
-RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset, int loopLimit) {
+RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
     static const void* table[kRoutineCount];
     for (const void*& p : table) p = nullptr;
     table[0] = reinterpret_cast<const void*>(&testRoutineAbs);
@@ -228,7 +228,7 @@ RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset,
     RunResult r;
     r.vars = preset;
     CodeExecuteAccess run(compiled.state->definition.codeBuffer);
-    callGenerated(run.entry(compiled.def().entryOffsets[entry]), &r.vars, table);
+    callGenerated(run.entry(compiled.def().entryOffsets[entryIndex(section)]), &r.vars, table);
     r.loopChecks = tesselTestLoopCount;
     return r;
 }
@@ -313,7 +313,7 @@ tessel_test_call_native:
 
 }  // namespace
 
-RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset, int loopLimit) {
+RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
     static const void* table[kRoutineCount];
     for (const void*& p : table) p = nullptr;
     table[0] = reinterpret_cast<const void*>(&testNativeAbs);
@@ -328,7 +328,7 @@ RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset,
     NativeCode& code = compiled.state->definition.nativeCode;
     {
         CodeExecuteAccess run(code.buffer);
-        callNative(run.entry(code.entryOffsets[entry]), &context.vars, table);
+        callNative(run.entry(code.entryOffsets[entryIndex(section)]), &context.vars, table);
     }
     RunResult r;
     r.vars = context.vars;

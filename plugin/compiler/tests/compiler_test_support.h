@@ -77,7 +77,7 @@ struct RunResult {
     VariableBlock vars;
     int loopChecks = 0;
 };
-RunResult runSection(Compiled& compiled, int entry, const VariableBlock& preset, int loopLimit = 100000);
+RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit = 100000);
 int32_t userVariable(const RunResult& r, int index);
 
 }  // namespace tessel::testing

@@ -187,15 +187,15 @@ TEST(Lexer, WarningsForZAndC) {
 TEST(Lexer, VariableUseMarksTheSectionBeingScanned) {
     Compiled r = compile("init { q = r; } pass1 { q = x; } init1 { q = Y; } R = msk + calcerr;");
     ASSERT_EQ(r.status, 0);
-    auto row = [&](int s) {
+    auto row = [&](Section s) {
         std::string flags;
-        for (int k = 0; k < kPredefinedSlots; ++k) flags += r.def().variableUse[s][k] ? '1' : '0';
+        for (int k = 0; k < kPredefinedSlots; ++k) flags += r.def().variableUse[sectionNumber(s)][k] ? '1' : '0';
         return flags;
     };
-    EXPECT_EQ(row(kSectionInit), "00001000000000000000000000000000000");
-    EXPECT_EQ(row(kSectionPass1), "00000000000100000000000000000000000");
-    EXPECT_EQ(row(kSectionInit1), "00000000000000001000000000000000000");
-    EXPECT_EQ(row(kSectionMain), "10000000000000000000000000010100000");
+    EXPECT_EQ(row(Section::Init), "00001000000000000000000000000000000");
+    EXPECT_EQ(row(Section::Pass1), "00000000000100000000000000000000000");
+    EXPECT_EQ(row(Section::Init1), "00000000000000001000000000000000000");
+    EXPECT_EQ(row(Section::Main), "10000000000000000000000000010100000");
 }
 
 TEST(Lexer, ModuloAssignIsScannedButNotAccepted) {

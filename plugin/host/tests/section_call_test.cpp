@@ -307,15 +307,15 @@ TEST(SectionCall, WrappingDivisionContinuesWithoutChangingCode) {
 TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
     struct Case {
         std::vector<uint8_t> code;
-        EntrySection entry;
+        Section entry;
         int offsetInSection;
         const char* message;
     };
     const Case cases[] = {
-        {{0x8B, 0x04, 0x25, 0, 0, 0, 0}, kEntryMain, 0, "access violation in the main section"},  // mov eax, [0]
-        {{0xCC}, kEntryPass1, 0, "breakpoint in the pass1 section"},
-        {{0x31, 0xC9, 0xF7, 0xF9}, kEntryInit, 2, "division fault in the init section"},  // xor ecx, ecx; idiv ecx
-        {{0x0F, 0x0B}, kEntryInit1, 0, "illegal instruction in the init1 section"},
+        {{0x8B, 0x04, 0x25, 0, 0, 0, 0}, Section::Main, 0, "access violation in the main section"},  // mov eax, [0]
+        {{0xCC}, Section::Pass1, 0, "breakpoint in the pass1 section"},
+        {{0x31, 0xC9, 0xF7, 0xF9}, Section::Init, 2, "division fault in the init section"},  // xor ecx, ecx; idiv ecx
+        {{0x0F, 0x0B}, Section::Init1, 0, "illegal instruction in the init1 section"},
     };
     static FilterState filter;
     TestImage image = gradientImage(2, 2, 3);
@@ -333,15 +333,15 @@ TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
 TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
     struct Case {
         const char* source;
-        EntrySection entry;
+        Section entry;
         int offsetInSection;
         const char* message;
     };
     const Case cases[] = {
-        {"mcx86 { 0xA1, 0, 0, 0, 0 }", kEntryMain, 0, "access violation in the main section"},
-        {"pass1 { mcx86 { 0xCC } } R = 1;", kEntryPass1, 0, "breakpoint in the pass1 section"},
-        {"init { mcx86 { 0x31, 0xDB, 0xF7, 0xFB } }", kEntryInit, 2, "division fault in the init section"},
-        {"init1 { mcx86 { 0x0F, 0x0B } }", kEntryInit1, 0, "illegal instruction in the init1 section"},
+        {"mcx86 { 0xA1, 0, 0, 0, 0 }", Section::Main, 0, "access violation in the main section"},
+        {"pass1 { mcx86 { 0xCC } } R = 1;", Section::Pass1, 0, "breakpoint in the pass1 section"},
+        {"init { mcx86 { 0x31, 0xDB, 0xF7, 0xFB } }", Section::Init, 2, "division fault in the init section"},
+        {"init1 { mcx86 { 0x0F, 0x0B } }", Section::Init1, 0, "illegal instruction in the init1 section"},
     };
     static FilterState filter;
     TestImage image = gradientImage(2, 2, 3);
@@ -350,7 +350,7 @@ TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
         HostRun run = runFilterOn(filter, image);
         EXPECT_EQ(run.result, kRunFaulted) << c.source;
         ASSERT_EQ(run.errors.size(), 1u) << c.source;
-        int offset = filter.definition.entryOffsets[c.entry] + c.offsetInSection;
+        int offset = filter.definition.entryOffsets[entryIndex(c.entry)] + c.offsetInSection;
         std::string expected = std::string(c.message) + " at code offset " + std::to_string(offset) + ".";
         EXPECT_NE(run.errors[0].find(expected), std::string::npos) << run.errors[0];
         EXPECT_EQ(run.output.pixels, image.pixels) << c.source;

@@ -81,7 +81,7 @@ void compileInto(FilterState& filter, const char* source) {
     ASSERT_EQ(CompileFilter(filter, sink), 0) << source;
 }
 
-void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, EntrySection section) {
+void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, Section section) {
     FilterDefinition& def = filter.definition;
     RunnableCode runnable = runnableCode(def);
     {
@@ -92,7 +92,7 @@ void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, EntrySec
     }
     int32_t* entries = const_cast<int32_t*>(runnable.entryOffsets);
     for (int k = 0; k < kSectionCount; ++k) entries[k] = 0;
-    entries[section] = 1;
+    entries[entryIndex(section)] = 1;
     def.codeLength = static_cast<int32_t>(code.size() + 2);
 #ifdef TESSEL_NATIVE_X64
     def.nativeCode.length = def.codeLength;

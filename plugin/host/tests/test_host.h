@@ -53,7 +53,7 @@ struct HostSetup {
 void compileInto(FilterState& filter, const char* source);
 // Raw machine code as one section of the code this build runs (the others
 // empty): near return at 0, the code from offset 1, a near return after it.
-void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, EntrySection section = kEntryMain);
+void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, Section section = Section::Main);
 
 // The run context the tests share; like the plug-in's, it keeps what one run
 // leaves (storage, extended array, angle base) for the next.

@@ -216,11 +216,11 @@ TEST(StandaloneWriter, FillsTheFieldsAndReordersTheEntries) {
     EXPECT_EQ(blockText(out, block::kCopyright), "(c) the author");
     EXPECT_EQ(blockText(out, block::kHelpFile), "glow.htm");
     // Four distinct sections: the block's order is main, pass1, init, init1.
-    EXPECT_EQ(blockInt(out, block::kEntries), def.entryOffsets[kEntryMain]);
-    EXPECT_EQ(blockInt(out, block::kEntries + 4), def.entryOffsets[kEntryPass1]);
-    EXPECT_EQ(blockInt(out, block::kEntries + 8), def.entryOffsets[kEntryInit]);
-    EXPECT_EQ(blockInt(out, block::kEntries + 12), def.entryOffsets[kEntryInit1]);
-    EXPECT_NE(def.entryOffsets[kEntryInit], def.entryOffsets[kEntryPass1]);
+    EXPECT_EQ(blockInt(out, block::kEntries), def.entryOffsets[entryIndex(Section::Main)]);
+    EXPECT_EQ(blockInt(out, block::kEntries + 4), def.entryOffsets[entryIndex(Section::Pass1)]);
+    EXPECT_EQ(blockInt(out, block::kEntries + 8), def.entryOffsets[entryIndex(Section::Init)]);
+    EXPECT_EQ(blockInt(out, block::kEntries + 12), def.entryOffsets[entryIndex(Section::Init1)]);
+    EXPECT_NE(def.entryOffsets[entryIndex(Section::Init)], def.entryOffsets[entryIndex(Section::Pass1)]);
     EXPECT_EQ(blockInt(out, block::kCodeLength), def.codeLength);
     EXPECT_EQ(std::memcmp(out.data() + kBlockRaw + block::kCode, def.codeBuffer.data(), def.codeLength), 0);
     for (size_t k = static_cast<size_t>(def.codeLength); k < kBlockCodeSize; ++k)
@@ -422,9 +422,9 @@ TEST(StandaloneWriter64, FieldsAtTheirOffsets) {
     EXPECT_EQ(blockText(out, 8), "Light");
     EXPECT_EQ(blockText(out, 32), "Warm Glow");
     EXPECT_EQ(blockText(out, 232), "glow.htm");
-    const int entryOrder[] = {kEntryMain, kEntryPass1, kEntryInit, kEntryInit1};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(blockInt(out, 488 + 4 * k), code->entryOffsets[entryOrder[k]]) << k;
-    EXPECT_NE(code->entryOffsets[kEntryInit], code->entryOffsets[kEntryPass1]);
+    const Section entryOrder[] = {Section::Main, Section::Pass1, Section::Init, Section::Init1};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(blockInt(out, 488 + 4 * k), code->entryOffsets[entryIndex(entryOrder[k])]) << k;
+    EXPECT_NE(code->entryOffsets[entryIndex(Section::Init)], code->entryOffsets[entryIndex(Section::Pass1)]);
     EXPECT_EQ(blockInt(out, 504), code->mainRowEntry);
     EXPECT_EQ(blockInt(out, 508), code->length);
     EXPECT_EQ(blockInt(out, 512), 1);  // Microsoft x64
@@ -468,7 +468,7 @@ TEST(StandaloneWriter64, CheckValueCoversTheWholeBlockAndTheReaderWantsItsOwnMod
     ASSERT_TRUE(decodeBlock64(written, back, *code, NativeAbi::Microsoft, kTemplateLayout));
     EXPECT_EQ(back.definition.codeLength, blockInt(out, 508));
     EXPECT_EQ(code->length, blockInt(out, 508));
-    EXPECT_EQ(code->entryOffsets[kEntryMain], blockInt(out, 488));
+    EXPECT_EQ(code->entryOffsets[entryIndex(Section::Main)], blockInt(out, 488));
     EXPECT_EQ(code->mainRowEntry, blockInt(out, 504));
     EXPECT_EQ(std::memcmp(code->buffer.data(), written + 1024, 32768), 0);
     EXPECT_EQ(back.coordinate.x, -1);

@@ -54,7 +54,7 @@ protected:
         run.mask = BandBuffer{nullptr, 0, BandRect{0, 0, 4, 3}};
         run.cx = run.cy = 1;
         run.inPixel = &pixels_[size_t((4 + 1) * planes)];
-        run.kind = kKindMain;
+        run.kind = Section::Main;
         context_.random.seed(1);
         context_.previewScale = 1;
         context_.filter = &filter_;
@@ -294,7 +294,7 @@ TEST_F(RoutineTest, StorageArea) {
         {"calcGamma(100, 10, 2) in main", [](VariableBlock& v) { return routineCalcGamma(v, 100, 10, 2); }, 1, 1},
         {"debug(1, 2)", [](VariableBlock& v) { return routineDebug(v, 1, 2); }, 0, 0},
     });
-    context_.run.kind = kKindInit;
+    context_.run.kind = Section::Init;
     check({
         {"calcGamma(100, 10, 2)", [](VariableBlock& v) { return routineCalcGamma(v, 100, 10, 2); }, 0, 0},
         {"get(10), get(11)", [](VariableBlock& v) { return routineGet(v, 10) * 1000 + routineGet(v, 11); }, 255, 0},
