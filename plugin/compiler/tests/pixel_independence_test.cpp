@@ -51,6 +51,9 @@ const Case kCases[] = {
     {"R = xarray(2, 0, 0, 0, r);", false, "may write the extended array", true},
     {"op = 3; R = xarray(op, 0, 0, 0, 0);", false, "may write the extended array", true},
     {"R = sort(0, 4);", false, "writes the storage area", true},
+    {"calcGamma(0, 255, 100); R = r;", false, "writes the storage area", true},
+    {"R = lgt(r, g, b);", false, "uses the colour conversion cache", true},
+    {"R = sat(r, g, b);", false, "uses the colour conversion cache", true},
     {"mcx86 { 0x90 } R = r;", false, "holds raw machine code", true},
     // A forward goto skips assignments; a backward one is refused.
     {"if (r) goto l1; t = 1; l1: R = t;", false, kReadFirst, true},
