@@ -32,3 +32,17 @@
 #define IDC_KIND1_CHOICE 403
 #define IDC_KIND1_REASON 404
 #define IDC_KINDS_NOTE 450
+
+// Rows 2 to 4 by name, for setup.rc and the stories.
+#define IDC_KIND2_LABEL 411
+#define IDC_KIND2_FOLDER 412
+#define IDC_KIND2_CHOICE 413
+#define IDC_KIND2_REASON 414
+#define IDC_KIND3_LABEL 421
+#define IDC_KIND3_FOLDER 422
+#define IDC_KIND3_CHOICE 423
+#define IDC_KIND3_REASON 424
+#define IDC_KIND4_LABEL 431
+#define IDC_KIND4_FOLDER 432
+#define IDC_KIND4_CHOICE 433
+#define IDC_KIND4_REASON 434
