@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "control_names.h"
 #include "host_services.h"
 #include "image_files.h"
 #include "input_sync.h"
@@ -237,10 +238,7 @@ bool ScriptRunner::control(const std::string& id, HWND& out, std::string& error)
         error = "no window yet (start with: window CAPTION)";
         return false;
     }
-    if (!parseInt(id, number)) {
-        error = "'" + id + "' is not a control id";
-        return false;
-    }
+    if (!resolveControlId(id, number, error)) return false;
     out = GetDlgItem(current_, static_cast<int>(number));
     if (!out) error = "the window has no control " + id;
     return out != nullptr;
