@@ -1,17 +1,17 @@
 # Cancel in the folder dialog asks; No returns to the dialog, Cancel again
 # and Yes end setup without installing.
 window "Tessaline Installation - License Agreement"
-click 1
+click IDOK
 window "Tessaline Installation"
-expect-text 202 "C:\\Tessel"
-click 2
-window "Tessaline Installation"
-expect-window-text "Do you really want to cancel?"
-click 7
-window "Tessaline Installation"
-expect-text 202 "C:\\Tessel"
-click 2
+expect-text IDC_INSTALL_DIR "C:\\Tessel"
+click IDCANCEL
 window "Tessaline Installation"
 expect-window-text "Do you really want to cancel?"
-click 6
+click IDNO
+window "Tessaline Installation"
+expect-text IDC_INSTALL_DIR "C:\\Tessel"
+click IDCANCEL
+window "Tessaline Installation"
+expect-window-text "Do you really want to cancel?"
+click IDYES
 gone "Tessaline Installation"

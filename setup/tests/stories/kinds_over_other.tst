@@ -2,21 +2,21 @@
 # folders: the one without a program keeps that kind, the one whose
 # program is 32-bit gets the 32-bit plug-in now.
 window "User Interaction Required"
-click 6
+click IDYES
 window "Tessaline Installation - License Agreement"
-click 1
+click IDOK
 window "Tessaline Installation"
-expect-text 302 ${HOSTA}
-expect-text 312 ${HOSTB}
-click 600
-click 1
+expect-text IDC_HOST1_DIR ${HOSTA}
+expect-text IDC_HOST2_DIR ${HOSTB}
+click IDC_SAMPLES
+click IDOK
 window "Tessaline Installation - Plug-in for each Application"
-expect-text 403 "64-bit plug-in"
-expect-text 404 "no program found; installed here before as 64-bit"
-expect-text 413 "32-bit plug-in"
-expect-text 414 "paint.exe is a 32-bit program"
-click 1
+expect-text IDC_KIND1_CHOICE "64-bit plug-in"
+expect-text IDC_KIND1_REASON "no program found; installed here before as 64-bit"
+expect-text IDC_KIND2_CHOICE "32-bit plug-in"
+expect-text IDC_KIND2_REASON "paint.exe is a 32-bit program"
+click IDOK
 window "Tessaline Installation" 60000
 expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
-click 1
+click IDOK
 gone "Tessaline Installation"

@@ -1,17 +1,17 @@
 # An earlier installation: setup asks, the user goes on, the dialog shows
 # the old folders; the user clears host folder 2 and installs.
 window "User Interaction Required"
-click 6
+click IDYES
 window "Tessaline Installation - License Agreement"
-click 1
+click IDOK
 window "Tessaline Installation"
-expect-text 202 ${OLD}
-expect-text 212 ${OLDFILTERS}
-expect-text 302 ${HOSTA}
-expect-text 312 ${HOSTB}
-set-text 312 ""
-click 1
+expect-text IDC_INSTALL_DIR ${OLD}
+expect-text IDC_FILTERS_DIR ${OLDFILTERS}
+expect-text IDC_HOST1_DIR ${HOSTA}
+expect-text IDC_HOST2_DIR ${HOSTB}
+set-text IDC_HOST2_DIR ""
+click IDOK
 window "Tessaline Installation" 60000
 expect-window-text "Installation was completed OK! \n- The sample filter \"Swirl\" was not installed: your own filter of that name was kept.\n- The sample filter \"Ripple\" was not installed: its module file dravikdm02 belongs to your filter \"Green off\".\nPlease read the HTML manual for further information."
-click 1
+click IDOK
 gone "Tessaline Installation"

@@ -3,17 +3,17 @@
 # folder and its folder as host folder 1, and the default install folder
 # (the host folder is no install folder); the user names one and installs.
 window "User Interaction Required"
-click 6
+click IDYES
 window "Tessaline Installation - License Agreement"
-click 1
+click IDOK
 window "Tessaline Installation"
-expect-text 202 "C:\\Tessel"
-expect-text 212 ${MODULES}
-expect-text 302 ${HOST}
-expect-text 312 ""
-set-text 202 ${INSTALL}
-click 1
+expect-text IDC_INSTALL_DIR "C:\\Tessel"
+expect-text IDC_FILTERS_DIR ${MODULES}
+expect-text IDC_HOST1_DIR ${HOST}
+expect-text IDC_HOST2_DIR ""
+set-text IDC_INSTALL_DIR ${INSTALL}
+click IDOK
 window "Tessaline Installation" 60000
 expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
-click 1
+click IDOK
 gone "Tessaline Installation"

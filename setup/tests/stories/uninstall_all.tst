@@ -1,10 +1,10 @@
 # uninst again: Yes, and Yes to removing the user's own filter too.
 window "Tessaline Uninstallation"
-click 6
+click IDYES
 window "Tessaline Uninstallation"
 expect-window-text "Your library holds 1 filter(s) of your own. Do you want to remove them too?\nNo keeps them and their module files in ${FILTERSDIR}."
-click 6
+click IDYES
 window "Tessaline Uninstallation"
 expect-window-text "Tessaline was removed."
-click 1
+click IDOK
 gone "Tessaline Uninstallation"

@@ -1,7 +1,7 @@
 # uninst with no filter of the user's: one question, Yes, done.
 window "Tessaline Uninstallation"
-click 6
+click IDYES
 window "Tessaline Uninstallation"
 expect-window-text "Tessaline was removed."
-click 1
+click IDOK
 gone "Tessaline Uninstallation"

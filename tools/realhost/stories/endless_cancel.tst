@@ -5,14 +5,14 @@
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
 timeout 45000
 stopwatch
-select 130 "Endless" nowait
+select IDC_FILTER_LIST "Endless" nowait
 wait-quiet 1500
 idle
 expect-elapsed-below 40000
 timeout 10000
 wait-quiet 300
-screenshot ${WORK}/time_limit.png 100
-click 501
-expect-checked 501 1
-command 2
+screenshot ${WORK}/time_limit.png IDC_PREVIEW
+click IDC_CHECK1
+expect-checked IDC_CHECK1 1
+command IDCANCEL
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

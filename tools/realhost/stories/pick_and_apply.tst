@@ -2,15 +2,15 @@
 # its page keys, one by typing a value) and applies it. The preview shows
 # the filtered picture as the host hands it over and draws it.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Controls"
-expect-text 102 "Depth:"
-slide 201 page-down
-expect-text 301 "31"
+select IDC_FILTER_LIST "Controls"
+expect-text IDC_SLIDER_LABEL2 "Depth:"
+slide IDC_SLIDER1 page-down
+expect-text IDC_VALUE1 "31"
 wait-quiet
-screenshot ${WORK}/preview.png 100
-set-text 302 "-20"
-expect-text 302 "-20"
+screenshot ${WORK}/preview.png IDC_PREVIEW
+set-text IDC_VALUE2 "-20"
+expect-text IDC_VALUE2 "-20"
 wait-quiet
 screenshot ${WORK}/main_dialog.png
-click 1
+click IDOK
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

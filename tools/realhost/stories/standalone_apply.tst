@@ -2,17 +2,17 @@
 # slider, ticks its check box, looks at the plain picture in the preview
 # and applies it.
 window "Ripple"
-expect-text 301 "4"
-slide 201 thumb-position 20
-expect-text 301 "20"
-click 501
-expect-checked 501 1
-click 93
-expect-checked 93 0
+expect-text IDC_VALUE1 "4"
+slide IDC_SLIDER1 thumb-position 20
+expect-text IDC_VALUE1 "20"
+click IDC_CHECK1
+expect-checked IDC_CHECK1 1
+click IDC_FILTERING
+expect-checked IDC_FILTERING 0
 wait-quiet
-screenshot ${WORK}/standalone_plain.png 100
-click 93
+screenshot ${WORK}/standalone_plain.png IDC_PREVIEW
+click IDC_FILTERING
 wait-quiet
 screenshot ${WORK}/standalone_dialog.png
-click 1
+click IDOK
 gone "Ripple"

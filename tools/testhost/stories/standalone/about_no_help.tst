@@ -1,10 +1,10 @@
 # No help file: no Help button. About shows the standalone's own box.
 window "Ripple"
-expect-visible 12 0
-click 10
+expect-visible IDC_HELP_BUTTON 0
+click IDC_ABOUT
 window "About..."
-click 1
+click IDOK
 gone "About..."
 window "Ripple"
-click 2
+click IDCANCEL
 gone "Ripple"

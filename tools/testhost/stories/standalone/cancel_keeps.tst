@@ -1,7 +1,7 @@
 # Moving a slider and cancelling stores nothing.
 window "Ripple"
-expect-text 301 "4"
-slide 201 thumb-position 30
-expect-text 301 "30"
-click 2
+expect-text IDC_VALUE1 "4"
+slide IDC_SLIDER1 thumb-position 30
+expect-text IDC_VALUE1 "30"
+click IDCANCEL
 gone "Ripple"

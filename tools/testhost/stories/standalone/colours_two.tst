@@ -4,24 +4,24 @@
 # a plain click there only drags, picking goes on, and the click with Shift
 # takes tiles.png's pixel (70, 50), 70 50 60.
 window "Colours"
-expect-visible 400 1
-expect-visible 401 1
-expect-visible 402 1
-expect-visible 403 0
-expect-visible 406 0
+expect-visible IDC_COLOUR_LABEL 1
+expect-visible IDC_COLOUR1 1
+expect-visible IDC_COLOUR2 1
+expect-visible IDC_COLOUR3 0
+expect-visible IDC_COLOUR6 0
 colour 10 200 30
-click 401
+click IDC_COLOUR1
 expect-picker 0 0 0 " Tessaline: Select Color"
-click 91 shift
-drag 100 20 20 180 180
-click 402 shift
-move 100 5 6
-left-click 100 10 10
-move 100 40 40
-left-click 100 70 50 shift
+click IDC_ZOOM_IN shift
+drag IDC_PREVIEW 20 20 180 180
+click IDC_COLOUR2 shift
+move IDC_PREVIEW 5 6
+left-click IDC_PREVIEW 10 10
+move IDC_PREVIEW 40 40
+left-click IDC_PREVIEW 70 50 shift
 colour cancel
-click 402
+click IDC_COLOUR2
 expect-picker 70 50 60
 wait-quiet
-click 1
+click IDOK
 gone "Colours"

@@ -3,15 +3,15 @@
 # The filter reads it with cdp(), one of the routines a standalone carries.
 window "Point"
 # With a help file named, the Help button shows.
-expect-visible 12 1
-click 91 shift
-expect-text 110 "1:1"
-drag 100 20 20 180 180
-click 93
-right-click 100 70 50
+expect-visible IDC_HELP_BUTTON 1
+click IDC_ZOOM_IN shift
+expect-text IDC_ZOOM_LABEL "1:1"
+drag IDC_PREVIEW 20 20 180 180
+click IDC_FILTERING
+right-click IDC_PREVIEW 70 50
 wait-quiet
-screenshot ${WORK}/marker.png 100
-click 93
+screenshot ${WORK}/marker.png IDC_PREVIEW
+click IDC_FILTERING
 wait-quiet
-click 1
+click IDOK
 gone "Point"

@@ -2,5 +2,5 @@
 # nothing; the host goes on (its run ends normally).
 window "Severe error"
 expect-window-text "Not a valid Tessaline filter! Cannot execute!"
-click 1
+click IDOK
 gone "Severe error"

@@ -1,7 +1,7 @@
 # The next opening reads the settings again: nothing was stored, so the
 # sliders show their starting values.
 window "Ripple"
-expect-text 301 "4"
-expect-text 302 "-10"
-click 2
+expect-text IDC_VALUE1 "4"
+expect-text IDC_VALUE2 "-10"
+click IDCANCEL
 gone "Ripple"

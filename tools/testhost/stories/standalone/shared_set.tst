@@ -1,6 +1,6 @@
 # The first of two standalones with one group and name stores slider 1.
 window "Shared"
-slide 201 thumb-position 25
-expect-text 301 "25"
-click 1
+slide IDC_SLIDER1 thumb-position 25
+expect-text IDC_VALUE1 "25"
+click IDOK
 gone "Shared"

@@ -7,6 +7,6 @@ stopwatch
 idle
 wait-quiet 300
 expect-elapsed-below 10000
-screenshot ${WORK}/crossed.png 100
-command 2
+screenshot ${WORK}/crossed.png IDC_PREVIEW
+command IDCANCEL
 gone "Endless"

@@ -1,17 +1,17 @@
 # The template's own filter: one slider, Size, from 1 to 100; nothing else.
 window "Zedururez"
-expect-text 101 "Size:"
-expect-text 301 "1"
-expect-visible 202 0
-expect-visible 501 0
-expect-visible 502 0
-expect-visible 400 0
-expect-visible 12 0
-click 91 shift
-expect-text 110 "1:1"
-slide 201 thumb-position 12
-expect-text 301 "12"
+expect-text IDC_SLIDER_LABEL1 "Size:"
+expect-text IDC_VALUE1 "1"
+expect-visible IDC_SLIDER2 0
+expect-visible IDC_CHECK1 0
+expect-visible IDC_CHECK2 0
+expect-visible IDC_COLOUR_LABEL 0
+expect-visible IDC_HELP_BUTTON 0
+click IDC_ZOOM_IN shift
+expect-text IDC_ZOOM_LABEL "1:1"
+slide IDC_SLIDER1 thumb-position 12
+expect-text IDC_VALUE1 "12"
 wait-quiet
 screenshot ${WORK}/zedururez_dialog.png
-click 1
+click IDOK
 gone "Zedururez"

@@ -2,19 +2,19 @@
 # definition dialog on the chosen filter's source; Cancel there leaves the
 # main dialog as it was.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Point"
-click 10
+select IDC_FILTER_LIST "Point"
+click IDC_ABOUT
 window "Tessaline About...."
-click 1
+click IDOK
 gone "Tessaline About...."
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-click 131
+click IDC_EDIT
 window "Tessaline 1.1 - Code definition: Point"
-expect-text 110 "// Custom coordinate 1 as a colour: x and y modulo 256, their high parts in blue.\r\nR = cdp(0, 0) % 256;\r\nG = cdp(0, 1) % 256;\r\nB = 100 + cdp(0, 0) / 256 * 16 + cdp(0, 1) / 256;\r\n"
-click 2
+expect-text IDC_SOURCE "// Custom coordinate 1 as a colour: x and y modulo 256, their high parts in blue.\r\nR = cdp(0, 0) % 256;\r\nG = cdp(0, 1) % 256;\r\nB = 100 + cdp(0, 0) / 256 * 16 + cdp(0, 1) / 256;\r\n"
+click IDCANCEL
 gone "Tessaline 1.1 - Code definition: Point"
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-expect-text 130 "Point"
-expect-enabled 1 1
-click 2
+expect-text IDC_FILTER_LIST "Point"
+expect-enabled IDOK 1
+click IDCANCEL
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

@@ -2,19 +2,19 @@
 # library, sets its strength and centre, and applies it: the picture equals
 # `tessel run` of swirl.tss with the same slider and point.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-expect-text 130 ""
-expect-enabled 1 0
-select 130 "Swirl"
-expect-text 130 "Swirl"
-expect-enabled 1 1
+expect-text IDC_FILTER_LIST ""
+expect-enabled IDOK 0
+select IDC_FILTER_LIST "Swirl"
+expect-text IDC_FILTER_LIST "Swirl"
+expect-enabled IDOK 1
 # At 1:1 and scrolled to the top-left corner, a preview point is an image point.
-click 91 shift
-expect-text 110 "1:1"
-drag 100 20 20 180 180
-right-click 100 70 50
-expect-checked 801 1
-set-text 301 "40"
-expect-text 301 "40"
+click IDC_ZOOM_IN shift
+expect-text IDC_ZOOM_LABEL "1:1"
+drag IDC_PREVIEW 20 20 180 180
+right-click IDC_PREVIEW 70 50
+expect-checked IDC_COORDINATE1 1
+set-text IDC_VALUE1 "40"
+expect-text IDC_VALUE1 "40"
 wait-quiet
-click 1
+click IDOK
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

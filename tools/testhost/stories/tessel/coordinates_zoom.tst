@@ -5,41 +5,41 @@
 # each right click moves on to the next radio button. The marker shows at
 # the point and is gone once cleared (check_preview.py, Filtering off).
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Point"
-expect-text 110 "1:2"
-click 92
-expect-text 110 "1:2"
-click 91
-expect-text 110 "1:1"
-click 91
-expect-text 110 "2:1"
-click 91
-expect-text 110 "3:1"
-click 92
-expect-text 110 "2:1"
-click 92 shift
-expect-text 110 "1:2"
-click 91 shift
-expect-text 110 "1:1"
-click 92
-click 91
-expect-text 110 "1:1"
-drag 100 20 20 180 180
-expect-enabled 802 1
-expect-enabled 803 0
-expect-checked 801 1
-click 93
-right-click 100 70 50
+select IDC_FILTER_LIST "Point"
+expect-text IDC_ZOOM_LABEL "1:2"
+click IDC_ZOOM_OUT
+expect-text IDC_ZOOM_LABEL "1:2"
+click IDC_ZOOM_IN
+expect-text IDC_ZOOM_LABEL "1:1"
+click IDC_ZOOM_IN
+expect-text IDC_ZOOM_LABEL "2:1"
+click IDC_ZOOM_IN
+expect-text IDC_ZOOM_LABEL "3:1"
+click IDC_ZOOM_OUT
+expect-text IDC_ZOOM_LABEL "2:1"
+click IDC_ZOOM_OUT shift
+expect-text IDC_ZOOM_LABEL "1:2"
+click IDC_ZOOM_IN shift
+expect-text IDC_ZOOM_LABEL "1:1"
+click IDC_ZOOM_OUT
+click IDC_ZOOM_IN
+expect-text IDC_ZOOM_LABEL "1:1"
+drag IDC_PREVIEW 20 20 180 180
+expect-enabled IDC_COORDINATE2 1
+expect-enabled IDC_COORDINATE3 0
+expect-checked IDC_COORDINATE1 1
+click IDC_FILTERING
+right-click IDC_PREVIEW 70 50
 wait-quiet
-screenshot ${WORK}/marker.png 100
-expect-checked 802 1
-expect-checked 801 0
-click 801
-right-click 100 30 40 ctrl
-expect-checked 802 1
+screenshot ${WORK}/marker.png IDC_PREVIEW
+expect-checked IDC_COORDINATE2 1
+expect-checked IDC_COORDINATE1 0
+click IDC_COORDINATE1
+right-click IDC_PREVIEW 30 40 ctrl
+expect-checked IDC_COORDINATE2 1
 wait-quiet
-screenshot ${WORK}/cleared.png 100
-click 93
+screenshot ${WORK}/cleared.png IDC_PREVIEW
+click IDC_FILTERING
 wait-quiet
-click 1
+click IDOK
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

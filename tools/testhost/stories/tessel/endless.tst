@@ -9,7 +9,7 @@ wait-quiet
 reset-counts
 timeout 45000
 stopwatch
-select 130 "Endless" nowait
+select IDC_FILTER_LIST "Endless" nowait
 # The render begins when the debounce timer fires (at most 1 s later); once
 # it runs, the host thread is back only when the render has given up.
 wait-quiet 1500
@@ -18,16 +18,16 @@ wait-count displays 1
 expect-elapsed-below 30000
 timeout 10000
 wait-quiet 300
-screenshot ${WORK}/time_limit.png 100
+screenshot ${WORK}/time_limit.png IDC_PREVIEW
 reset-counts
-click 501
-expect-checked 501 1
+click IDC_CHECK1
+expect-checked IDC_CHECK1 1
 wait-count advances 1
 stopwatch
-slide 201 line-down
+slide IDC_SLIDER1 line-down
 wait-count displays 1
 expect-elapsed-below 10000
-expect-text 301 "1"
+expect-text IDC_VALUE1 "1"
 # Cancel, posted as a command, ends the render that the move started.
-command 2
+command IDCANCEL
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

@@ -2,22 +2,22 @@
 # dialogs: Swirl opened with Edit.., compiled, its options shown; then
 # everything is cancelled.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Swirl"
-click 131
+select IDC_FILTER_LIST "Swirl"
+click IDC_EDIT
 window "Tessaline 1.1 - Code definition: Swirl"
-click 203
-expect-list 120 1 "Compilation completed!"
-expect-enabled 1 1
+click IDC_COMPILE
+expect-list IDC_MESSAGES 1 "Compilation completed!"
+expect-enabled IDOK 1
 screenshot ${WORK}/tscode.jpg
-click 205
+click IDC_OPTIONS
 window "Tessaline - Compiler Options"
-expect-text 112 "Strength:"
+expect-text IDC_SLIDER1_NAME "Strength:"
 screenshot ${WORK}/tsoption.jpg
-click 2
+click IDCANCEL
 gone "Tessaline - Compiler Options"
 window "Tessaline 1.1 - Code definition: Swirl"
-click 2
+click IDCANCEL
 gone "Tessaline 1.1 - Code definition: Swirl"
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-click 2
+click IDCANCEL
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

@@ -1,9 +1,9 @@
 # A host that samples only by whole pixels: zooming in stops at 1:1.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Point"
-expect-text 110 "1:2"
-click 91
-click 91
-expect-text 110 "1:1"
-click 2
+select IDC_FILTER_LIST "Point"
+expect-text IDC_ZOOM_LABEL "1:2"
+click IDC_ZOOM_IN
+click IDC_ZOOM_IN
+expect-text IDC_ZOOM_LABEL "1:1"
+click IDCANCEL
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

@@ -2,13 +2,13 @@
 # (300 is clamped to the slider's 255) and its radius with the slider,
 # waits for the preview, and applies it with OK.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
-select 130 "Swirl"
-expect-enabled 1 1
-set-text 301 "300"
-expect-text 301 "255"
-slide 202 thumb-track 60
-expect-text 302 "60"
+select IDC_FILTER_LIST "Swirl"
+expect-enabled IDOK 1
+set-text IDC_VALUE1 "300"
+expect-text IDC_VALUE1 "255"
+slide IDC_SLIDER2 thumb-track 60
+expect-text IDC_VALUE2 "60"
 wait-quiet
 screenshot ${SHOTS}/story_swirl.png
-click 1
+click IDOK
 gone "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
