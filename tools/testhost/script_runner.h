@@ -31,6 +31,9 @@ public:
     HWND currentWindow() const { return current_; }
 
 private:
+    // The command handlers use the waits and the state below.
+    friend struct ScriptCommands;
+
     bool execute(const ScriptLine& line, std::string& error);
     bool control(const std::string& id, HWND& out, std::string& error) const;
     bool waitFor(const std::string& caption, bool present, DWORD timeoutMs, std::string& error);
