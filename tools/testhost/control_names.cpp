@@ -21,8 +21,9 @@ constexpr ControlName kControlNames[] = {
 };
 #undef CONTROL_NAME
 
-// Decimal, or hexadecimal after 0x (never octal: a leading zero means nothing).
-bool parseNumber(const std::string& text, long& value) {
+}  // namespace
+
+bool parseStoryNumber(const std::string& text, long& value) {
     if (text.empty()) return false;
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
@@ -30,15 +31,13 @@ bool parseNumber(const std::string& text, long& value) {
     return *end == 0;
 }
 
-}  // namespace
-
 bool resolveControlId(const std::string& word, long& id, std::string& error) {
     for (const ControlName& entry : kControlNames)
         if (word == entry.name) {
             id = entry.id;
             return true;
         }
-    if (parseNumber(word, id)) return true;
+    if (parseStoryNumber(word, id)) return true;
     error = "'" + word + "' is neither a control name of the id headers nor a number";
     return false;
 }

@@ -8,6 +8,10 @@
 
 namespace tessel::testhost {
 
+// A number of a story: decimal, or hexadecimal after 0x (never octal: a
+// leading zero means nothing); false for anything else.
+bool parseStoryNumber(const std::string& text, long& value);
+
 // The id WORD stands for; false with a message when it is neither a known
 // name nor a number.
 bool resolveControlId(const std::string& word, long& id, std::string& error);

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
+#include "control_names.h"
 #include "host_services.h"
 #include "image_files.h"
 #include "input_sync.h"
@@ -19,15 +19,6 @@ namespace tessel::testhost {
 namespace {
 
 constexpr DWORD kDefaultQuietMs = 1500;
-
-// Decimal, or hexadecimal after 0x (never octal: a leading zero means nothing).
-bool parseInt(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
-    return *end == 0;
-}
 
 std::string windowText(HWND window) {
     char text[1024] = {};
@@ -111,7 +102,7 @@ bool lookup(const NamedCode* table, size_t count, const std::string& word, long&
             code = table[k].code;
             return true;
         }
-    return parseInt(word, code);
+    return parseStoryNumber(word, code);
 }
 
 LPARAM point(long x, long y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
@@ -124,7 +115,7 @@ void postKey(HWND target, UINT vk) {
 
 bool expectFlag(const std::string& what, bool actual, const std::string& word, std::string& error) {
     long expected = 0;
-    if (!parseInt(word, expected) || (expected != 0 && expected != 1)) {
+    if (!parseStoryNumber(word, expected) || (expected != 0 && expected != 1)) {
         error = "wants 0 or 1, not '" + word + "'";
         return false;
     }
@@ -174,7 +165,7 @@ bool needsPaint(HWND window) {
 
 // Word k as a number.
 bool number(const Words& a, size_t k, std::string& error, long& value) {
-    if (parseInt(a[k], value)) return true;
+    if (parseStoryNumber(a[k], value)) return true;
     error = "'" + a[k] + "' is not a number";
     return false;
 }
@@ -348,7 +339,7 @@ bool ScriptCommands::select(ScriptRunner& r, const std::string&, const Words& a,
         return false;
     }
     DWORD_PTR index = 0;
-    if (!parseInt(a[1], v1)) {
+    if (!parseStoryNumber(a[1], v1)) {
         SendMessageTimeoutA(target, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(a[1].c_str()),
                             SMTO_NORMAL, r.timeoutMs_, &index);
         if (LRESULT(index) == CB_ERR) {
