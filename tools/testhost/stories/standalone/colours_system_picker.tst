@@ -3,23 +3,23 @@
 # colour 2 is picked from the preview at 1:1 with Shift: tiles.png's pixel
 # (70, 50), 70 50 60.
 window "Colours"
-click 401
+click IDC_COLOUR1
 window "Tessaline: Select Color"
 expect-text 706 "0"
 set-text 706 "10"
 set-text 707 "200"
 set-text 708 "30"
-click 1
+click IDOK
 gone "Tessaline: Select Color"
 window "Colours"
-expect-pixel 401 10 10 10 200 30
-click 91 shift
-drag 100 20 20 180 180
-click 402 shift
-move 100 5 6
-left-click 100 70 50 shift
-expect-pixel 402 10 10 70 50 60
+expect-pixel IDC_COLOUR1 10 10 10 200 30
+click IDC_ZOOM_IN shift
+drag IDC_PREVIEW 20 20 180 180
+click IDC_COLOUR2 shift
+move IDC_PREVIEW 5 6
+left-click IDC_PREVIEW 70 50 shift
+expect-pixel IDC_COLOUR2 10 10 70 50 60
 wait-quiet
 screenshot ${WORK}/standalone_colours.png
-click 1
+click IDOK
 gone "Colours"

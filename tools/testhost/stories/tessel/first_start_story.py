@@ -39,14 +39,23 @@ class Prefix:
 
     def make_fresh(self, folder, arch):
         """A new prefix of its own in `folder`, prepared as tools/run-tests.sh
-        prepares the shared ones; its server runs with no pipes of ours, so
-        that no Wine process outlives a run holding its output open."""
-        shutil.rmtree(folder, ignore_errors=True)
+        prepares the shared ones. It is made by the story's own Wine program
+        (the 64-bit loader for win64), tried once more when a busy machine
+        left it without its system files, and its server then runs with no
+        pipes of ours, so that no Wine process outlives a run holding its
+        output open."""
         # cmake/wine64.sh takes its prefix from TESSEL_WINEPREFIX64.
         self.env.update(WINEPREFIX=str(folder), TESSEL_WINEPREFIX64=str(folder), WINEARCH=arch)
         quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        kernel = folder / "drive_c" / "windows" / "system32" / "kernel32.dll"
+        for _ in range(2):
+            subprocess.run(["wineserver", "-k"], **quiet)
+            shutil.rmtree(folder, ignore_errors=True)
+            subprocess.run([self.wine_program, "wineboot", "--init"], **quiet)
+            if kernel.exists():
+                break
+        expect(kernel.exists(), f"a fresh Wine prefix in {folder}")
         subprocess.run(["wineserver", "-p"], **quiet)
-        subprocess.run(["wineboot", "--init"], **quiet)
         self.fresh = True
         self.run("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
         self.run("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
