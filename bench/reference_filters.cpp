@@ -1,8 +1,8 @@
-#include "reference_filters.h"
+#include "bench/reference_filters.h"
 
-#include "int_wrap.h"
-#include "math_colour.h"
-#include "run_driver.h"
+#include "contracts/int_wrap.h"
+#include "runtime/math/math_colour.h"
+#include "run/run_driver.h"
 
 namespace tessel::bench {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "filter_definition.h"
-#include "run_driver.h"
+#include "contracts/filter_definition.h"
+#include "run/run_driver.h"
 
 namespace tessel::bench {
 

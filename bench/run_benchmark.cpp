@@ -11,13 +11,13 @@
 #include <iterator>
 #include <string>
 
-#include "compile_driver.h"
-#include "memory_host.h"
-#include "parallel_band.h"
-#include "preview_pass.h"
-#include "reference_filters.h"
-#include "run_driver.h"
-#include "worker_threads.h"
+#include "compiler/compile_driver.h"
+#include "hosts/memory/memory_host.h"
+#include "run/parallel_band.h"
+#include "run/preview_pass.h"
+#include "bench/reference_filters.h"
+#include "run/run_driver.h"
+#include "run/worker_threads.h"
 
 using namespace tessel;
 using namespace tessel::bench;

@@ -1,4 +1,4 @@
-#include "host_bitness.h"
+#include "setup/host_bitness.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "install_paths.h"
+#include "setup/install_paths.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "compile_driver.h"
-#include "definition_file.h"
-#include "safe_file.h"
-#include "sample_package.h"
-#include "source_text_file.h"
+#include "compiler/compile_driver.h"
+#include "files/definition_file.h"
+#include "files/platform/safe_file.h"
+#include "setup/sample_package.h"
+#include "files/source_text_file.h"
 
 namespace tessel {
 namespace {

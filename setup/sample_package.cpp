@@ -1,4 +1,4 @@
-#include "sample_package.h"
+#include "setup/sample_package.h"
 
 #include <cstring>
 

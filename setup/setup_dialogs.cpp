@@ -1,11 +1,11 @@
-#include "setup_dialogs.h"
+#include "setup/setup_dialogs.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include "install_paths.h"
-#include "setup_ids.h"
-#include "setup_texts.h"
+#include "setup/install_paths.h"
+#include "setup/setup_ids.h"
+#include "setup/setup_texts.h"
 
 namespace tessel {
 namespace {

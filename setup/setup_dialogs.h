@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host_bitness.h"
+#include "setup/host_bitness.h"
 
 namespace tessel {
 

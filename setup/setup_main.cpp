@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "host_bitness.h"
-#include "install_paths.h"
-#include "safe_file.h"
-#include "setup_dialogs.h"
-#include "setup_plugin_kinds.h"
-#include "setup_registry.h"
-#include "setup_samples.h"
-#include "setup_texts.h"
+#include "setup/host_bitness.h"
+#include "setup/install_paths.h"
+#include "files/platform/safe_file.h"
+#include "setup/setup_dialogs.h"
+#include "setup/setup_plugin_kinds.h"
+#include "setup/setup_registry.h"
+#include "setup/setup_samples.h"
+#include "setup/setup_texts.h"
 
 namespace tessel {
 namespace {

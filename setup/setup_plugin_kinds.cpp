@@ -1,9 +1,9 @@
-#include "setup_plugin_kinds.h"
+#include "setup/setup_plugin_kinds.h"
 
 #include <windows.h>
 
-#include "install_paths.h"
-#include "setup_ids.h"
+#include "setup/install_paths.h"
+#include "setup/setup_ids.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup_dialogs.h"
+#include "setup/setup_dialogs.h"
 
 namespace tessel {
 

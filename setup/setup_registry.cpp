@@ -1,4 +1,4 @@
-#include "setup_registry.h"
+#include "setup/setup_registry.h"
 
 namespace tessel {
 

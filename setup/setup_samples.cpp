@@ -1,14 +1,14 @@
-#include "setup_samples.h"
+#include "setup/setup_samples.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "install_paths.h"
-#include "safe_file.h"
-#include "sample_package.h"
-#include "setup_texts.h"
+#include "setup/install_paths.h"
+#include "files/platform/safe_file.h"
+#include "setup/sample_package.h"
+#include "setup/setup_texts.h"
 
 namespace tessel {
 namespace {

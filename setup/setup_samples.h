@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup_registry.h"
+#include "setup/setup_registry.h"
 
 namespace tessel {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "install_paths.h"
-#include "safe_file.h"
-#include "setup_registry.h"
+#include "setup/install_paths.h"
+#include "files/platform/safe_file.h"
+#include "setup/setup_registry.h"
 
 namespace tessel {
 namespace {

@@ -6,11 +6,11 @@ target_link_libraries(tessel_setup_registry PUBLIC advapi32)
 
 add_executable(setup WIN32 setup_main.cpp setup_dialogs.cpp setup_samples.cpp setup_plugin_kinds.cpp setup.rc)
 target_compile_options(setup PRIVATE ${TESSEL_WARNINGS})
-target_link_libraries(setup PRIVATE tessel_setup_core tessel_setup_registry tessel_filelib shell32 ole32 user32)
+target_link_libraries(setup PRIVATE tessel_setup_core tessel_setup_registry tessel_files shell32 ole32 user32)
 
 add_executable(uninst WIN32 uninst_main.cpp)
 target_compile_options(uninst PRIVATE ${TESSEL_WARNINGS})
-target_link_libraries(uninst PRIVATE tessel_setup_core tessel_setup_registry tessel_filelib user32)
+target_link_libraries(uninst PRIVATE tessel_setup_core tessel_setup_registry tessel_files user32)
 
 if(TESSEL_TESTS)
   add_executable(registry_probe tests/registry_probe.cpp)

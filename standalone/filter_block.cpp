@@ -1,7 +1,7 @@
-#include "filter_block.h"
+#include "standalone/filter_block.h"
 
 #ifdef TESSEL_NATIVE_X64
-#include "native_layout.h"
+#include "contracts/x64_layout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "embedded_block.h"
+#include "files/embedded_block.h"
 
 #ifdef TESSEL_NATIVE_X64
 struct EmbeddedFilterBlock64 {

@@ -1,4 +1,4 @@
-#include "standalone_dialog.h"
+#include "standalone/standalone_dialog.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "colour_about.h"
-#include "control_panel.h"
-#include "dialog_logic.h"
-#include "embedded_block.h"
-#include "preview_window.h"
-#include "standalone_ids.h"
-#include "standalone_settings.h"
-#include "ui_ids.h"
+#include "ui/colour_about.h"
+#include "ui/control_panel.h"
+#include "ui/dialog_logic.h"
+#include "files/embedded_block.h"
+#include "ui/preview_window.h"
+#include "standalone/standalone_ids.h"
+#include "standalone/standalone_settings.h"
+#include "ui/ui_ids.h"
 
 namespace tessel {
 namespace {

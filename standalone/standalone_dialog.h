@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "standalone_module.h"
+#include "standalone/standalone_module.h"
 
 namespace tessel {
 

@@ -4,23 +4,23 @@
 // that would run it says so instead, so a damaged file never takes the host
 // down.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 
-#include "embedded_block.h"
-#include "entry_support.h"
-#include "filter_block.h"
-#include "host_interface.h"
-#include "host_recognition.h"
-#include "native_layout.h"
-#include "preview_window.h"
-#include "run_driver.h"
-#include "standalone_dialog.h"
-#include "standalone_module.h"
-#include "standalone_settings.h"
+#include "files/embedded_block.h"
+#include "run/entry_support.h"
+#include "standalone/filter_block.h"
+#include "run/host_interface.h"
+#include "contracts/x64_layout.h"
+#include "ui/module_load.h"
+#include "ui/preview_window.h"
+#include "run/run_driver.h"
+#include "run/selector_entry.h"
+#include "standalone/standalone_dialog.h"
+#include "standalone/standalone_module.h"
+#include "standalone/standalone_settings.h"
 
 namespace tessel {
 
@@ -65,7 +65,7 @@ void takeFilter(StandaloneModule& m) {
 // this module's is refused as a damaged one is.
 bool readOwnBlock() {
 #ifdef TESSEL_NATIVE_X64
-    return decodeBlock64(embeddedFilterBlock64.bytes, embedded, embedded.definition.nativeCode, kPlatformAbi,
+    return decodeBlock64(embeddedFilterBlock64.bytes, embedded, embedded.definition.x64Code, kPlatformAbi,
                          thisBuildLayout());
 #else
     return decodeBlock(embeddedFilterBlock, embedded);
@@ -88,8 +88,6 @@ void attach(HINSTANCE instance) {
     StandaloneModule& m = standalone;
     m.instance = instance;
     connect(m);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     m.classMissing = RegisterPreviewClass(instance) == 0;
     m.blockValid = readOwnBlock();
     if (m.blockValid) takeFilter(m);
@@ -134,36 +132,21 @@ int16_t start(FilterRecord& record) {
     return result == kRunFaulted ? userCanceledErr : result;
 }
 
+void about() {
+    if (standalone.blockValid)
+        showStandaloneAbout(standalone, nullptr);
+    else
+        reportInvalid(nullptr);
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        attach(instance);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        UnregisterPreviewClass(instance);
-    }
-    return TRUE;
+    return handleModuleLoad(instance, reason, attach);
 }
 
 extern "C" __declspec(dllexport) void ENTRYPOINT(int16_t selector, FilterRecord* record, intptr_t* data,
                                                  int16_t* result) {
-    StandaloneModule& m = standalone;
-    m.host.record = record;
-    if (selector != kAbout && result) *result = 0;
-    switch (selector) {
-    case kAbout:
-        if (m.blockValid)
-            showStandaloneAbout(m, nullptr);
-        else
-            reportInvalid(nullptr);
-        break;
-    case kParameters: m.parametersRequested = true; break;
-    case kPrepare: markPrepared(data); break;
-    case kStart:
-        m.host.kind = recogniseHost();
-        if (record && result) *result = start(*record);
-        break;
-    case kContinue: m.host.kind = recogniseHost(); break;
-    default: break;
-    }
+    static const ModuleSelectors selectors{&standalone.host, &standalone.parametersRequested, about, start};
+    dispatchSelector(selectors, selector, record, data, result);
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "filter_definition.h"
-#include "host_link.h"
-#include "run_context.h"
-#include "ui_session.h"
-#include "win32_messages.h"
+#include "contracts/filter_definition.h"
+#include "run/host_link.h"
+#include "contracts/run_context.h"
+#include "ui/ui_session.h"
+#include "ui/win32_messages.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "standalone_settings.h"
+#include "standalone/standalone_settings.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // HKEY_CURRENT_USER\Software\Dravik-Tessel\<group>\<name>.
 #pragma once
 
-#include "filter_definition.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 

@@ -34,7 +34,7 @@ if [ -x build/linux/bin/tessel ] && [ -x build/linux64/bin/tessel ]; then
   echo "== differential test of the code generators for ${seconds}s"
   start=$(( (RANDOM << 15 | RANDOM) + 1000 ))
   if python3 tools/differential/differential_test.py build/linux/bin/tessel build/linux64/bin/tessel \
-       tools/tessel/tests/run/input.png build/fuzz/differential --seeds "$start-0" --seconds "$seconds" \
+       cli/tests/run/input.png build/fuzz/differential --seeds "$start-0" --seconds "$seconds" \
        > build/fuzz/differential.log 2>&1; then
     tail -1 build/fuzz/differential.log
     echo "differential_generators: passed"

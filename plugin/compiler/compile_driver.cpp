@@ -1,16 +1,16 @@
-#include "compile_driver.h"
+#include "compiler/compile_driver.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "codegen.h"
-#include "codegen_x64.h"
-#include "compiler_state.h"
-#include "emitter.h"
-#include "lexer.h"
+#include "compiler/x86_codegen.h"
+#include "compiler/x64_codegen.h"
+#include "compiler/compiler_state.h"
+#include "compiler/x86_emitter.h"
+#include "compiler/lexer.h"
 #include "parser.hpp"
-#include "pixel_independence.h"
+#include "compiler/pixel_independence.h"
 
 namespace tessel {
 namespace {
@@ -76,7 +76,7 @@ namespace {
 
 // The compile itself; `foreign`, when given, receives the x86-64 code for
 // another module than this build.
-int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets targets, const ForeignNativeTarget* foreign) {
+int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets targets, const ForeignX64Target* foreign) {
     // All state of this compile lives here and ends with it (the tree heap too).
     auto owned = std::make_unique<CompilerState>();
     CompilerState& cs = *owned;
@@ -105,15 +105,15 @@ int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets target
 
         bool ok = ParseProgram(cs) == 0 && cs.errorCount == 0 && generateSections(cs, def);
 #ifdef TESSEL_NATIVE_X64
-        def.nativeCode.length = 0;
+        def.x64Code.length = 0;
         if (ok && targets == CompileTargets::StoredAndRunnable)
-            ok = GenerateNativeSections(cs, def.nativeCode, kPlatformAbi);
+            ok = GenerateX64Sections(cs, def.x64Code, kPlatformAbi);
 #else
         (void)targets;
 #endif
         if (foreign) {
             foreign->code.length = 0;
-            if (ok) ok = GenerateNativeSections(cs, foreign->code, foreign->abi, foreign->layout);
+            if (ok) ok = GenerateX64Sections(cs, foreign->code, foreign->abi, foreign->layout);
         }
         def.codeLength = cs.codeLength;
         state.scanOffset = cs.scanPos;
@@ -137,7 +137,7 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink, CompileTargets 
     return compile(state, sink, targets, nullptr);
 }
 
-int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignNativeTarget& foreign) {
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignX64Target& foreign) {
     return compile(state, sink, CompileTargets::StoredOnly, &foreign);
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "filter_definition.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 
@@ -29,7 +29,7 @@ public:
 };
 
 // What a compile makes: the 32-bit code that files store, and in a 64-bit
-// build also the x86-64 code that build runs (definition.nativeCode).
+// build also the x86-64 code that build runs (definition.x64Code).
 enum class CompileTargets { StoredAndRunnable, StoredOnly };
 
 // 0 compiled, -1 failed, 1 the source text is empty (nothing else happens).
@@ -41,12 +41,12 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink,
 // A compile that also makes x86-64 code for a module other than this build
 // (a 64-bit standalone filter, written by any build): its calling convention
 // and its run context's layout. The stored code is made as by StoredOnly.
-struct ForeignNativeTarget {
-    NativeAbi abi;
-    NativeLayout layout;
-    NativeCode& code;
+struct ForeignX64Target {
+    X64Abi abi;
+    X64Layout layout;
+    X64Code& code;
 };
-int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignNativeTarget& foreign);
+int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignX64Target& foreign);
 
 // "Generated machine code size: %d bytes (%d%% of %d)" for a code length.
 std::string codeSizeMessage(int codeLength);

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "compile_driver.h"
-#include "filter_definition.h"
-#include "syntax_tree.h"
+#include "compiler/compile_driver.h"
+#include "contracts/filter_definition.h"
+#include "compiler/syntax_tree.h"
 
 namespace tessel {
 

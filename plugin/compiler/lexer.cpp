@@ -1,4 +1,4 @@
-#include "lexer.h"
+#include "compiler/lexer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "parser.hpp"
-#include "variable_block.h"
-#include "vocabulary.h"
+#include "contracts/variable_block.h"
+#include "compiler/vocabulary.h"
 
 namespace tessel {
 namespace {

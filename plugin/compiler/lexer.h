@@ -3,8 +3,8 @@
 // labels, and applies the options statement to runOptions.
 #pragma once
 
-#include "compiler_state.h"
-#include "syntax_tree.h"
+#include "compiler/compiler_state.h"
+#include "compiler/syntax_tree.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "parse_actions.h"
+#include "compiler/parse_actions.h"
 
 namespace tessel {
 namespace {

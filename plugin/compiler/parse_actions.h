@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "compiler_state.h"
-#include "syntax_tree.h"
+#include "compiler/compiler_state.h"
+#include "compiler/syntax_tree.h"
 
 namespace tessel {
 

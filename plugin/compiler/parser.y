@@ -11,7 +11,7 @@
 %expect 0
 
 %code requires {
-#include "compiler_state.h"
+#include "compiler/compiler_state.h"
 }
 
 %code provides {
@@ -25,8 +25,8 @@ int ParseProgram(CompilerState& cs);
 #include <cstring>
 #include <initializer_list>
 
-#include "lexer.h"
-#include "parse_actions.h"
+#include "compiler/lexer.h"
+#include "compiler/parse_actions.h"
 
 // The parse stack holds 150 entries (states with their value records); the
 // generated parser fails as soon as an entry beyond that would be needed.

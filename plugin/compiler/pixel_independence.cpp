@@ -1,10 +1,10 @@
-#include "pixel_independence.h"
+#include "compiler/pixel_independence.h"
 
 #include <cstdint>
 
-#include "routine_ids.h"
-#include "variable_block.h"
-#include "vocabulary.h"
+#include "contracts/routine_ids.h"
+#include "contracts/variable_block.h"
+#include "compiler/vocabulary.h"
 
 namespace tessel {
 namespace {

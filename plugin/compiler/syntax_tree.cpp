@@ -1,4 +1,4 @@
-#include "syntax_tree.h"
+#include "compiler/syntax_tree.h"
 
 #include <cstring>
 

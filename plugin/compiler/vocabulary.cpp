@@ -1,4 +1,4 @@
-#include "vocabulary.h"
+#include "compiler/vocabulary.h"
 
 namespace tessel {
 
@@ -11,14 +11,14 @@ const NamedConstant kNamedConstants[23] = {
 
 const char* const kPredefinedNames[kNamedPredefinedSlots] = {
 #define TESSEL_PREDEFINED(slot, name) #name,
-#include "predefined_variables.def"
+#include "contracts/predefined_variables.def"
 #undef TESSEL_PREDEFINED
 };
 
 const BuiltinFunction kBuiltins[kBuiltinCount] = {
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) \
-    {#name, arguments, PixelStateEffect::state, NativeInline::native},
-#include "builtins.def"
+    {#name, arguments, PixelStateEffect::state, X64Inline::native},
+#include "contracts/builtins.def"
 #undef TESSEL_BUILTIN
 };
 

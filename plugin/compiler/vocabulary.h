@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "routine_ids.h"
-#include "variable_block.h"
+#include "contracts/routine_ids.h"
+#include "contracts/variable_block.h"
 
 namespace tessel {
 
@@ -26,7 +26,7 @@ enum class PixelStateEffect {
 };
 
 // How the x86-64 generator makes a call.
-enum class NativeInline {
+enum class X64Inline {
     Call,         // calls the routine
     SliderRead,   // of a constant slider number: reads the slider value itself
     Convolution,  // the convolution of cnv_r, cnv_g and cnv_b, in the channel order
@@ -36,7 +36,7 @@ struct BuiltinFunction {
     const char* name;
     int arguments;
     PixelStateEffect stateEffect;
-    NativeInline native;
+    X64Inline native;
 };
 
 extern const NamedConstant kNamedConstants[23];

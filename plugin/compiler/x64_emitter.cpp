@@ -1,6 +1,6 @@
-#include "x64_emitter.h"
+#include "compiler/x64_emitter.h"
 
-#include "byte_order.h"
+#include "contracts/byte_order.h"
 
 namespace tessel::x64 {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "code_buffer.h"
+#include "contracts/code_buffer.h"
 
 namespace tessel::x64 {
 

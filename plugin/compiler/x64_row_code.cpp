@@ -1,7 +1,7 @@
 // The row code of the x86-64 generator: the main section over a whole row
 // of pixels, so that a run at scale 1 does not go through the run driver for
 // every pixel.
-#include "native_generator.h"
+#include "compiler/x64_generator.h"
 
 namespace tessel::native {
 namespace {
@@ -22,7 +22,7 @@ void countSlotUses(const SyntaxNode* n, int64_t weight, int64_t (&uses)[kPredefi
 
 }  // namespace
 
-bool NativeGenerator::mainRowFits() const {
+bool X64Generator::mainRowFits() const {
     const uint8_t* use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
     for (int slot = 0; slot < kPredefinedSlots; ++slot) {
         bool filled = false;
@@ -35,7 +35,7 @@ bool NativeGenerator::mainRowFits() const {
 // The value at src clamped to 0..255, as byte byteOffset of the output
 // pixel at [outBase]: a value outside (unsigned above 255) becomes 0 when
 // negative, else 255, which is the low byte of ~v >> 31.
-void NativeGenerator::clampAndStore(Rm src, int outBase, int byteOffset) {
+void X64Generator::clampAndStore(Rm src, int outBase, int byteOffset) {
     e_.movRegRm(RAX, src);
     e_.aluRmImm(Alu::Cmp, regRm(RAX), 255);
     int inRange = e_.jumpShort(kBE);
@@ -46,13 +46,13 @@ void NativeGenerator::clampAndStore(Rm src, int outBase, int byteOffset) {
 }
 
 // Where a filled variable lives while the row runs: its register, or its slot.
-Rm NativeGenerator::rowSlot(int slot) {
+Rm X64Generator::rowSlot(int slot) {
     return rowSlotRegister_[slot] >= 0 ? regRm(rowSlotRegister_[slot]) : mem(RBX, slotOffset(slot));
 }
 
 // Channel z (0-3) of the pixel at [base] into r: the fourth reads 255 on a
 // three-plane image.
-void NativeGenerator::loadChannel(int r, int base, int z) {
+void X64Generator::loadChannel(int r, int base, int z) {
     if (z < 3) return e_.movzxByteRm(r, mem(base, z));
     e_.movRegImm(r, 255);
     e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 4);
@@ -72,7 +72,7 @@ void NativeGenerator::loadChannel(int r, int base, int z) {
 // this code sees the variables while the row runs: the ones the section
 // names live in spare registers, the others are filled once at the end from
 // the last pixel, and the progress count is added once.
-void NativeGenerator::emitMainRow(int mainEntry) {
+void X64Generator::emitMainRow(int mainEntry) {
     const int32_t in = layout_.inPixel, out = layout_.outPixel, cx = layout_.cx, cy = layout_.cy,
                   planes = layout_.planes, count = layout_.pixelCount, clock = layout_.clock,
                   pixels = layout_.rowPixels;

@@ -1,4 +1,4 @@
-#include "code_buffer.h"
+#include "contracts/code_buffer.h"
 
 #include <cassert>
 #include <cstring>
@@ -14,11 +14,11 @@ namespace {
 
 // What an unmapped buffer reads as: one near return, every section empty.
 // Constant data, so nothing can write or run it by mistake.
-const uint8_t kUnmappedCode[kNativeCodeBufferSize] = {0xC3};
+const uint8_t kUnmappedCode[kX64CodeBufferSize] = {0xC3};
 
 // Where the writes of a refused write access go; never read. A global so
 // that a refusal needs no allocation.
-uint8_t discardArea[kNativeCodeBufferSize];
+uint8_t discardArea[kX64CodeBufferSize];
 
 // New read-only pages, or null when the system has none to give.
 uint8_t* mapPages(size_t size) {
@@ -43,7 +43,7 @@ void unmapPages(uint8_t* p, size_t size) {
 }  // namespace
 
 CodeBuffer::CodeBuffer(size_t size)
-    : size_(size <= kNativeCodeBufferSize ? size : kNativeCodeBufferSize), bytes_(mapPages(size_)),
+    : size_(size <= kX64CodeBufferSize ? size : kX64CodeBufferSize), bytes_(mapPages(size_)),
       mapped_(bytes_ != nullptr) {
     if (!mapped_) {
         bytes_ = const_cast<uint8_t*>(kUnmappedCode);  // read through data() only

@@ -17,7 +17,7 @@ namespace tessel {
 constexpr int kCodeBufferSize = 12288;
 // The x86-64 code of a filter is larger than its 32-bit code (prefixes, wider
 // calls); it is never stored, so its buffer is bound by no file format.
-constexpr int kNativeCodeBufferSize = 65536;
+constexpr int kX64CodeBufferSize = 65536;
 
 class CodeBuffer {
 public:

@@ -1,9 +1,9 @@
-#include "filter_definition.h"
+#include "contracts/filter_definition.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "shared_random.h"
+#include "contracts/shared_random.h"
 
 namespace tessel {
 

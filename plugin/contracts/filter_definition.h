@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "code_buffer.h"
-#include "native_code.h"
-#include "parallel_permit.h"
-#include "section.h"
-#include "shared_random.h"
+#include "contracts/code_buffer.h"
+#include "contracts/x64_code.h"
+#include "contracts/parallel_permit.h"
+#include "contracts/section.h"
+#include "contracts/shared_random.h"
 
 namespace tessel {
 
@@ -62,7 +62,7 @@ struct FilterDefinition {
 #ifdef TESSEL_NATIVE_X64
     // What this build runs: the x86-64 code compiled from sourceText along
     // with codeBuffer (which stays the 32-bit code that files store).
-    NativeCode nativeCode;
+    X64Code x64Code;
 #endif
 };
 
@@ -101,7 +101,7 @@ struct RunnableCode {
 };
 inline RunnableCode runnableCode(FilterDefinition& def) {
 #ifdef TESSEL_NATIVE_X64
-    return {def.nativeCode.buffer, def.nativeCode.entryOffsets, def.nativeCode.length};
+    return {def.x64Code.buffer, def.x64Code.entryOffsets, def.x64Code.length};
 #else
     return {def.codeBuffer, def.entryOffsets, def.codeLength};
 #endif

@@ -1,6 +1,6 @@
-#include "parallel_permit.h"
+#include "contracts/parallel_permit.h"
 
-#include "filter_definition.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 namespace {
@@ -29,13 +29,13 @@ uint32_t codeFingerprint(const FilterDefinition& def) {
     for (int32_t k = 0; k < length; ++k) hash = mix(hash, code[k]);
 #ifdef TESSEL_NATIVE_X64
     // The code this build runs, which need not come from the same compile.
-    const NativeCode& native = def.nativeCode;
+    const X64Code& native = def.x64Code;
     hash = mixWord(hash, native.length);
     for (int32_t offset : native.entryOffsets) hash = mixWord(hash, offset);
     hash = mixWord(hash, native.mainRowEntry);
-    int32_t nativeLength = native.length < 0 ? 0 : native.length;
-    if (static_cast<size_t>(nativeLength) > native.buffer.size()) nativeLength = static_cast<int32_t>(native.buffer.size());
-    for (int32_t k = 0; k < nativeLength; ++k) hash = mix(hash, native.buffer.data()[k]);
+    int32_t x64Length = native.length < 0 ? 0 : native.length;
+    if (static_cast<size_t>(x64Length) > native.buffer.size()) x64Length = static_cast<int32_t>(native.buffer.size());
+    for (int32_t k = 0; k < x64Length; ++k) hash = mix(hash, native.buffer.data()[k]);
 #endif
     return hash;
 }

@@ -14,7 +14,7 @@ constexpr int kRoutineCount = 53;
 // The RoutineTable index of each built-in: kBuiltin_ctl, kBuiltin_cnv_r, ...
 enum BuiltinId : int {
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) kBuiltin_##name,
-#include "builtins.def"
+#include "contracts/builtins.def"
 #undef TESSEL_BUILTIN
     kListedBuiltins
 };

@@ -1,4 +1,4 @@
-#include "run_context.h"
+#include "contracts/run_context.h"
 
 #include <new>
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "filter_definition.h"
-#include "run_state.h"
-#include "shared_random.h"
-#include "variable_block.h"
+#include "contracts/filter_definition.h"
+#include "contracts/run_state.h"
+#include "contracts/shared_random.h"
+#include "contracts/variable_block.h"
 
 namespace tessel {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "section.h"
+#include "contracts/section.h"
 
 namespace tessel {
 

@@ -14,7 +14,7 @@ constexpr int32_t kUserVariableOffset = 140;  // byte offset of user variable 0
 // Slot numbers of the predefined variables; the byte offset is slot * 4.
 enum PredefinedSlot {
 #define TESSEL_PREDEFINED(slot, name) slot,
-#include "predefined_variables.def"
+#include "contracts/predefined_variables.def"
 #undef TESSEL_PREDEFINED
     kNamedPredefinedSlots  // slots from here to kFirstUserSlot are spare
 };

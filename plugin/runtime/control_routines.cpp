@@ -1,7 +1,7 @@
-#include "control_routines.h"
+#include "runtime/control_routines.h"
 
-#include "int_wrap.h"
-#include "run_context.h"
+#include "contracts/int_wrap.h"
+#include "contracts/run_context.h"
 
 namespace tessel {
 namespace {

@@ -1,8 +1,8 @@
-#include "pixel_routines.h"
+#include "runtime/pixel_routines.h"
 
-#include "int_wrap.h"
-#include "math_colour.h"
-#include "run_context.h"
+#include "contracts/int_wrap.h"
+#include "runtime/math/math_colour.h"
+#include "contracts/run_context.h"
 
 namespace tessel {
 namespace {

@@ -10,7 +10,7 @@
 // The C++ side names every symbol used here with an asm label, so the names
 // are the same on both platforms (no leading underscore on MinGW).
 
-#include "glue_offsets.h"
+#include "runtime/glue_offsets.h"
 
 // The loop check's common case, every call but one in 10 001: count the
 // call and return 0 without leaving the glue.
@@ -74,7 +74,7 @@ tessel_stub_\name:
 // One stub per built-in in the list's order, then the loop check's.
     .text
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) ROUTINE name, arguments
-#include "builtins.def"
+#include "contracts/builtins.def"
 #undef TESSEL_BUILTIN
     ROUTINE loopCheck, 0
 
@@ -293,7 +293,7 @@ tessel_run_row:
     .globl tessel_routine_table
 tessel_routine_table:
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) .long tessel_stub_##name
-#include "builtins.def"
+#include "contracts/builtins.def"
 #undef TESSEL_BUILTIN
     .long tessel_stub_loopCheck
 

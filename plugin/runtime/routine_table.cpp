@@ -1,13 +1,13 @@
 // The C entry points the assembly stubs call: one per routine, each handing
 // the VariableBlock and the arguments in source order to the C++ routine.
-#include "routine_table.h"
+#include "runtime/routine_table.h"
 
-#include "native_code.h"
+#include "contracts/x64_code.h"
 
-#include "control_routines.h"
-#include "math_colour.h"
-#include "pixel_routines.h"
-#include "storage_routines.h"
+#include "runtime/control_routines.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/pixel_routines.h"
+#include "runtime/storage_routines.h"
 
 // Parameter and argument lists by count: a built-in whose listed count
 // differs from its routine's declaration does not compile.
@@ -43,7 +43,7 @@
 
 using tessel::VariableBlock;
 
-#include "builtins.def"
+#include "contracts/builtins.def"
 #undef TESSEL_BUILTIN
 
 // The loop check is no built-in; it reaches the run context through the VariableBlock like the routines.
@@ -53,22 +53,22 @@ extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) { return tessel::l
 #ifdef TESSEL_NATIVE_X64
 namespace {
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) reinterpret_cast<const void*>(&tessel_routine_##name),
-const void* const nativeRoutineTable[tessel::kRoutineCount] = {
-#include "builtins.def"
+const void* const x64RoutineTable[tessel::kRoutineCount] = {
+#include "contracts/builtins.def"
     reinterpret_cast<const void*>(&tessel_routine_loopCheck)};
 #undef TESSEL_BUILTIN
 }  // namespace
 
 namespace tessel {
 
-const void* const* routineTable() { return nativeRoutineTable; }
+const void* const* routineTable() { return x64RoutineTable; }
 
 }  // namespace tessel
 #else
 #include <cstddef>
 
-#include "glue_offsets.h"
-#include "run_context.h"
+#include "runtime/glue_offsets.h"
+#include "contracts/run_context.h"
 
 static_assert(offsetof(tessel::RunContext, run) + offsetof(tessel::RunState, loopCounter) ==
               TESSEL_LOOP_COUNTER_OFFSET);

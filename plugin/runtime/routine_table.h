@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "native_code.h"
-#include "variable_block.h"
-#include "routine_ids.h"
+#include "contracts/x64_code.h"
+#include "contracts/variable_block.h"
+#include "contracts/routine_ids.h"
 
 namespace tessel {
 

@@ -1,13 +1,13 @@
-#include "storage_routines.h"
+#include "runtime/storage_routines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <new>
 
-#include "byte_order.h"
-#include "int_wrap.h"
-#include "run_context.h"
+#include "contracts/byte_order.h"
+#include "contracts/int_wrap.h"
+#include "contracts/run_context.h"
 
 namespace tessel {
 namespace {

@@ -1,11 +1,11 @@
-#include "background_picture.h"
+#include "ui/background_picture.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "dialog_logic.h"
-#include "filter_definition.h"
-#include "ui_ids.h"
+#include "ui/dialog_logic.h"
+#include "contracts/filter_definition.h"
+#include "ui/ui_ids.h"
 
 namespace tessel {
 

@@ -1,14 +1,14 @@
-#include "code_dialog.h"
+#include "ui/code_dialog.h"
 
 #include <shellapi.h>
 
 #include <cstring>
 
-#include "code_dialog_ids.h"
-#include "options_dialog.h"
-#include "source_text_file.h"
-#include "standalone_creation.h"
-#include "win32_messages.h"
+#include "ui/code_dialog_ids.h"
+#include "ui/options_dialog.h"
+#include "files/source_text_file.h"
+#include "ui/standalone_creation.h"
+#include "ui/win32_messages.h"
 
 namespace tessel {
 namespace {

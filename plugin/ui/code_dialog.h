@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui_session.h"
+#include "ui/ui_session.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "colour_about.h"
+#include "ui/colour_about.h"
 
 #include <commdlg.h>
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host_interface.h"
+#include "run/host_interface.h"
 
 namespace tessel {
 

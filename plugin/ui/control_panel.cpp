@@ -1,11 +1,11 @@
-#include "control_panel.h"
+#include "ui/control_panel.h"
 
 #include <commctrl.h>
 
-#include "colour_about.h"
-#include "dialog_logic.h"
-#include "preview_window.h"
-#include "ui_ids.h"
+#include "ui/colour_about.h"
+#include "ui/dialog_logic.h"
+#include "ui/preview_window.h"
+#include "ui/ui_ids.h"
 
 namespace tessel {
 

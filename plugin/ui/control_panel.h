@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "filter_definition.h"
-#include "ui_session.h"
+#include "contracts/filter_definition.h"
+#include "ui/ui_session.h"
 
 namespace tessel {
 

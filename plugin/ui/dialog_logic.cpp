@@ -1,4 +1,4 @@
-#include "dialog_logic.h"
+#include "ui/dialog_logic.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "gdi_pixels.h"
+#include "ui/gdi_pixels.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "line_edit.h"
+#include "ui/line_edit.h"
 
 namespace tessel {
 namespace {

@@ -1,4 +1,4 @@
-#include "main_dialog.h"
+#include "ui/main_dialog.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "background_picture.h"
-#include "code_dialog.h"
-#include "colour_about.h"
-#include "control_panel.h"
-#include "dialog_logic.h"
-#include "library.h"
-#include "preview_window.h"
-#include "settings.h"
-#include "ui_ids.h"
+#include "ui/background_picture.h"
+#include "ui/code_dialog.h"
+#include "ui/colour_about.h"
+#include "ui/control_panel.h"
+#include "ui/dialog_logic.h"
+#include "files/library.h"
+#include "ui/preview_window.h"
+#include "files/settings.h"
+#include "ui/ui_ids.h"
 
 namespace tessel {
 

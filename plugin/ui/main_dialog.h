@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui_session.h"
+#include "ui/ui_session.h"
 
 namespace tessel {
 

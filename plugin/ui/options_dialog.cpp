@@ -1,14 +1,14 @@
-#include "options_dialog.h"
+#include "ui/options_dialog.h"
 
 #include <shellapi.h>
 
 #include <string>
 #include <vector>
 
-#include "code_dialog_ids.h"
-#include "options_logic.h"
-#include "settings.h"
-#include "win32_messages.h"
+#include "ui/code_dialog_ids.h"
+#include "ui/options_logic.h"
+#include "files/settings.h"
+#include "ui/win32_messages.h"
 
 namespace tessel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "ui_session.h"
+#include "ui/ui_session.h"
 
 namespace tessel {
 

@@ -1,10 +1,10 @@
-#include "options_logic.h"
+#include "ui/options_logic.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "dialog_logic.h"
+#include "ui/dialog_logic.h"
 
 namespace tessel {
 namespace {

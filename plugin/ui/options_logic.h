@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "filter_definition.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 

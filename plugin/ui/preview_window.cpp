@@ -1,4 +1,4 @@
-#include "preview_window.h"
+#include "ui/preview_window.h"
 
 #include <windowsx.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog_logic.h"
-#include "gdi_pixels.h"
-#include "preview_pass.h"
-#include "run_driver.h"
-#include "ui_ids.h"
+#include "ui/dialog_logic.h"
+#include "ui/gdi_pixels.h"
+#include "run/preview_pass.h"
+#include "run/run_driver.h"
+#include "ui/ui_ids.h"
 
 namespace tessel {
 namespace {

@@ -1,7 +1,7 @@
 // Create Standalone..: the naming dialog CREATSTA, the choice of template,
 // and a standalone plug-in written from the session's compiled filter into
 // a file the user names.
-#include "standalone_creation.h"
+#include "ui/standalone_creation.h"
 
 #include <commdlg.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_logic.h"
-#include "embedded_block.h"
-#include "safe_file.h"
-#include "settings.h"
-#include "standalone_ids.h"
-#include "standalone_image.h"
-#include "template_file.h"
-#include "win32_messages.h"
+#include "ui/dialog_logic.h"
+#include "files/embedded_block.h"
+#include "files/platform/safe_file.h"
+#include "files/settings.h"
+#include "ui/standalone_creation_ids.h"
+#include "files/standalone_image.h"
+#include "files/template_file.h"
+#include "ui/win32_messages.h"
 
 namespace tessel {
 namespace {

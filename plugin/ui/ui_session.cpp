@@ -1,4 +1,4 @@
-#include "ui_session.h"
+#include "ui/ui_session.h"
 
 namespace tessel {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "compile_driver.h"
-#include "host_link.h"
-#include "import_export.h"
-#include "library_context.h"
-#include "run_context.h"
-#include "run_messages.h"
-#include "user_prompts.h"
+#include "compiler/compile_driver.h"
+#include "run/host_link.h"
+#include "files/import_export.h"
+#include "files/library_context.h"
+#include "contracts/run_context.h"
+#include "run/run_messages.h"
+#include "files/user_prompts.h"
 
 namespace tessel {
 

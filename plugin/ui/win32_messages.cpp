@@ -1,10 +1,10 @@
-#include "win32_messages.h"
+#include "ui/win32_messages.h"
 
 #include <commdlg.h>
 
 #include <cstring>
 
-#include "code_dialog_ids.h"
+#include "ui/code_dialog_ids.h"
 
 namespace tessel {
 

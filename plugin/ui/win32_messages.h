@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "compile_driver.h"
-#include "run_messages.h"
-#include "user_prompts.h"
+#include "compiler/compile_driver.h"
+#include "run/run_messages.h"
+#include "files/user_prompts.h"
 
 namespace tessel {
 

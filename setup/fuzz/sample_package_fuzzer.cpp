@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "sample_package.h"
+#include "setup/sample_package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tessel;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host_bitness.h"
+#include "setup/host_bitness.h"
 
 namespace tessel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "install_paths.h"
+#include "setup/install_paths.h"
 
 namespace tessel {
 namespace {

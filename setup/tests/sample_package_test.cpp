@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sample_package.h"
+#include "setup/sample_package.h"
 
 namespace tessel {
 namespace {

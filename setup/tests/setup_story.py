@@ -183,7 +183,7 @@ def apply_sample(story, host, test_host=None):
     story.wine(story.args.tessel, "run", story.win(module), story.args.image, str(want), "--slider", "1=300",
                "--slider", "2=60")
     expect(out.read_bytes() != Path(story.args.image).read_bytes(), "the picture changed")
-    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "tessel" / "tests" / "run"))
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "cli" / "tests" / "run"))
     from png_files import read_png
     expect(read_png(out) == read_png(want), "the plug-in's Swirl equals tessel run of the sample module")
 
@@ -231,7 +231,7 @@ def over_first_start(story):
     modules = host / "TSModuls"
     host.mkdir()
     shutil.copy(story.dist / "tessel.8bf", host / "tessel.8bf")
-    stories = Path(__file__).resolve().parents[2] / "tools" / "testhost" / "stories" / "tessel"
+    stories = Path(__file__).resolve().parents[2] / "hosts" / "testhost" / "stories" / "tessel"
     done = story.wine(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(story.work / "invert.png"),
                       "--script", str(stories / "write_first_filter.tst"), "--failure-shot",
                       str(story.work / "first_start_failure.png"), check=False)

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "compile_driver.h"
+#include "compiler/compile_driver.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (def.codeBuffer[static_cast<size_t>(def.codeLength - 1)] != 0xC3) __builtin_trap();
 #ifdef TESSEL_NATIVE_X64
         // So does this build's own code, within its buffer.
-        const tessel::NativeCode& native = def.nativeCode;
-        if (native.length <= 0 || native.length > tessel::kNativeCodeBufferSize) __builtin_trap();
+        const tessel::X64Code& native = def.x64Code;
+        if (native.length <= 0 || native.length > tessel::kX64CodeBufferSize) __builtin_trap();
         for (int32_t entry : native.entryOffsets)
             if (entry < 0 || entry >= native.length) __builtin_trap();
         if (native.mainRowEntry >= native.length) __builtin_trap();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "compiler_test_support.h"
+#include "compiler/tests/compiler_test_support.h"
 
 namespace tessel::testing {
 namespace {

@@ -1,12 +1,12 @@
-#include "compiler_test_support.h"
+#include "compiler/tests/compiler_test_support.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "codegen.h"
-#include "run_context.h"
+#include "compiler/x86_codegen.h"
+#include "contracts/run_context.h"
 #include "parser.hpp"
-#include "vocabulary.h"
+#include "compiler/vocabulary.h"
 
 namespace tessel::testing {
 
@@ -243,20 +243,20 @@ namespace {
 int testLoopCount = 0;
 int testLoopLimit = 0;
 
-extern "C" int32_t testNativeAbs(VariableBlock*, int32_t a) { return a < 0 ? -a : a; }
-extern "C" int32_t testNativeAdd(VariableBlock*, int32_t a, int32_t b, int32_t c) { return a + b < c ? a + b : c; }
-extern "C" int32_t testNativeLoopCheck(VariableBlock* vars) {
+extern "C" int32_t testX64Abs(VariableBlock*, int32_t a) { return a < 0 ? -a : a; }
+extern "C" int32_t testX64Add(VariableBlock*, int32_t a, int32_t b, int32_t c) { return a + b < c ? a + b : c; }
+extern "C" int32_t testX64LoopCheck(VariableBlock* vars) {
     contextOf(*vars).run.loopCounter = kLoopChecksPerProbe;
     return ++testLoopCount > testLoopLimit ? 1 : 0;
 }
 
-extern "C" void callNative(const uint8_t* entry, VariableBlock* vars, const void* const* table)
-    asm("tessel_test_call_native");
+extern "C" void callX64(const uint8_t* entry, VariableBlock* vars, const void* const* table)
+    asm("tessel_test_call_x64");
 #ifdef _WIN32
 asm(R"(
     .text
-    .globl tessel_test_call_native
-tessel_test_call_native:
+    .globl tessel_test_call_x64
+tessel_test_call_x64:
     pushq %rbp
     pushq %rbx
     pushq %rsi
@@ -284,8 +284,8 @@ tessel_test_call_native:
 #else
 asm(R"(
     .text
-    .globl tessel_test_call_native
-tessel_test_call_native:
+    .globl tessel_test_call_x64
+tessel_test_call_x64:
     pushq %rbp
     pushq %rbx
     pushq %r12
@@ -316,19 +316,19 @@ tessel_test_call_native:
 RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
     static const void* table[kRoutineCount];
     for (const void*& p : table) p = nullptr;
-    table[0] = reinterpret_cast<const void*>(&testNativeAbs);
-    table[1] = reinterpret_cast<const void*>(&testNativeAdd);
-    table[kLoopCheckRoutine] = reinterpret_cast<const void*>(&testNativeLoopCheck);
+    table[0] = reinterpret_cast<const void*>(&testX64Abs);
+    table[1] = reinterpret_cast<const void*>(&testX64Add);
+    table[kLoopCheckRoutine] = reinterpret_cast<const void*>(&testX64LoopCheck);
     // The code counts its loops in the run context the block starts.
     static RunContext context;
     context.vars = preset;
     context.run.loopCounter = kLoopChecksPerProbe;
     testLoopCount = 0;
     testLoopLimit = loopLimit;
-    NativeCode& code = compiled.state->definition.nativeCode;
+    X64Code& code = compiled.state->definition.x64Code;
     {
         CodeExecuteAccess run(code.buffer);
-        callNative(run.entry(code.entryOffsets[entryIndex(section)]), &context.vars, table);
+        callX64(run.entry(code.entryOffsets[entryIndex(section)]), &context.vars, table);
     }
     RunResult r;
     r.vars = context.vars;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compile_driver.h"
-#include "compiler_state.h"
-#include "pixel_independence.h"
-#include "variable_block.h"
+#include "compiler/compile_driver.h"
+#include "compiler/compiler_state.h"
+#include "compiler/pixel_independence.h"
+#include "contracts/variable_block.h"
 
 namespace tessel::testing {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "compiler_test_support.h"
+#include "compiler/tests/compiler_test_support.h"
 
 namespace tessel::testing {
 namespace {

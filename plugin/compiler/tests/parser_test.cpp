@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "compiler_test_support.h"
+#include "compiler/tests/compiler_test_support.h"
 
 namespace tessel::testing {
 namespace {

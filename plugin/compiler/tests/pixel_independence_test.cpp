@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compiler_test_support.h"
-#include "parallel_permit.h"
+#include "compiler/tests/compiler_test_support.h"
+#include "contracts/parallel_permit.h"
 
 namespace tessel::testing {
 namespace {

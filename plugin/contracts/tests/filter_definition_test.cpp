@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "filter_definition.h"
-#include "run_context.h"
-#include "shared_random.h"
+#include "contracts/filter_definition.h"
+#include "contracts/run_context.h"
+#include "contracts/shared_random.h"
 
 namespace tessel {
 namespace {

@@ -1,10 +1,10 @@
 // Integer helpers: abs, add, sub, dif, max, min, mix, scl, sqr, c2m.
 #include <cstdint>
 
-#include "int_wrap.h"
-#include "math_colour.h"
-#include "math_internal.h"
-#include "x87_math.h"
+#include "contracts/int_wrap.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/math/math_internal.h"
+#include "runtime/math/x87_math.h"
 
 namespace tessel {
 

@@ -4,10 +4,10 @@
 // setHLS just produced gives back the hue that was set.
 #include <cstdint>
 
-#include "int_wrap.h"
-#include "math_colour.h"
-#include "math_internal.h"
-#include "run_context.h"
+#include "contracts/int_wrap.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/math/math_internal.h"
+#include "contracts/run_context.h"
 
 namespace tessel {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "variable_block.h"
+#include "contracts/variable_block.h"
 
 namespace tessel {
 

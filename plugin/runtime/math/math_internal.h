@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run_context.h"
+#include "contracts/run_context.h"
 
 namespace tessel::math {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <numeric>
 
-#include "math_colour.h"
-#include "math_internal.h"
-#include "x87_math.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/math/math_internal.h"
+#include "runtime/math/x87_math.h"
 
 namespace tessel {
 

@@ -3,11 +3,11 @@
 // precision and truncates only after the last multiplication.
 #include <cstdint>
 
-#include "int_wrap.h"
-#include "math_colour.h"
-#include "math_internal.h"
-#include "run_context.h"
-#include "x87_math.h"
+#include "contracts/int_wrap.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/math/math_internal.h"
+#include "contracts/run_context.h"
+#include "runtime/math/x87_math.h"
 
 namespace tessel {
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "control_routines.h"
-#include "math_colour.h"
-#include "pixel_routines.h"
-#include "run_context.h"
-#include "storage_routines.h"
+#include "runtime/control_routines.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/pixel_routines.h"
+#include "contracts/run_context.h"
+#include "runtime/storage_routines.h"
 
 namespace tessel {
 namespace {

@@ -2,7 +2,7 @@
 // and preview behaviour.
 #include <gtest/gtest.h>
 
-#include "dialog_logic.h"
+#include "ui/dialog_logic.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "options_logic.h"
+#include "ui/options_logic.h"
 
 namespace tessel {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "colour_about.h"
-#include "line_edit.h"
+#include "ui/colour_about.h"
+#include "ui/line_edit.h"
 
 namespace tessel {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "math_colour.h"
-#include "run_context.h"
+#include "runtime/math/math_colour.h"
+#include "contracts/run_context.h"
 
 namespace tessel {
 namespace {

@@ -1,0 +1,125 @@
+// tessel compile FILE [--dump]: compiles a filter source, prints the message
+// list on stdout and compiler-style diagnostics on stderr.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+#include "compiler/compile_driver.h"
+#include "cli/console_messages.h"
+#include "files/interchange_file.h"
+#include "files/platform/safe_file.h"
+#include "files/source_text_file.h"
+
+namespace tessel {
+namespace {
+
+const char kHelp[] =
+    "usage: tessel compile FILE [--dump] [-o OUT.tsi]\n"
+    "\n"
+    "Compiles the filter source FILE (at most 16383 bytes) to 32-bit x86 code.\n"
+    "\n"
+    "stdout  the compiler's message list, one line per entry\n"
+    "stderr  errors and warnings as FILE:LINE: error: TEXT / FILE:LINE: warning: TEXT\n"
+    "\n"
+    "--dump  after a successful compile, also print on stdout:\n"
+    "          entry main|init|pass1|init1 N   section start offsets\n"
+    "          length N                        code bytes in all\n"
+    "          options 0xXXXXXXXX              run options (storage size, fonlysel, outsidesel)\n"
+    "          use init|pass1|main|init1 FLAGS the 35 predefined-variable flags of each section\n"
+    "          parallel main 0|1 pass1 0|1     whether each section may run on every core\n"
+    "          code HH HH ...                  every code byte in hexadecimal\n"
+    "-o OUT  after a successful compile, write the filter with its code to the\n"
+    "        interchange file OUT (new-filter control settings); nothing is\n"
+    "        written when the compile fails. OUT may not be FILE itself; an\n"
+    "        existing OUT is replaced only once the new file is complete\n"
+    "\n"
+    "exit status: 0 compiled, 1 the compile failed, the source is empty or OUT\n"
+    "             cannot be written,\n"
+    "             2 bad usage or a file that cannot be read (or is longer than 16383 bytes)\n";
+
+void dump(const FilterDefinition& def) {
+    static const char* const kRowNames[] = {"init", "pass1", "main", "init1"};
+    for (int i = 0; i < kSectionCount; ++i) std::printf("entry %s %d\n", sectionName(kEntryOrder[i]), def.entryOffsets[i]);
+    std::printf("length %d\n", def.codeLength);
+    std::printf("options 0x%08X\n", static_cast<unsigned>(def.runOptions));
+    for (int row = 0; row < kVariableUseRows; ++row) {
+        std::printf("use %s ", kRowNames[row]);
+        for (int k = 0; k < kPredefinedSlots; ++k) std::putchar(def.variableUse[row][k] ? '1' : '0');
+        std::putchar('\n');
+    }
+    ParallelPermit permit = currentPermit(def);
+    std::printf("parallel main %d pass1 %d\n", permit.main ? 1 : 0, permit.pass1 ? 1 : 0);
+    std::printf("code");
+    for (int i = 0; i < def.codeLength; ++i) std::printf(" %02X", def.codeBuffer[static_cast<size_t>(i)]);
+    std::putchar('\n');
+}
+
+}  // namespace
+
+int compileCommand(int argc, char** argv) {
+    const char* path = nullptr;
+    const char* outPath = nullptr;
+    bool wantDump = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--dump") == 0) {
+            wantDump = true;
+        } else if (std::strcmp(argv[i], "-o") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tessel compile: -o needs a file name\n\n%s", kHelp);
+                return 2;
+            }
+            outPath = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "tessel compile: unknown option '%s'\n\n%s", argv[i], kHelp);
+            return 2;
+        } else if (path) {
+            std::fprintf(stderr, "tessel compile: only one FILE, please\n\n%s", kHelp);
+            return 2;
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path) {
+        std::fprintf(stderr, "tessel compile: no FILE given\n\n%s", kHelp);
+        return 2;
+    }
+    if (outPath && std::strcmp(outPath, kStandardOutputName) == 0) {
+        std::fprintf(stderr, "tessel compile: -o - cannot be: stdout carries the message list\n");
+        return 2;
+    }
+    if (outPath && sameFile(path, outPath)) {
+        std::fprintf(stderr, "tessel compile: -o '%s' is the source FILE itself; nothing was written\n", outPath);
+        return 2;
+    }
+
+    static FilterState state;
+    resetDefinition(state.definition, state.customCoordinates);
+    std::string error;
+    if (readSourceFile(path, state.definition, kSourceTextLimit, error) != 0) {
+        std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
+        return 2;
+    }
+    ConsoleMessages sink(path, true);
+    int result = CompileFilter(state, sink);
+    if (result == 1) {
+        std::fprintf(stderr, "%s: error: the source is empty; nothing to compile\n", path);
+        return 1;
+    }
+    if (result != 0) {
+        std::fprintf(stderr, "%s: compilation failed\n", path);
+        return 1;
+    }
+    if (wantDump) dump(state.definition);
+    if (outPath && writeInterchangeFile(state.definition, outPath, error) != 0) {
+        std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tessel

@@ -1,0 +1,418 @@
+// tessel run FILTER IN OUT [options]: compiles a filter source and applies it
+// to an image through the run driver, with this program as the host.
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/commands.h"
+#include "compiler/compile_driver.h"
+#include "cli/console_messages.h"
+#include "cli/image_files.h"
+#include "cli/library_tool.h"
+#include "hosts/memory/memory_host.h"
+#include "run/run_driver.h"
+#include "cli/run_interrupt.h"
+#include "files/platform/safe_file.h"
+#include "files/source_text_file.h"
+
+namespace tessel {
+namespace {
+
+const char kHelp[] =
+    "usage: tessel run FILTER IN OUT [options]\n"
+    "\n"
+    "Compiles the filter source FILTER and applies it to the image IN, writing OUT.\n"
+    "FILTER may also name a library filter (run with its stored settings, which the\n"
+    "control options override), a module (.tsm), interchange (.tsi) or Filter Factory\n"
+    "(.afs) file; code from a .tsm or .tsi file runs only when it is exactly what its\n"
+    "own source compiles to.\n"
+    "IN may be PNG, JPEG, BMP or TGA; OUT is written as BMP, JPEG or TGA when its\n"
+    "name ends in .bmp, .jpg/.jpeg or .tga, else as PNG; OUT - writes PNG to\n"
+    "standard output. An existing OUT is replaced only once the new image is\n"
+    "complete (a symlink stays and its file is replaced); an OUT that is a device,\n"
+    "FIFO or directory, or FILTER itself, is refused. An image with alpha is run\n"
+    "with four planes, others with three.\n"
+    "\n"
+    "controls:\n"
+    "  --slider K=V         slider K (1-8) set to V\n"
+    "  --check K=0|1        check box K (1-3)\n"
+    "  --selector N         selector index N (default -1: nothing chosen)\n"
+    "  --colour K=#RRGGBB   custom colour K (1-6)\n"
+    "  --point K=X,Y        custom coordinate K (1-6); the last one given is the current one\n"
+    "  --fg #RRGGBB         the host's foreground colour (default #000000)\n"
+    "  --bg #RRGGBB         the host's background colour (default #FFFFFF)\n"
+    "\n"
+    "the host:\n"
+    "  --rect L,T,R,B       the selection (right and bottom exclusive; default the whole image)\n"
+    "  --mask FILE          a grayscale image of the selection's size: 0 leaves a pixel alone\n"
+    "  --max-space BYTES    the buffer budget that sets the band height (default 2147483647,\n"
+    "                       the most the host interface can offer: one band for every picture\n"
+    "                       within the default pixel limit)\n"
+    "  --max-pixels N       refuse a picture or mask of more than N pixels (default 67108864,\n"
+    "                       8192 x 8192); a side may be at most 32767 pixels in any case\n"
+    "  --seed N             seed the random generator with N instead of the time\n"
+    "\n"
+    "Compile messages and run messages go to stderr; a progress bar too, when stderr\n"
+    "is a terminal. Ctrl-C cancels at the end of the current row; a second Ctrl-C\n"
+    "stops at once, also inside filter code that never reaches a loop check.\n"
+    "\n"
+    "A filter whose main section (and pass1) carries nothing from one pixel to the\n"
+    "next runs on every core, with the same output; TESSEL_THREADS=1 in the\n"
+    "environment keeps every filter on one thread, TESSEL_THREADS=N uses N threads\n"
+    "for every band such a filter has, small ones too.\n"
+    "\n"
+    "exit status: 0 done, 1 the compile or the run failed, 2 bad usage or unreadable\n"
+    "             input, 130 cancelled. OUT is written only when the run succeeds.\n";
+
+struct RunOptions {
+    const char* filterPath = nullptr;
+    const char* inPath = nullptr;
+    const char* outPath = nullptr;
+    const char* maskPath = nullptr;
+    bool haveRect = false;
+    long rect[4] = {};
+    long maxSpace = INT32_MAX;
+    ImageLimits limits;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    HostColours colours;
+};
+
+bool showProgress = false;
+int progressShown = -1;
+
+extern "C" Boolean abortRequested() { return interruptRequested() ? 1 : 0; }
+
+extern "C" void drawProgress(int32_t done, int32_t total) {
+    if (!showProgress || total <= 0) return;
+    int percent = static_cast<int>(int64_t{done} * 100 / total);
+    if (percent == progressShown) return;
+    progressShown = percent;
+    char bar[41];
+    int filled = percent * 40 / 100;
+    for (int k = 0; k < 40; ++k) bar[k] = k < filled ? '#' : '.';
+    bar[40] = '\0';
+    std::fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+    std::fflush(stderr);
+}
+
+void endProgress() {
+    if (showProgress && progressShown >= 0) std::fputs("\r\033[K", stderr);
+    progressShown = -1;
+}
+
+class RunMessages : public RunMessageSink {
+public:
+    void showWarning(const char* text, const char* title) override {
+        endProgress();
+        std::fprintf(stderr, "tessel run: warning: %s", text);
+        if (text[0] && text[std::strlen(text) - 1] != '\n') std::fputc('\n', stderr);
+        std::fprintf(stderr, "  %s\n", title);
+    }
+    void showError(const char* text) override {
+        endProgress();
+        std::fprintf(stderr, "tessel run: error: %s\n", text);
+        failed = true;
+    }
+    bool failed = false;
+};
+
+int usage(const char* message, const char* detail = "") {
+    std::fprintf(stderr, "tessel run: %s%s\n\n%s", message, detail, kHelp);
+    return 2;
+}
+
+bool parseLong(const char* text, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0) return false;
+    value = v;
+    return true;
+}
+
+// "K=REST": K within lo..hi, REST handed back.
+bool parseKeyed(const char* text, long lo, long hi, long& key, const char*& rest) {
+    const char* eq = std::strchr(text, '=');
+    if (!eq) return false;
+    std::string k(text, eq);
+    if (!parseLong(k.c_str(), key) || key < lo || key > hi) return false;
+    rest = eq + 1;
+    return true;
+}
+
+bool parseColour(const char* text, uint8_t (&rgb)[3]) {
+    if (text[0] != '#' || std::strlen(text) != 7) return false;
+    for (int k = 0; k < 6; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(text[1 + k]))) return false;
+    unsigned long v = std::strtoul(text + 1, nullptr, 16);
+    rgb[0] = static_cast<uint8_t>(v >> 16);
+    rgb[1] = static_cast<uint8_t>(v >> 8);
+    rgb[2] = static_cast<uint8_t>(v);
+    return true;
+}
+
+// "A,B,..." with exactly n integers.
+bool parseList(const char* text, long* values, int n) {
+    std::string s(text);
+    size_t pos = 0;
+    for (int k = 0; k < n; ++k) {
+        size_t comma = s.find(',', pos);
+        if ((comma == std::string::npos) != (k == n - 1)) return false;
+        std::string part = s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (!parseLong(part.c_str(), values[k])) return false;
+        pos = comma + 1;
+    }
+    return true;
+}
+
+bool fitsInt32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// The options that take a value; any other argument that starts with '-' is unknown.
+bool takesValue(const char* arg) {
+    static const char* const kValueOptions[] = {"--slider", "--check",     "--selector",   "--colour",
+                                                "--point",  "--fg",        "--bg",         "--rect",
+                                                "--mask",   "--max-space", "--max-pixels", "--seed"};
+    for (const char* option : kValueOptions)
+        if (std::strcmp(arg, option) == 0) return true;
+    return false;
+}
+
+// Parses every argument into the options and the filter's control values;
+// returns 0 to go on, else the exit status.
+int parseArguments(int argc, char** argv, RunOptions& options, FilterState& filter) {
+    const char* positional[3] = {};
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return -1;
+        }
+        if (arg[0] != '-' || arg[1] == '\0') {
+            if (count == 3) return usage("too many arguments: ", arg);
+            positional[count++] = arg;
+            continue;
+        }
+        if (!takesValue(arg)) return usage("unknown option ", arg);
+        if (i + 1 >= argc) return usage("missing value after ", arg);
+        const char* value = argv[++i];
+        long key = 0, number = 0;
+        const char* rest = nullptr;
+        uint8_t rgb[3];
+        FilterSettings& settings = filter.settings;
+        if (std::strcmp(arg, "--slider") == 0) {
+            if (!parseKeyed(value, 1, 8, key, rest) || !parseLong(rest, number) || !fitsInt32(number))
+                return usage("--slider wants K=V with K 1-8: ", value);
+            settings.ControlValues[key - 1] = static_cast<int32_t>(number);
+        } else if (std::strcmp(arg, "--check") == 0) {
+            if (!parseKeyed(value, 1, 3, key, rest) || !parseLong(rest, number) || (number != 0 && number != 1))
+                return usage("--check wants K=0 or K=1 with K 1-3: ", value);
+            settings.ControlValues[checkBoxSlot(static_cast<int>(key))] = static_cast<int32_t>(number);
+        } else if (std::strcmp(arg, "--selector") == 0) {
+            if (!parseLong(value, number) || !fitsInt32(number)) return usage("--selector wants a number: ", value);
+            settings.ControlValues[kSelectorSlot] = static_cast<int32_t>(number);
+        } else if (std::strcmp(arg, "--colour") == 0) {
+            if (!parseKeyed(value, 1, 6, key, rest) || !parseColour(rest, rgb))
+                return usage("--colour wants K=#RRGGBB with K 1-6: ", value);
+            settings.colours[key - 1] = uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16;
+        } else if (std::strcmp(arg, "--point") == 0) {
+            long xy[2];
+            if (!parseKeyed(value, 1, 6, key, rest) || !parseList(rest, xy, 2) || !fitsInt32(xy[0]) || !fitsInt32(xy[1]))
+                return usage("--point wants K=X,Y with K 1-6: ", value);
+            filter.customCoordinates[key - 1] = CoordinatePair{static_cast<int32_t>(xy[0]), static_cast<int32_t>(xy[1])};
+            filter.currentCoordinate = static_cast<int>(key - 1);
+            if (filter.definition.coordinateCount < key) filter.definition.coordinateCount = static_cast<int32_t>(key);
+        } else if (std::strcmp(arg, "--fg") == 0) {
+            if (!parseColour(value, options.colours.foreground)) return usage("--fg wants #RRGGBB: ", value);
+        } else if (std::strcmp(arg, "--bg") == 0) {
+            if (!parseColour(value, options.colours.background)) return usage("--bg wants #RRGGBB: ", value);
+        } else if (std::strcmp(arg, "--rect") == 0) {
+            if (!parseList(value, options.rect, 4)) return usage("--rect wants LEFT,TOP,RIGHT,BOTTOM: ", value);
+            options.haveRect = true;
+        } else if (std::strcmp(arg, "--mask") == 0) {
+            options.maskPath = value;
+        } else if (std::strcmp(arg, "--max-space") == 0) {
+            if (!parseLong(value, options.maxSpace) || options.maxSpace < 1 || !fitsInt32(options.maxSpace))
+                return usage("--max-space wants a positive number of bytes: ", value);
+        } else if (std::strcmp(arg, "--max-pixels") == 0) {
+            if (!parseLong(value, number) || number < 1) return usage("--max-pixels wants a positive number: ", value);
+            options.limits.maxPixels = number;
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(value, &end, 10);
+            if (end == value || *end != '\0' || s > UINT32_MAX || value[0] == '-')
+                return usage("--seed wants a number 0-4294967295: ", value);
+            options.seed = static_cast<uint32_t>(s);
+            options.haveSeed = true;
+        } else {
+            return usage("unknown option ", arg);
+        }
+    }
+    if (count < 3) return usage("FILTER, IN and OUT are all needed");
+    options.filterPath = positional[0];
+    options.inPath = positional[1];
+    options.outPath = positional[2];
+    return 0;
+}
+
+// The selection from --rect, checked against the image.
+bool selectionFor(const RunOptions& options, const Image& image, Rect& selection) {
+    long l = 0, t = 0, r = image.width, b = image.height;
+    if (options.haveRect) {
+        l = options.rect[0];
+        t = options.rect[1];
+        r = options.rect[2];
+        b = options.rect[3];
+    }
+    if (l < 0 || t < 0 || r > image.width || b > image.height || l >= r || t >= b) return false;
+    selection = Rect{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b), static_cast<int16_t>(r)};
+    return true;
+}
+
+// Ctrl-C belongs to the run from the moment the arguments are understood
+// until the run is over; writing the result is left to the default action.
+class InterruptScope {
+public:
+    explicit InterruptScope(const char* outPath) { armInterrupts(outPath); }
+    ~InterruptScope() { end(); }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+    void end() {
+        if (armed_) disarmInterrupts();
+        armed_ = false;
+    }
+
+private:
+    bool armed_ = true;
+};
+
+int cancelled(const char* outPath) {
+    std::fprintf(stderr, "tessel run: cancelled; '%s' was not written\n", outPath);
+    return 130;
+}
+
+}  // namespace
+
+int runCommand(int argc, char** argv) {
+    static FilterState filter;
+    resetDefinition(filter.definition, filter.customCoordinates);
+    filter.settings.ControlValues[kSelectorSlot] = -1;
+    RunOptions options;
+    int status = parseArguments(argc, argv, options, filter);
+    if (status != 0) return status < 0 ? 0 : status;
+    if (sameFile(options.filterPath, options.outPath)) {
+        std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
+        return 2;
+    }
+    InterruptScope interrupts(options.outPath);
+
+    std::string error;
+    // FILTER may also be a library name (with its stored settings), a module,
+    // interchange or Filter Factory file; the options given override stored settings.
+    bool runnable = false;
+    int loaded = loadFilterForRun(options.filterPath, filter, runnable);
+    if (loaded > 0) return loaded;
+    if (loaded < 0 && readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != 0) {
+        std::fprintf(stderr, "tessel run: %s\n", error.c_str());
+        return 2;
+    }
+    parseArguments(argc, argv, options, filter);
+    Image source;
+    if (!loadImage(options.inPath, options.limits, source, error)) {
+        std::fprintf(stderr, "tessel run: %s\n", error.c_str());
+        return 2;
+    }
+    Rect selection{};
+    if (!selectionFor(options, source, selection)) {
+        std::fprintf(stderr, "tessel run: --rect must lie inside the %dx%d image and not be empty\n", source.width,
+                     source.height);
+        return 2;
+    }
+    Image mask;
+    if (options.maskPath) {
+        if (!loadMask(options.maskPath, options.limits, mask, error)) {
+            std::fprintf(stderr, "tessel run: %s\n", error.c_str());
+            return 2;
+        }
+        if (mask.width != selection.right - selection.left || mask.height != selection.bottom - selection.top) {
+            std::fprintf(stderr, "tessel run: the mask is %dx%d, the selection %dx%d\n", mask.width, mask.height,
+                         selection.right - selection.left, selection.bottom - selection.top);
+            return 2;
+        }
+    }
+    // A Ctrl-C while the files were read cancels here; from now on the run's
+    // own checks (the end of each row, the loop check) see it.
+    if (interruptRequested()) return cancelled(options.outPath);
+
+    ConsoleMessages compileMessages(options.filterPath, false);
+    int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
+    if (compiled != 0) {
+        std::fprintf(stderr, "%s: %s\n", options.filterPath,
+                     compiled == 1 ? "error: the source is empty; nothing to run" : "compilation failed");
+        return 1;
+    }
+
+    Image output;
+    int16_t result = 0;
+    try {
+        // Running short of memory for the copy or for the host's band
+        // buffers (a std::bad_alloc, also from inside the run) ends the
+        // command with a message.
+        output = source;
+        MemoryHostSetup setup;
+        setup.selection = selection;
+        setup.mask = options.maskPath ? &mask : nullptr;
+        setup.maxSpace = static_cast<int32_t>(options.maxSpace);
+        setup.colours = options.colours;
+        MemoryHost host(source, output, setup);
+        FilterRecord& record = host.record();
+        record.abortProc = abortRequested;
+        showProgress = isatty(fileno(stderr)) != 0;
+        record.progressProc = drawProgress;
+
+        static RunContext context;
+        HostLink link{&record, HostKind::None};
+        beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
+        RunMessages runMessages;
+        result = applyFilter(link, context, filter, runMessages);
+        host.finish();
+        endProgress();
+    } catch (const std::bad_alloc&) {
+        endProgress();
+        std::fprintf(stderr, "tessel run: not enough memory to run the filter over the %dx%d pixels of '%s'\n",
+                     source.width, source.height, options.inPath);
+        return 1;
+    }
+    interrupts.end();
+    std::vector<uint8_t>().swap(source.pixels);  // room for the encoder
+
+    if (result == userCanceledErr) return cancelled(options.outPath);
+    if (result != 0) {
+        if (result == filterBadMode) std::fprintf(stderr, "tessel run: the image is not in RGB mode\n");
+        std::fprintf(stderr, "tessel run: the run failed; '%s' was not written\n", options.outPath);
+        return 1;
+    }
+    if (!saveImage(options.outPath, output, error)) {
+        std::fprintf(stderr, "tessel run: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tessel

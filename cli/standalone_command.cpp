@@ -1,0 +1,365 @@
+// tessel standalone FILTER OUT.8bf [options]: writes a standalone filter, a
+// copy of the template plug-in that runs FILTER alone, as Create Standalone..
+// of the plug-in does.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/commands.h"
+#include "compiler/compile_driver.h"
+#include "cli/console_messages.h"
+#include "files/embedded_block.h"
+#include "cli/library_tool.h"
+#include "files/platform/safe_file.h"
+#include "files/source_text_file.h"
+#include "files/standalone_image.h"
+#include "files/template_file.h"
+
+namespace tessel {
+namespace {
+
+const char kHelp[] =
+    "usage: tessel standalone FILTER OUT.8bf [options]\n"
+    "\n"
+    "Writes OUT.8bf, a standalone filter: a plug-in that runs FILTER alone, with no\n"
+    "library and no compiler. Copy it into a host's plug-in folder; the host lists it\n"
+    "under its group with its name. FILTER is a library name or any filter file\n"
+    "'tessel run' accepts (.tss, .tsm, .tsi, .afs); a library filter brings its\n"
+    "controls, texts and colours, a source file the controls of a new filter.\n"
+    "\n"
+    "texts (a standalone holds them in fields of fixed size):\n"
+    "  --name N             the menu entry, at most 23 characters, no backslash (default:\n"
+    "                       the filter's own name, else FILTER's file name)\n"
+    "  --group G            the submenu, at most 23 characters, no backslash (default: the\n"
+    "                       filter's own group)\n"
+    "  --description D      at most 47 characters, shown under the preview; \\n breaks the line\n"
+    "  --copyright C        at most 127 characters, shown in the about box; \\n breaks the line\n"
+    "  --help-file H        at most 255 characters: a document (.htm, .html, .txt, .pdf) beside\n"
+    "                       the plug-in, or in a folder below it, that Help opens\n"
+    "\n"
+    "controls (with --slider or --check, only the controls named are shown):\n"
+    "  --slider K=LABEL,LO,HI  show slider K (1-8) with that label and range\n"
+    "  --check K=LABEL      show check box K (1 or 2) with that label\n"
+    "  --colours N          offer N custom colour buttons (0-6)\n"
+    "  --coordinates N      0: no custom coordinate, 1: a right click in the preview sets one\n"
+    "\n"
+    "  --template T.tpl     the template plug-in (default: beside this program, tesselstand.tpl\n"
+    "                       for a 32-bit tessel, tesselstand64.tpl for a 64-bit one)\n"
+    "\n"
+    "Either template may be given to any tessel. The 32-bit template tesselstand.tpl\n"
+    "makes a 32-bit plug-in holding the filter's stored code, at most 4096 bytes;\n"
+    "the 64-bit template tesselstand64.tpl makes a 64-bit plug-in, for hosts that\n"
+    "load only 64-bit plug-ins, holding x86-64 code compiled from the filter's source,\n"
+    "at most 32768 bytes (a filter with an mcx86 block cannot be one). The file's\n"
+    "processor tells the two apart. What a standalone does not show (the\n"
+    "selector, check box 3, default slider values, a background picture, more than\n"
+    "one coordinate) is named in a warning, and the standalone is written. An\n"
+    "existing OUT is replaced once the new file is complete.\n"
+    "\n"
+    "exit status: 0 written, 1 the filter cannot be made a standalone (or does not\n"
+    "             compile), 2 bad usage, unreadable input or a write that failed.\n";
+
+constexpr size_t kTemplateLimit = 16u << 20;
+// The template of this build's own kind, the default.
+constexpr const char* kOwnTemplate = sizeof(void*) == 8 ? "tesselstand64.tpl" : "tesselstand.tpl";
+
+struct StandaloneOptions {
+    const char* filterPath = nullptr;
+    const char* outPath = nullptr;
+    std::string templatePath;
+    const char* name = nullptr;
+    const char* group = nullptr;
+    const char* description = nullptr;
+    const char* copyright = nullptr;
+    const char* helpFile = nullptr;
+    struct Slider {
+        int k;
+        std::string label;
+        long lo, hi;
+    };
+    std::vector<Slider> sliders;
+    struct Check {
+        int k;
+        std::string label;
+    };
+    std::vector<Check> checks;
+    long colours = -1, coordinates = -1;
+};
+
+int usage(const char* message, const std::string& detail = "") {
+    std::fprintf(stderr, "tessel standalone: %s%s\n\n%s", message, detail.c_str(), kHelp);
+    return 2;
+}
+
+bool parseLong(const std::string& text, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) return false;
+    value = v;
+    return true;
+}
+
+// "K=REST" with K in lo..hi.
+bool parseKeyed(const char* text, long lo, long hi, int& key, std::string& rest) {
+    const char* eq = std::strchr(text, '=');
+    long k = 0;
+    if (!eq || !parseLong(std::string(text, eq), k) || k < lo || k > hi) return false;
+    key = static_cast<int>(k);
+    rest = eq + 1;
+    return true;
+}
+
+// "LABEL,LO,HI": the label may hold commas; the last two fields are the range.
+bool parseSlider(const std::string& text, StandaloneOptions::Slider& slider) {
+    size_t second = text.rfind(',');
+    size_t first = second == std::string::npos || second == 0 ? std::string::npos : text.rfind(',', second - 1);
+    if (first == std::string::npos) return false;
+    slider.label = text.substr(0, first);
+    return parseLong(text.substr(first + 1, second - first - 1), slider.lo) &&
+           parseLong(text.substr(second + 1), slider.hi) && slider.lo >= -32768 && slider.hi <= 32767 &&
+           slider.lo < slider.hi && slider.label.size() <= 31;
+}
+
+bool takesValue(const char* arg) {
+    static const char* const kValueOptions[] = {"--template", "--name",   "--group",  "--description",
+                                                "--copyright", "--help-file", "--slider", "--check",
+                                                "--colours",  "--coordinates"};
+    for (const char* option : kValueOptions)
+        if (std::strcmp(arg, option) == 0) return true;
+    return false;
+}
+
+int parseArguments(int argc, char** argv, StandaloneOptions& o) {
+    const char* positional[2] = {};
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return -1;
+        }
+        if (arg[0] != '-' || arg[1] == '\0') {
+            if (count == 2) return usage("too many arguments: ", arg);
+            positional[count++] = arg;
+            continue;
+        }
+        if (!takesValue(arg)) return usage("unknown option ", arg);
+        if (i + 1 >= argc) return usage("missing value after ", arg);
+        const char* value = argv[++i];
+        if (std::strcmp(arg, "--template") == 0) {
+            o.templatePath = value;
+        } else if (std::strcmp(arg, "--name") == 0) {
+            o.name = value;
+        } else if (std::strcmp(arg, "--group") == 0) {
+            o.group = value;
+        } else if (std::strcmp(arg, "--description") == 0) {
+            o.description = value;
+        } else if (std::strcmp(arg, "--copyright") == 0) {
+            o.copyright = value;
+        } else if (std::strcmp(arg, "--help-file") == 0) {
+            o.helpFile = value;
+        } else if (std::strcmp(arg, "--slider") == 0) {
+            StandaloneOptions::Slider slider;
+            std::string rest;
+            if (!parseKeyed(value, 1, 8, slider.k, rest) || !parseSlider(rest, slider))
+                return usage("--slider wants K=LABEL,LO,HI with K 1-8, a label of at most 31 characters and "
+                             "-32768 <= LO < HI <= 32767: ",
+                             value);
+            o.sliders.push_back(slider);
+        } else if (std::strcmp(arg, "--check") == 0) {
+            StandaloneOptions::Check check;
+            if (!parseKeyed(value, 1, 2, check.k, check.label) || check.label.size() > 31)
+                return usage("--check wants K=LABEL with K 1 or 2 and a label of at most 31 characters: ", value);
+            o.checks.push_back(check);
+        } else if (std::strcmp(arg, "--colours") == 0) {
+            if (!parseLong(value, o.colours) || o.colours < 0 || o.colours > 6)
+                return usage("--colours wants a number 0-6: ", value);
+        } else if (std::strcmp(arg, "--coordinates") == 0) {
+            if (!parseLong(value, o.coordinates) || o.coordinates < 0 || o.coordinates > 1)
+                return usage("--coordinates wants 0 or 1: ", value);
+        }
+    }
+    if (count < 2) return usage("FILTER and OUT are both needed");
+    o.filterPath = positional[0];
+    o.outPath = positional[1];
+    return 0;
+}
+
+// The folder of this program, with its separator; empty when unknown.
+std::string programFolder() {
+    std::string path;
+#ifdef _WIN32
+    char buffer[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    if (n > 0 && n < sizeof buffer) path = buffer;
+    size_t slash = path.find_last_of("\\/");
+#else
+    char buffer[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) path.assign(buffer, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// "\n" in a text given on the command line stands for a line break.
+std::string withLineBreaks(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '\\' && p[1] == 'n') {
+            out += "\r\n";
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// A text into its fixed field; false when it does not fit (with its zero).
+bool setText(char* field, size_t width, const std::string& text, const char* what) {
+    if (text.size() >= width) {
+        std::fprintf(stderr, "tessel standalone: the %s is %zu characters long; a standalone filter holds at most %zu\n",
+                     what, text.size(), width - 1);
+        return false;
+    }
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), text.size());
+    return true;
+}
+
+// FILTER's file name without folder and extension.
+std::string baseName(const char* path) {
+    std::string name(path);
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+bool applyOptions(const StandaloneOptions& o, FilterState& filter) {
+    FilterDefinition& def = filter.definition;
+    std::string name = o.name ? o.name : def.filterName[0] ? std::string(def.filterName) : baseName(o.filterPath);
+    bool ok = setText(def.filterName, sizeof def.filterName, name, "name");
+    if (o.group) ok = setText(def.groupName, sizeof def.groupName, o.group, "group") && ok;
+    if (o.description)
+        ok = setText(def.description, sizeof def.description, withLineBreaks(o.description), "description") && ok;
+    if (o.copyright)
+        ok = setText(def.copyrightText, sizeof def.copyrightText, withLineBreaks(o.copyright), "copyright text") && ok;
+    if (o.helpFile) ok = setText(def.helpFile, sizeof def.helpFile, o.helpFile, "help file name") && ok;
+    if (!o.sliders.empty() || !o.checks.empty()) {
+        for (int k = 0; k < kSliderCount; ++k) def.controls[k].enabled = 0;
+        for (int n = 1; n <= 3; ++n) def.controls[checkBoxSlot(n)].enabled = 0;
+    }
+    for (const StandaloneOptions::Slider& s : o.sliders) {
+        ControlSlot& slot = def.controls[s.k - 1];
+        setText(slot.label, sizeof slot.label, s.label, "slider label");
+        slot.enabled = 1;
+        slot.lo = static_cast<int32_t>(s.lo);
+        slot.hi = static_cast<int32_t>(s.hi);
+    }
+    for (const StandaloneOptions::Check& c : o.checks) {
+        ControlSlot& slot = def.controls[checkBoxSlot(c.k)];
+        setText(slot.label, sizeof slot.label, c.label, "check box label");
+        slot.enabled = 1;
+    }
+    if (o.colours >= 0) def.colourCount = static_cast<int32_t>(o.colours);
+    if (o.coordinates >= 0) def.coordinateCount = static_cast<int32_t>(o.coordinates);
+    return ok;
+}
+
+}  // namespace
+
+int standaloneCommand(int argc, char** argv) {
+    static FilterState filter;
+    resetDefinition(filter.definition, filter.customCoordinates);
+    StandaloneOptions options;
+    int status = parseArguments(argc, argv, options);
+    if (status != 0) return status < 0 ? 0 : status;
+    bool defaultTemplate = options.templatePath.empty();
+    if (defaultTemplate) options.templatePath = programFolder() + kOwnTemplate;
+    for (const char* input : {options.filterPath, options.templatePath.c_str()})
+        if (sameFile(input, options.outPath)) {
+            std::fprintf(stderr, "tessel standalone: OUT '%s' is the file '%s' itself; nothing was written\n",
+                         options.outPath, input);
+            return 2;
+        }
+
+    std::string error;
+    bool runnable = false;
+    int loaded = loadFilterForRun(options.filterPath, filter, runnable);
+    if (loaded > 0) return loaded;
+    if (loaded < 0 && readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != 0) {
+        std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
+        return 2;
+    }
+    ConsoleMessages compileMessages(options.filterPath, false);
+    // A 32-bit block holds the stored 32-bit code, which every build makes (a
+    // 64-bit build too, "mcx86" blocks included); a 64-bit block's code is
+    // compiled for its template later.
+    int compiled = runnable ? 0 : CompileFilter(filter, compileMessages, CompileTargets::StoredOnly);
+    if (compiled != 0) {
+        std::fprintf(stderr, "%s: %s\n", options.filterPath,
+                     compiled == 1 ? "error: the source is empty; nothing to embed" : "compilation failed");
+        return 1;
+    }
+    if (!applyOptions(options, filter)) return 1;
+
+    // The template's kind decides which code limit applies; a template that
+    // cannot be read or is none is reported after what the filter itself lacks.
+    std::vector<uint8_t> templateFile;
+    std::string readError, kindError;
+    BlockKind kind = BlockKind::X86;
+    bool readable = readFileBytes(options.templatePath, kTemplateLimit, templateFile, &readError) == 0;
+    bool isTemplate = readable && templateKind(templateFile, kind, kindError);
+
+    EmbedReport report = checkEmbeddable(filter.definition, kind);
+    for (const std::string& warning : report.warnings)
+        std::fprintf(stderr, "tessel standalone: warning: %s\n", warning.c_str());
+    for (const std::string& refusal : report.refusals)
+        std::fprintf(stderr, "tessel standalone: %s\n", refusal.c_str());
+    if (!report.refusals.empty()) {
+        std::fprintf(stderr, "tessel standalone: '%s' was not written\n", options.outPath);
+        return 1;
+    }
+    if (!readable) {
+        std::fprintf(stderr, "tessel standalone: cannot read the template '%s': %s%s\n", options.templatePath.c_str(),
+                     readError.c_str(), defaultTemplate ? " (--template names another)" : "");
+        return 2;
+    }
+    if (!isTemplate) {
+        std::fprintf(stderr, "tessel standalone: '%s' is no standalone template: %s\n", options.templatePath.c_str(),
+                     kindError.c_str());
+        return 2;
+    }
+    std::vector<uint8_t> out;
+    switch (makeStandaloneImage(templateFile, filter, out, error)) {
+    case ImageResult::Written: break;
+    case ImageResult::NotEmbeddable:
+        std::fprintf(stderr, "tessel standalone: %s\ntessel standalone: '%s' was not written\n", error.c_str(),
+                     options.outPath);
+        return 1;
+    case ImageResult::NoTemplate:
+        std::fprintf(stderr, "tessel standalone: '%s' is no standalone template: %s\n", options.templatePath.c_str(),
+                     error.c_str());
+        return 2;
+    }
+    if (writeFileSafely(options.outPath, out.data(), out.size(), WriteMode::Replace, error) != 0) {
+        std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace tessel

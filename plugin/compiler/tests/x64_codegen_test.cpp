@@ -1,0 +1,120 @@
+// What only the x86-64 code generator has: its emitter's limit, the
+// divisions it makes without a fault handler, and its refusal of raw 32-bit
+// machine code. Its results in general are the shared GeneratedCode cases and
+// the differential test against the 32-bit code.
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "compiler/tests/compiler_test_support.h"
+#include "contracts/x64_code.h"
+#include "contracts/variable_block.h"
+#include "compiler/x64_emitter.h"
+
+namespace tessel::testing {
+namespace {
+
+TEST(X64Emitter, StopsAtItsLimitWithoutWritingPastIt) {
+    uint8_t code[16];
+    std::memset(code, 0xEE, sizeof code);
+    x64::Emitter e(code, 8);
+    e.movRegImm(x64::R12, 1);  // 6 bytes
+    EXPECT_FALSE(e.overflowed());
+    e.movRegImm(x64::R13, 2);  // would end at 12
+    e.ret();                   // would fit, but nothing follows an overflow
+    EXPECT_TRUE(e.overflowed());
+    EXPECT_EQ(e.length(), 6);
+    EXPECT_EQ(code[6], 0xEE);
+    EXPECT_EQ(code[8], 0xEE);
+}
+
+TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
+    const char* source = "R = 1;\nmcx86 { 0x90 }\nG = 2;";
+    Compiled runnable = compileRunnable(source);
+#ifdef TESSEL_NATIVE_X64
+    EXPECT_EQ(runnable.status, -1);
+    EXPECT_FALSE(runnable.state->compiledOk);
+    EXPECT_EQ(runnable.sink.errors(), std::vector<std::string>{"(3) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
+    ASSERT_EQ(runnable.sink.boxes.size(), 1u);
+#else
+    EXPECT_EQ(runnable.status, 0);
+#endif
+    // The stored code is the 32-bit code, which holds the block as it is.
+    Compiled stored = compile(source);
+    ASSERT_EQ(stored.status, 0);
+    EXPECT_NE(stored.mainHex().find("90"), std::string::npos);
+}
+
+#ifdef TESSEL_NATIVE_X64
+// The 32-bit code gets these from the fault handler; the x86-64 code
+// computes them without dividing.
+TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
+    struct Case {
+        const char* source;
+        int32_t x, y, R;
+    };
+    const Case cases[] = {
+        {"R = x / y;", INT_MIN, -1, INT_MIN},
+        {"R = x % y;", INT_MIN, -1, 0},
+        {"R = x / -1;", INT_MIN, 0, INT_MIN},
+        {"R = x % -1;", 9, 0, 0},
+        {"x /= y; R = x;", INT_MIN, -1, INT_MIN},
+        {"R = (x / y) + (x % y);", 17, 0, 0},
+        {"R = 100 / (y - x / y);", 5, -1, 25},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compileRunnable(c.source);
+        ASSERT_EQ(r.status, 0) << c.source;
+        VariableBlock preset{};
+        preset.slots[kSlotx] = c.x;
+        preset.slots[kSloty] = c.y;
+        EXPECT_EQ(runSection(r, Section::Main, preset).vars.slots[kSlotR], c.R) << c.source;
+    }
+}
+
+// Constant divisors are divided by multiplying: the same truncated quotient
+// and remainder as a division for the dividends where rounding goes wrong
+// first (the extremes, around multiples of the divisor, around zero).
+TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
+    const int32_t divisors[] = {3, 7, 10, 210, 255, 641, 65535, -3, -210, -256, 1000000007, INT_MAX, -INT_MAX};
+    for (int32_t d : divisors) {
+        std::string source = "R = x / " + std::to_string(d) + "; G = x % " + std::to_string(d) + ";";
+        Compiled r = compileRunnable(source.c_str());
+        ASSERT_EQ(r.status, 0) << source;
+        const int64_t big = d < 0 ? -int64_t{d} : d;
+        const int64_t dividends[] = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, 0, 1, -1, big, -big, big - 1, 1 - big,
+                                     big + 1, -big - 1, 5 * big - 1, -5 * big + 1, 123456789, -123456789};
+        for (int64_t wide : dividends) {
+            if (wide < INT_MIN || wide > INT_MAX) continue;
+            int32_t x = static_cast<int32_t>(wide);
+            VariableBlock preset{};
+            preset.slots[kSlotx] = x;
+            VariableBlock out = runSection(r, Section::Main, preset).vars;
+            EXPECT_EQ(out.slots[kSlotR], x / d) << x << " / " << d;
+            EXPECT_EQ(out.slots[kSlotG], x % d) << x << " % " << d;
+        }
+    }
+}
+
+// Loops laid out several times and the row code's copy of main do not fit
+// for this program: it is made once more without them, and runs the same.
+TEST(X64Code, CodeTooLongForItsFastFormIsMadeCompact) {
+    std::string source = "s = 100000; ";
+    for (int i = 0; i < 45; ++i)
+        source += "for (k = 0; k < 4; k++) s = s + k / 7 + s / 9 + s % 11 + s / " + std::to_string(13 + i) + "; ";
+    Compiled r = compileRunnable(source);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.state->definition.x64Code.mainRowEntry, -1);
+    int32_t s = 100000;
+    for (int i = 0; i < 45; ++i)
+        for (int32_t k = 0; k < 4; ++k)
+            s = static_cast<int32_t>(uint32_t(s) + uint32_t(k / 7) + uint32_t(s / 9) + uint32_t(s % 11) +
+                                     uint32_t(s / (13 + i)));
+    EXPECT_EQ(userVariable(runSection(r, Section::Main, VariableBlock{}), 0), s);
+}
+#endif
+
+}  // namespace
+}  // namespace tessel::testing

@@ -1,0 +1,384 @@
+// The x86-64 code generator's own parts, shared by its files: the register
+// plan, what it reads of the run context, and the generator itself (the
+// statements and expressions in codegen_x64.cpp, the row code in
+// x64_row_code.cpp). Nothing outside the generator includes this.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "compiler/compiler_state.h"
+#include "contracts/x64_code.h"
+#include "contracts/run_context.h"
+#include "contracts/variable_block.h"
+#include "compiler/vocabulary.h"
+#include "compiler/x64_emitter.h"
+
+namespace tessel::native {
+
+
+using namespace x64;
+
+// The first values of an expression; caller-saved, so a routine call saves
+// the live ones in their frame slots around it.
+constexpr int kValueRegisters[] = {R8, R9, R10, RSI, RDI};
+constexpr int kValueRegisterCount = 5;
+constexpr int kLoopCounter = R11;  // the run context's loop counter while a section runs
+// User variables kept in registers while a section runs (callee-saved, so
+// routine calls keep them); routines and the run driver never touch them.
+constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
+constexpr int kVariableRegisterCount = 4;
+constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
+constexpr int kMaxRoutineArguments = 10;
+
+// ctl of a constant slider number is read inline, as the routine does for
+// 0 to 7 (others set calcerr: left to the routine).
+inline bool readsSliderInline(int function, const SyntaxNode* argument) {
+    return function >= 0 && function < kBuiltinCount && kBuiltins[function].native == X64Inline::SliderRead &&
+           argument && argument->kind == kNodeConstant &&
+           argument->value >= 0 && argument->value < kSliderCount;
+}
+
+inline bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
+inline bool isPresent(const SyntaxNode* n) { return n && !n->isEmpty(); }
+
+// The value of an operand: a constant, a variable slot, or a computed value
+// at some depth.
+struct Value {
+    enum Kind { Imm, Var, Temp } kind;
+    int32_t v;
+};
+
+inline Cond comparisonCondition(int op) {
+    switch (op) {
+    case kOpLess: return kL;
+    case kOpGreater: return kG;
+    case kOpLessEqual: return kLE;
+    case kOpGreaterEqual: return kGE;
+    case kOpEqual: return kEQ;
+    default: return kNE;
+    }
+}
+
+enum class Arith { Add, Sub, And, Or, Xor, Cmp, Mul };
+
+// k when v is 2^k (0 to 30), else -1.
+inline int powerOfTwo(int32_t v) {
+    for (int k = 0; k <= 30; ++k)
+        if (v == (int32_t{1} << k)) return k;
+    return -1;
+}
+
+// Truncating division by a constant d (|d| of 2 or more) as a multiplication:
+// x / |d| is (x * multiplier) >> shift, plus 1 for a negative x, for every
+// 32-bit x, with x * multiplier in 64 bits (Granlund and Montgomery).
+struct DivisionMagic {
+    uint64_t multiplier;  // 1 + 2^shift / |d| rounded down: below 2^32 + 1
+    int shift;            // 31 + ceil(log2 |d|)
+};
+inline DivisionMagic divisionMagic(int32_t d) {
+    uint64_t divisor = d < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+    int log = 0;
+    while ((uint64_t{1} << log) < divisor) ++log;
+    return {1 + (uint64_t{1} << (31 + log)) / divisor, 31 + log};
+}
+
+inline bool isCommutative(int op) { return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor; }
+
+inline bool isComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }
+
+// True when evaluating n can change a variable: an assignment, an
+// increment or a routine call (routines write R, G, B, A and "calcerr").
+inline bool changesVariables(const SyntaxNode* n) {
+    if (!n || !n->isOperator()) return false;
+    if ((n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement ||
+        n->op >= kOpCallBase)
+        return true;
+    for (const SyntaxNode* child : n->child)
+        if (changesVariables(child)) return true;
+    return false;
+}
+
+inline Arith arithmeticOf(int op) {
+    using A = Arith;
+    switch (op) {
+    case kOpAdd: case kOpAddAssign: return A::Add;
+    case kOpMul: case kOpMulAssign: return A::Mul;
+    case kOpAnd: case kOpAndAssign: return A::And;
+    case kOpOr: case kOpOrAssign: return A::Or;
+    default: return A::Xor;
+    }
+}
+
+// What the sections need of a frame and a loop counter: loop checks
+// (loops and gotos), routine calls, and how deep values nest (a depth below
+// the value registers' count needs no frame slot).
+struct ProgramShape {
+    bool loopChecks = false;
+    bool calls = false;
+    bool gotos = false;
+    int valueDepth = 0;
+};
+
+inline int measure(const SyntaxNode* n, ProgramShape& shape) {
+    if (!n || !n->isOperator()) return 0;
+    if (n->op == kOpWhile || n->op == kOpFor || n->op == kOpGoto) shape.loopChecks = true;
+    if (n->op >= kOpCallBase && !readsSliderInline(n->op - kOpCallBase, n->child[0])) shape.calls = true;
+    if (n->op == kOpGoto) shape.gotos = true;
+    int deepest = 0;
+    for (const SyntaxNode* child : n->child) {
+        int depth = measure(child, shape);
+        deepest = depth > deepest ? depth : deepest;
+    }
+    // Operators that compute an operand one depth further down.
+    bool deeper = !(n->op == kOpSequence || n->op == kOpComma || n->op == kOpParen || n->op == kOpIf ||
+                    n->op == kOpWhile || n->op == kOpFor || n->op == kOpLabel || n->op == kOpConditional ||
+                    n->op == kOpNegate || n->op == kOpNot || n->op == kOpComplement || n->op == kOpAssign ||
+                    n->op == kOpIncrement || n->op == kOpDecrement || n->op == kOpAndAnd || n->op == kOpOrOr);
+    int depth = deepest + (deeper ? 1 : 0);
+    shape.valueDepth = depth > shape.valueDepth ? depth : shape.valueDepth;
+    return depth;
+}
+
+// True when some "for" has no condition: it tests what the statement before
+// left in the statement register, so statement values must be kept exactly.
+inline bool needsStatementValues(const SyntaxNode* n) {
+    if (!n || !n->isOperator()) return false;
+    if (n->op == kOpFor && !isPresent(n->child[1])) return true;
+    for (const SyntaxNode* child : n->child)
+        if (needsStatementValues(child)) return true;
+    return false;
+}
+
+class X64Generator {
+public:
+    // compact: without the copies of code made for speed.
+    X64Generator(CompilerState& cs, uint8_t* code, X64Abi abi, const X64Layout& layout, bool compact)
+        : cs_(cs), e_(code, kX64CodeBufferSize - 1), abi_(abi), layout_(layout), compact_(compact) {
+        spillBase_ = abi == X64Abi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6) : 8 * (kMaxRoutineArguments + 1);
+        frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + 8;  // entered at rsp = 8 mod 16
+    }
+
+    bool generate(X64Code& out);
+    // generate stopped because the fast form of the code does not fit.
+    bool tooLong() const { return tooLong_; }
+
+private:
+    bool stopped() const { return cs_.errorCount > 0 || e_.overflowed(); }
+
+    // The frame slot of the value at depth d: where it lives beyond the
+    // registers, and where a register keeps it during a routine call.
+    Rm home(int d) {
+        if (!framed_) {
+            // The program was measured to need no frame; a frame slot now would be past the stack.
+            ReportError(cs_, "Internal error! Invalid tree entry!\n");
+            return mem(RSP, 0);
+        }
+        if (d >= kSpillSlots) {
+            if (!depthReported_)
+                ReportError(cs_, "Expression nests too deeply for the 64-bit code (more than " +
+                                     std::to_string(kSpillSlots) + " values at once)!");
+            depthReported_ = true;
+            return mem(RSP, spillBase_);
+        }
+        return mem(RSP, spillBase_ + 4 * d);
+    }
+    // Where the value at depth d lives.
+    Rm loc(int d) { return d < kValueRegisterCount ? regRm(kValueRegisters[d]) : home(d); }
+    // A variable's slot, or the register that holds it while the section
+    // (or the row code, for the variables it fills) runs.
+    Rm variable(int32_t offset) {
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] == offset) return regRm(kVariableRegisters[k]);
+        if (rowMode_ && offset >= 0 && offset % 4 == 0 && offset / 4 < kPredefinedSlots &&
+            rowSlotRegister_[offset / 4] >= 0)
+            return regRm(rowSlotRegister_[offset / 4]);
+        return mem(RBX, offset);
+    }
+    Rm rmOf(const Value& v) { return v.kind == Value::Var ? variable(v.v) : loc(v.v); }
+    // Around a routine call: the values below depth d in their frame slots,
+    // the loop counter in the run context (where the loop check counts).
+    void saveAround(int d) {
+        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRmReg(home(k), kValueRegisters[k]);
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+    }
+    void restoreAround(int d) {
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
+        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
+    }
+    void chooseCachedVariables();
+    bool mainRowFits() const;
+    void emitMainRow(int mainEntry);
+    bool reportOverflow();
+    void clampAndStore(Rm src, int outBase, int byteOffset);
+    Rm rowSlot(int slot);
+    void loadChannel(int r, int base, int z);
+
+    // A leaf operand as it is, anything else computed at depth d.
+    Value operand(const SyntaxNode* n, int d) {
+        if (n->kind == kNodeConstant) return {Value::Imm, n->value};
+        if (n->isVariable()) return {Value::Var, n->value};
+        gen(n, d);
+        return {Value::Temp, d};
+    }
+
+    void setConstant(int d, int32_t v) {
+        Rm l = loc(d);
+        if (l.isReg) e_.movRegImm(l.reg, v);
+        else e_.movRmImm(l, v);
+    }
+    void load(int d, const Value& src) {
+        Rm l = loc(d);
+        if (src.kind == Value::Imm) return setConstant(d, src.v);
+        Rm s = rmOf(src);
+        if (l.isReg) {
+            e_.movRegRm(l.reg, s);
+        } else if (s.isReg) {
+            e_.movRmReg(l, s.reg);
+        } else {
+            e_.movRegRm(RAX, s);
+            e_.movRmReg(l, RAX);
+        }
+    }
+    void storeFromRegister(int d, int r) {
+        Rm l = loc(d);
+        if (l.isReg) e_.movRegRm(l.reg, regRm(r));
+        else e_.movRmReg(l, r);
+    }
+    void storeVariable(int32_t offset, int d) {
+        Rm l = loc(d);
+        Rm target = variable(offset);
+        if (target.isReg) return e_.movRegRm(target.reg, l);
+        if (!l.isReg) {
+            e_.movRegRm(RAX, l);
+            l = regRm(RAX);
+        }
+        e_.movRmReg(target, l.reg);
+    }
+
+    // value(d) = value(d) op src (Cmp only sets the flags).
+    void apply(Arith op, int d, const Value& src) {
+        Rm dst = loc(d);
+        int r = dst.isReg ? dst.reg : RAX;
+        if (!dst.isReg) e_.movRegRm(RAX, dst);
+        if (op == Arith::Mul) {
+            if (src.kind == Value::Imm) e_.imulImm(r, regRm(r), src.v);
+            else e_.imulRm(r, rmOf(src));
+        } else {
+            static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+            Alu a = kAlu[static_cast<int>(op)];
+            if (src.kind == Value::Imm) e_.aluRmImm(a, regRm(r), src.v);
+            else e_.alu(a, r, rmOf(src));
+        }
+        if (!dst.isReg && op != Arith::Cmp) e_.movRmReg(dst, RAX);
+    }
+    void applyWith(Arith op, int d, const SyntaxNode* right) { apply(op, d, operand(right, d + 1)); }
+    // register r = r op src.
+    void combine(Arith op, int r, Rm src) {
+        static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+        if (op == Arith::Mul) e_.imulRm(r, src);
+        else e_.alu(kAlu[static_cast<int>(op)], r, src);
+    }
+    void combineImm(Arith op, int r, int32_t v) {
+        static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
+        if (op == Arith::Mul) e_.imulImm(r, regRm(r), v);
+        else e_.aluRmImm(kAlu[static_cast<int>(op)], regRm(r), v);
+    }
+    void testZero(int d) {
+        Rm l = loc(d);
+        if (l.isReg) e_.test(l.reg, l.reg);
+        else e_.aluRmImm(Alu::Cmp, l, 0);
+    }
+
+    void gen(const SyntaxNode* n, int d);
+    // A statement: where no "for" without a condition looks at statement
+    // values, one whose value nobody reads is made without it.
+    void statement(const SyntaxNode* n, int d) {
+        if (exact_ || !genWithoutValue(n, d)) gen(n, d);
+    }
+    bool genWithoutValue(const SyntaxNode* n, int d);
+    void genOperator(const SyntaxNode* n, int d);
+    void genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d);
+    void genDivision(const SyntaxNode* n, int d);
+    void genShift(bool left, const SyntaxNode* n, int d);
+    void genByBranch(const SyntaxNode* n, int d);
+    void genCall(int function, const SyntaxNode* arguments, int d);
+    int genConvolutionInline(int z, const SyntaxNode* const* args, int d);
+    void divide(int d, const Value& dv, bool remainder);
+    void genIf(const SyntaxNode* n, int d);
+    void genWhile(const SyntaxNode* n, int d);
+    void genFor(const SyntaxNode* n, int d);
+    int32_t knownIterations(const SyntaxNode* n) const;
+    // Jumps (collected in jumps) when n's truth equals jumpIf; falls through otherwise.
+    void branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps);
+    // The condition of a statement: fused with its comparison, or as the
+    // 32-bit code leaves it in the statement register when that matters.
+    void statementCondition(const SyntaxNode* c, int d, std::vector<int>& falseJumps);
+    void patchAll(const std::vector<int>& jumps, int target) {
+        for (int p : jumps) e_.patchNear(p, target);
+    }
+    void loopCheck(int d);
+    void emitProbes();
+    // Section entry and every return: the frame, and the loop counter
+    // between its register and the run context.
+    // the cached variables and the loop counter between their registers and
+    // the block and run context.
+    // A program without loops and gotos has no loop counter to keep, and
+    // one without calls or deep values no frame.
+    void prologue() {
+        if (framed_) e_.adjustStack(-frame_);
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
+    }
+    void epilogue() {
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
+        if (framed_) e_.adjustStack(frame_);
+        e_.ret();
+    }
+    void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
+
+    CompilerState& cs_;
+    Emitter e_;
+    X64Abi abi_;
+    X64Layout layout_;  // where the run context's fields lie in the module that runs the code
+    bool compact_;
+    bool tooLong_ = false;
+    int spillBase_;
+    int frame_;
+    bool exact_ = false;
+    bool depthReported_ = false;
+    bool mainHasCode_ = false;
+    bool counted_ = true;  // the program has loop checks
+    bool calls_ = true;    // the program calls routines
+    bool framed_ = true;   // the program calls routines or computes deeper than the value registers
+    bool hasGotos_ = true;
+    bool routineCalls_ = true;  // the program calls routines (not counting loop checks)
+    int valueDepth_ = kValueRegisterCount;  // how deep expressions nest, as measured
+    // While the row code's copy of the main section is made: the registers
+    // of the filled variables it keeps there (-1: in the block), and where a
+    // loop check that stops goes on.
+    bool rowMode_ = false;
+    int rowSlotRegister_[kPredefinedSlots] = {};
+    int probeExit_ = -1;
+    std::vector<int> rowSaved_;  // caller-saved registers of the row, saved around a loop check
+    int32_t rowSaveBase_ = 0;
+    int32_t cached_[kVariableRegisterCount] = {-1, -1, -1, -1};  // slot offsets, -1 unused
+    int labelPosition_[kMaxLabels] = {};
+    bool labelDefined_[kMaxLabels] = {};
+    std::vector<GotoEntry> gotos_;
+    // A loop check's call, placed after its section: the jump to it, where
+    // it goes back to, and the expression depth live there.
+    struct Probe {
+        int jump;
+        int resume;
+        int depth;
+    };
+    std::vector<Probe> probes_;
+    std::vector<int> breaks_, continues_;
+};
+
+}  // namespace tessel::native

@@ -1,0 +1,457 @@
+#include "compiler/x86_codegen.h"
+
+#include <string>
+
+#include "compiler/x86_emitter.h"
+#include "contracts/variable_block.h"
+#include "compiler/vocabulary.h"
+
+namespace tessel {
+namespace {
+
+bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
+
+const char* predefinedName(int32_t offset) { return kPredefinedNames[offset / 4]; }
+
+// Writes to predefined variables other than R, G, B and A deserve a warning.
+void warnPredefinedWrite(CompilerState& cs, const SyntaxNode* variable, const char* before, const char* after) {
+    if (variable->kind != kNodePredefined || variable->value < slotOffset(kSlotr)) return;
+    AddMessage(cs, MessageKind::Warning, std::string(before) + predefinedName(variable->value) + after);
+}
+
+struct TempRegister {
+    int reg;
+    int spilled;  // the register pushed to make room, or -1
+};
+
+// The first free register other than target, in the order AX, BX, CX, DX;
+// when all are busy, BX (target AX) or AX is pushed and used.
+TempRegister AllocTemp(CompilerState& cs, int target) {
+    static const int kOrder[] = {AX, BX, CX, DX};
+    for (int r : kOrder)
+        if (r != target && cs.busyCount[r] <= 0) return {r, -1};
+    int r = target == AX ? BX : AX;
+    EmitInstruction(cs, Op::PUSH, reg(r));
+    --cs.busyCount[r];
+    return {r, r};
+}
+
+// "op t, right" for a right operand that is a constant, a variable or a whole
+// computation (evaluated into a temporary register).
+void applyWithOperand(CompilerState& cs, Op op, int t, const SyntaxNode* right) {
+    if (right->kind == kNodeConstant) {
+        EmitInstruction(cs, op, reg(t), imm(right->value));
+    } else if (right->isVariable()) {
+        EmitInstruction(cs, op, reg(t), slot(right->value));
+    } else {
+        ++cs.busyCount[t];
+        TempRegister u = AllocTemp(cs, t);
+        GenerateNode(cs, right, u.reg);
+        EmitInstruction(cs, op, reg(t), reg(u.reg));
+        if (u.spilled >= 0) {
+            EmitInstruction(cs, Op::POP, reg(u.spilled));
+            ++cs.busyCount[u.spilled];
+        }
+        --cs.busyCount[t];
+    }
+}
+
+// Flags to 0/1 in t: jcc +4 lands on the MOV t, 1.
+void emitBooleanTail(CompilerState& cs, int t) {
+    EmitInstruction(cs, Op::XOR, reg(t), reg(t));  // xor t, t
+    EmitJump(cs, Always, false, 5);                 // jmp short +5
+    EmitInstruction(cs, Op::MOV, reg(t), imm(1));   // mov t, 1
+}
+
+void generateCommutative(CompilerState& cs, Op op, const SyntaxNode* left, const SyntaxNode* right, int t) {
+    if (isOperatorNode(left) || !isOperatorNode(right)) {
+        GenerateNode(cs, left, t);
+        applyWithOperand(cs, op, t, right);
+    } else {
+        GenerateNode(cs, right, t);
+        applyWithOperand(cs, op, t, left);
+    }
+}
+
+void generateComparison(CompilerState& cs, Condition cond, const SyntaxNode* n, int t) {
+    GenerateNode(cs, n->child[0], t);
+    applyWithOperand(cs, Op::CMP, t, n->child[1]);
+    EmitJump(cs, cond, false, 4);
+    emitBooleanTail(cs, t);
+}
+
+// "/", "%" and "/=": dividend in AX, divisor in BX, remainder in DX; a zero
+// divisor at run time yields 0.
+void generateDivision(CompilerState& cs, int op, const SyntaxNode* n, int t) {
+    const SyntaxNode* left = n->child[0];
+    const SyntaxNode* divisor = n->child[1];
+    if (divisor->kind == kNodeConstant && divisor->value == 0) {
+        ReportError(cs, "Division by constant 0 not allowed!");
+        return;
+    }
+    bool pushed[4] = {};
+    for (int r : {AX, DX, BX}) {
+        if (t != r && cs.busyCount[r] > 0) {
+            --cs.busyCount[r];
+            EmitInstruction(cs, Op::PUSH, reg(r));
+            pushed[r] = true;
+        }
+    }
+    GenerateNode(cs, left, AX);
+    if (divisor->kind == kNodeConstant) {
+        EmitInstruction(cs, Op::MOV, reg(BX), imm(divisor->value));
+    } else if (divisor->isVariable()) {
+        EmitInstruction(cs, Op::MOV, reg(BX), slot(divisor->value));
+    } else {
+        ++cs.busyCount[AX];
+        GenerateNode(cs, divisor, BX);
+        --cs.busyCount[AX];
+    }
+    bool remainder = op == kOpMod;
+    if (divisor->kind != kNodeConstant) {
+        EmitInstruction(cs, Op::OR, reg(BX), reg(BX));                       // or ebx, ebx
+        EmitJump(cs, CondNE, false, 4);                                      // jne +4
+        EmitInstruction(cs, Op::XOR, reg(remainder ? DX : AX), reg(remainder ? DX : AX));
+        EmitJump(cs, Always, false, 3);                                      // jmp +3 (over cdq; idiv)
+    }
+    EmitInstruction(cs, Op::CDQ);
+    EmitInstruction(cs, Op::IDIV, reg(BX));
+    int result = remainder ? DX : AX;
+    if (t != result) EmitInstruction(cs, Op::MOV, reg(t), reg(result));
+    for (int r : {BX, DX, AX}) {
+        if (pushed[r]) {
+            EmitInstruction(cs, Op::POP, reg(r));
+            ++cs.busyCount[r];
+        }
+    }
+    if (op == kOpDivAssign) EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
+}
+
+void generateShift(CompilerState& cs, Op op, const SyntaxNode* n, int t) {
+    const SyntaxNode* count = n->child[1];
+    if (count->kind == kNodeConstant) {
+        if (count->value < 0 || count->value > 255) {
+            ReportError(cs, "shift value too exceeds range!");
+            return;
+        }
+        GenerateNode(cs, n->child[0], t);
+        EmitInstruction(cs, op, reg(t), imm(count->value));
+        return;
+    }
+    bool pushedAX = false, pushedCX = false;
+    if (t != AX && cs.busyCount[AX] > 0) {
+        --cs.busyCount[AX];
+        EmitInstruction(cs, Op::PUSH, reg(AX));
+        pushedAX = true;
+    }
+    if (t != CX && cs.busyCount[CX] > 0) {
+        --cs.busyCount[CX];
+        EmitInstruction(cs, Op::PUSH, reg(CX));
+        pushedCX = true;
+    }
+    GenerateNode(cs, n->child[0], AX);
+    ++cs.busyCount[AX];
+    GenerateNode(cs, count, CX);
+    --cs.busyCount[AX];
+    EmitInstruction(cs, op, reg(AX), reg(CX));
+    if (t != AX) EmitInstruction(cs, Op::MOV, reg(t), reg(AX));
+    if (pushedCX) {
+        EmitInstruction(cs, Op::POP, reg(CX));
+        ++cs.busyCount[CX];
+    }
+    if (pushedAX) {
+        EmitInstruction(cs, Op::POP, reg(AX));
+        ++cs.busyCount[AX];
+    }
+}
+
+void generateLogical(CompilerState& cs, bool isAnd, const SyntaxNode* n, int t) {
+    GenerateNode(cs, n->child[0], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    int shortCut = EmitForwardJump(cs, isAnd ? CondEQ : CondNE);
+    GenerateNode(cs, n->child[1], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    if (isAnd) {
+        EmitJump(cs, CondNE, false, 4);
+        PatchJump(cs, shortCut, cs.codeLength);
+        emitBooleanTail(cs, t);
+    } else {
+        EmitJump(cs, CondEQ, false, 7);
+        PatchJump(cs, shortCut, cs.codeLength);
+        EmitInstruction(cs, Op::MOV, reg(t), imm(1));
+        EmitJump(cs, Always, false, 2);
+        EmitInstruction(cs, Op::XOR, reg(t), reg(t));
+    }
+}
+
+void generateConditional(CompilerState& cs, const SyntaxNode* n, int t) {
+    GenerateNode(cs, n->child[0], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    int toElse = EmitForwardJump(cs, CondEQ);
+    GenerateNode(cs, n->child[1], t);
+    int toEnd = EmitForwardJump(cs, Always);
+    PatchJump(cs, toElse, cs.codeLength);
+    GenerateNode(cs, n->child[2], t);
+    PatchJump(cs, toEnd, cs.codeLength);
+}
+
+void generateCall(CompilerState& cs, int function, const SyntaxNode* arguments, int t) {
+    if (t != AX) EmitInstruction(cs, Op::PUSH, reg(AX));
+    int count = 0;
+    const SyntaxNode* rest = arguments;
+    while (rest && rest->isOperator() && rest->op == kOpComma) {
+        GenerateNode(cs, rest->child[0], t);
+        EmitInstruction(cs, Op::PUSH, reg(t));
+        ++count;
+        rest = rest->child[1];
+    }
+    if (rest && !rest->isEmpty()) {
+        GenerateNode(cs, rest, t);
+        EmitInstruction(cs, Op::PUSH, reg(t));
+        ++count;
+    }
+    const BuiltinFunction& f = kBuiltins[function];
+    if (count != f.arguments)
+        ReportError(cs, std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
+                            " instead of " + std::to_string(f.arguments) + "!\n");
+    EmitInstruction(cs, Op::CALL, routine(function));
+    if (t != AX) {
+        EmitInstruction(cs, Op::MOV, reg(t), reg(AX));
+        EmitInstruction(cs, Op::POP, reg(AX));
+    }
+}
+
+// CALL loopCheck; a non-zero result returns from the section at once.
+void EmitLoopCheck(CompilerState& cs) {
+    EmitInstruction(cs, Op::CALL, routine(kLoopCheckRoutine));  // call [edi+208]
+    EmitInstruction(cs, Op::OR, reg(AX), reg(AX));               // or eax, eax
+    EmitJump(cs, CondEQ, false, 1);                              // je +1
+    EmitInstruction(cs, Op::RET);                                // ret
+}
+
+// A pending "break" or "continue": a near jump patched when its loop ends.
+void addPendingJump(CompilerState& cs, int* list, int& count, const char* what) {
+    if (count >= kMaxPendingJumps) {
+        ReportError(cs, std::string("Too many ") + what + " statements pending (at most 64 in one loop)!");
+        return;
+    }
+    int end = EmitForwardJump(cs, Always);
+    list[count++] = end;
+}
+
+struct LoopMarks {
+    int breakBase;
+    int continueBase;
+};
+
+LoopMarks beginLoop(const CompilerState& cs) { return {cs.breakCount, cs.continueCount}; }
+
+// Patches the breaks and continues of this loop's own body (nested loops
+// have removed theirs already).
+void PatchLoopJumps(CompilerState& cs, const LoopMarks& marks, int endPosition, int continuePosition) {
+    for (int i = marks.breakBase; i < cs.breakCount; ++i) PatchJump(cs, cs.breakList[i], endPosition);
+    for (int i = marks.continueBase; i < cs.continueCount; ++i) PatchJump(cs, cs.continueList[i], continuePosition);
+    cs.breakCount = marks.breakBase;
+    cs.continueCount = marks.continueBase;
+}
+
+void generateIf(CompilerState& cs, const SyntaxNode* n, int t) {
+    GenerateNode(cs, n->child[0], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    int toElse = EmitForwardJump(cs, CondEQ);
+    GenerateNode(cs, n->child[1], t);
+    if (n->count < 3) {
+        PatchJump(cs, toElse, cs.codeLength);
+        return;
+    }
+    int toEnd = EmitForwardJump(cs, Always);
+    PatchJump(cs, toElse, cs.codeLength);
+    GenerateNode(cs, n->child[2], t);
+    PatchJump(cs, toEnd, cs.codeLength);
+}
+
+void generateWhile(CompilerState& cs, const SyntaxNode* n, int t) {
+    LoopMarks marks = beginLoop(cs);
+    int start = cs.codeLength;
+    GenerateNode(cs, n->child[0], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    int toEnd = EmitForwardJump(cs, CondEQ);
+    EmitLoopCheck(cs);
+    GenerateNode(cs, n->child[1], t);
+    EmitJumpTo(cs, Always, start);
+    PatchJump(cs, toEnd, cs.codeLength);
+    PatchLoopJumps(cs, marks, cs.codeLength, start);
+}
+
+void generateFor(CompilerState& cs, const SyntaxNode* n, int t) {
+    LoopMarks marks = beginLoop(cs);
+    GenerateNode(cs, n->child[0], t);
+    int start = cs.codeLength;
+    GenerateNode(cs, n->child[1], t);
+    EmitInstruction(cs, Op::OR, reg(t), reg(t));
+    int toEnd = EmitForwardJump(cs, CondEQ);
+    EmitLoopCheck(cs);
+    GenerateNode(cs, n->child[3], t);
+    int step = cs.codeLength;
+    GenerateNode(cs, n->child[2], t);
+    EmitJumpTo(cs, Always, start);
+    PatchJump(cs, toEnd, cs.codeLength);
+    PatchLoopJumps(cs, marks, cs.codeLength, step);
+}
+
+void generateGoto(CompilerState& cs, const SyntaxNode* n) {
+    EmitLoopCheck(cs);
+    if (cs.gotoCount >= kMaxGotos) {
+        ReportError(cs, "Too many goto's!");
+        return;
+    }
+    int end = EmitForwardJump(cs, Always);
+    cs.gotoList[cs.gotoCount++] = {n->value, end};
+}
+
+Op arithmeticOp(int op) {
+    switch (op) {
+    case kOpAdd: case kOpAddAssign: return Op::ADD;
+    case kOpMul: case kOpMulAssign: return Op::IMUL;
+    case kOpAnd: case kOpAndAssign: return Op::AND;
+    case kOpOr: case kOpOrAssign: return Op::OR;
+    default: return Op::XOR;
+    }
+}
+
+void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
+    const SyntaxNode* left = n->child[0];
+    const SyntaxNode* right = n->child[1];
+    switch (n->op) {
+    case kOpSequence:
+    case kOpComma:
+        GenerateNode(cs, left, t);
+        GenerateNode(cs, right, t);
+        break;
+    case kOpParen:
+        GenerateNode(cs, left, t);
+        break;
+    case kOpNegate:
+    case kOpComplement:
+        GenerateNode(cs, left, t);
+        EmitInstruction(cs, n->op == kOpNegate ? Op::NEG : Op::NOT, reg(t));
+        break;
+    case kOpNot:
+        GenerateNode(cs, left, t);
+        EmitInstruction(cs, Op::OR, reg(t), reg(t));
+        EmitJump(cs, CondEQ, false, 4);
+        emitBooleanTail(cs, t);
+        break;
+    case kOpAssign:
+        warnPredefinedWrite(cs, left, "Warning: Assignment to predefined variable \"", "\" is a possible error cause!");
+        GenerateNode(cs, right, t);
+        EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
+        break;
+    case kOpIncrement:
+    case kOpDecrement:
+        warnPredefinedWrite(cs, left, "Warning: Changing predefined variable \"", "\" is a possible error cause!");
+        EmitInstruction(cs, Op::MOV, reg(t), slot(left->value));
+        EmitInstruction(cs, n->op == kOpIncrement ? Op::INC : Op::DEC, reg(t));
+        EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
+        break;
+    case kOpMcx86:
+        for (const SyntaxNode* list = left; list; list = list->isOperator() ? list->child[1] : nullptr)
+            EmitByte(cs, static_cast<uint8_t>((list->isOperator() ? list->child[0] : list)->value));
+        break;
+    case kOpAdd: case kOpMul: case kOpAnd: case kOpOr: case kOpXor:
+        generateCommutative(cs, arithmeticOp(n->op), left, right, t);
+        break;
+    case kOpAddAssign: case kOpMulAssign: case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
+        warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
+                            "\" is a possible error cause!");
+        generateCommutative(cs, arithmeticOp(n->op), left, right, t);
+        EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
+        break;
+    case kOpSub:
+    case kOpSubAssign:
+        if (n->op == kOpSubAssign)
+            warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
+                                "\" is a possible error cause!");
+        GenerateNode(cs, left, t);
+        applyWithOperand(cs, Op::SUB, t, right);
+        if (n->op == kOpSubAssign) EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
+        break;
+    case kOpDivAssign:
+        warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
+                            "\" is a possible error cause!");
+        generateDivision(cs, n->op, n, t);
+        break;
+    case kOpDiv:
+    case kOpMod:
+        generateDivision(cs, n->op, n, t);
+        break;
+    case kOpLess: generateComparison(cs, CondL, n, t); break;
+    case kOpGreater: generateComparison(cs, CondG, n, t); break;
+    case kOpLessEqual: generateComparison(cs, CondLE, n, t); break;
+    case kOpGreaterEqual: generateComparison(cs, CondGE, n, t); break;
+    case kOpEqual: generateComparison(cs, CondEQ, n, t); break;
+    case kOpNotEqual: generateComparison(cs, CondNE, n, t); break;
+    case kOpShl: generateShift(cs, Op::SHL, n, t); break;
+    case kOpShr: generateShift(cs, Op::SHR, n, t); break;
+    case kOpAndAnd: generateLogical(cs, true, n, t); break;
+    case kOpOrOr: generateLogical(cs, false, n, t); break;
+    case kOpConditional: generateConditional(cs, n, t); break;
+    case kOpIf: generateIf(cs, n, t); break;
+    case kOpWhile: generateWhile(cs, n, t); break;
+    case kOpFor: generateFor(cs, n, t); break;
+    case kOpBreak: addPendingJump(cs, cs.breakList, cs.breakCount, "break"); break;
+    case kOpContinue: addPendingJump(cs, cs.continueList, cs.continueCount, "continue"); break;
+    case kOpGoto: generateGoto(cs, n); break;
+    case kOpLabel:
+        cs.labelPosition[n->value] = cs.codeLength;
+        cs.labelDefined[n->value] = true;
+        GenerateNode(cs, left, t);
+        break;
+    default:
+        if (n->op >= kOpCallBase && n->op < kOpCallBase + kBuiltinCount)
+            generateCall(cs, n->op - kOpCallBase, left, t);
+        else
+            ReportError(cs, "Internal error! Invalid tree entry!\n");
+        break;
+    }
+}
+
+}  // namespace
+
+void GenerateNode(CompilerState& cs, const SyntaxNode* node, int target) {
+    if (!node || node->isEmpty() || cs.overflowCount > 0 || cs.errorCount > 0) return;
+    switch (node->kind) {
+    case kNodeConstant:
+        EmitInstruction(cs, Op::MOV, reg(target), imm(node->value));
+        break;
+    case kNodePredefined:
+    case kNodeUserVariable:
+        EmitInstruction(cs, Op::MOV, reg(target), slot(node->value));
+        break;
+    case kNodeOperator:
+        generateOperator(cs, node, target);
+        break;
+    default:
+        ReportError(cs, "Error! Invalid Baum entry!\n");
+        break;
+    }
+}
+
+void ResolveGotos(CompilerState& cs) {
+    bool reported[kMaxLabels] = {};
+    for (int i = 0; i < cs.gotoCount; ++i) {
+        const GotoEntry& g = cs.gotoList[i];
+        if (!cs.labelDefined[g.label]) {
+            // A jump never uses a position this compile did not set.
+            if (!reported[g.label])
+                ReportError(cs, std::string("Label \"") + cs.labelNames[g.label] + "\" is not defined!");
+            reported[g.label] = true;
+            continue;
+        }
+        PatchJump(cs, g.position, cs.labelPosition[g.label]);
+    }
+    cs.gotoCount = 0;
+    cs.labelCount = 0;
+}
+
+}  // namespace tessel

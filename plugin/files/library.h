@@ -1,0 +1,71 @@
+// The library of named filters: an index of values in the "Filters" key, each
+// naming a module file in the module directory, and beside each filter the
+// control values and colours last chosen for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contracts/filter_definition.h"
+#include "files/library_context.h"
+
+namespace tessel {
+
+// Every value whose name starts with the first seven characters is a
+// settings value, never a filter.
+constexpr const char* kSettingsValuePrefix = "-sl@id#er-";
+constexpr size_t kSettingsPrefixMatch = 7;
+constexpr const char* kModuleNameFormat = "Tmod%04d.tsm";
+constexpr const char* kWriteFailedMessage = "Could not open file for writing!";
+constexpr const char* kSettingsWriteFailedMessage = "Could not write the settings!";
+
+// True when the text is empty or only tab, LF, VT, FF, CR and spaces.
+bool isBlank(const char* text);
+
+// A module file name an index value may hold: a plain name within the module
+// directory (no separators, no "." or "..", no drive).
+bool isPlainFileName(const std::string& name);
+
+// Appends every filter name of the index, in the store's order.
+void ListFilters(LibraryContext& context, std::vector<std::string>& list);
+
+// Makes the entry `name` the in-memory definition (trusted: the plug-in
+// stored it); with withSettings also its stored values, or the defaults.
+// 0 loaded and ready; 1 no such entry (or no library key); 2 the module is
+// missing or unusable. The definition is reset in every case but the first.
+int LoadFilter(LibraryContext& context, FilterState& state, const std::string& name, bool withSettings);
+
+// Stores the definition and state.settings as entry `name`. 0 stored; 1 the
+// library key is missing; 2 a write failed (reported through the prompts,
+// the reason in context.lastError; what was stored before stays intact). A
+// new entry's module is in place before the index lists it, under a number
+// past "ModuleCount" and past every module file in use.
+int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
+
+// Removes the entry and its module file; its settings value stays.
+// 0 removed; 1 there was no such entry; 2 the settings cannot be written
+// (the reason in context.lastError).
+int DeleteFilter(LibraryContext& context, const std::string& name);
+
+// The lock file of the library (see library_lock.h): beside the real
+// settings file, so that every way of naming that file meets one lock; for
+// the registry, in the module directory.
+std::string libraryLockPath(const LibraryContext& context);
+
+// Removes what interrupted writes left behind of the settings file and the
+// module files. Only while holding the library's exclusive lock.
+void removeLibraryLeftovers(const LibraryContext& context);
+
+// The path of a library entry's module file, or empty without a usable entry.
+std::string modulePathOf(LibraryContext& context, const std::string& name);
+
+enum class CodeTrust { Stored, Outside };
+
+// Reads a module file into the state as LoadFilter does after finding it,
+// without resetting first. Outside code runs only when it matches its
+// source (see code_check.h); codeRefused then tells that it did not.
+// 0 ready; 1 the file cannot be opened; 2 not usable (unknown version, bad
+// limits, refused code: the text read stays); 3 not a module file at all.
+int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, bool& codeRefused);
+
+}  // namespace tessel

@@ -1,0 +1,29 @@
+// Source files (.tss, also .c on import): the bare text and one NUL byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "contracts/filter_definition.h"
+
+namespace tessel {
+
+// What the import of the code definition dialog reads of a source file.
+constexpr size_t kSourceImportLimit = 16380;
+// The most the code definition dialog's source field takes; the import
+// refuses a longer source rather than cut it.
+constexpr size_t kSourceFieldLimit = 16000;
+// The most a source may hold to fit the text buffer.
+constexpr size_t kSourceTextLimit = kSourceTextSize - 1;
+
+// Writes sourceText and its NUL through the safe writer (a failure leaves an
+// existing file as it was). 0 written, 1 failed (error says why).
+int writeSourceFile(const FilterDefinition& def, const char* path, std::string& error);
+
+// Reads a source file into sourceText; the text ends at the first NUL it
+// holds. 0 read; 1 the file cannot be opened or read (nothing changed);
+// 2 it holds more than limit bytes: sourceText has the first limit of them.
+// error says why for 1 and 2.
+int readSourceFile(const char* path, FilterDefinition& def, size_t limit, std::string& error);
+
+}  // namespace tessel

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "files/code_check.h"
+#include "compiler/compile_driver.h"
+#include "files/import_export.h"
+#include "files/settings.h"
+#include "files/tests/test_support.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+
+class ImportExportTest : public ::testing::Test {
+protected:
+    ImportExportTest() : lib("file"), state(std::make_unique<FilterState>()) {}
+    std::string fileDir() { return valueText(valueOf(lib.store.store(), KeyId::Settings, "FilterFileDir")); }
+
+    TestLibrary lib;
+    FileDialogMemory memory;
+    std::unique_ptr<FilterState> state;
+};
+
+TEST_F(ImportExportTest, SourceFilesTravelWithOneNul) {
+    std::strcpy(state->definition.sourceText, "R=g;\r\nG=r;\r\n");
+    std::string path = lib.dir.file("swap.tss");
+    lib.prompts.chosenPath = path;
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(readBytes(path), (std::vector<uint8_t>{'R', '=', 'g', ';', '\r', '\n', 'G', '=', 'r', ';', '\r', '\n', 0}));
+    EXPECT_EQ(fileDir(), std::filesystem::absolute(path).string());
+
+    auto imported = std::make_unique<FilterState>();
+    lib.prompts.chosenType = 1;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *imported));
+    EXPECT_STREQ(imported->definition.sourceText, "R=g;\r\nG=r;\r\n");
+    EXPECT_EQ(imported->scanOffset, 0);
+}
+
+TEST_F(ImportExportTest, ExportAsksBeforeOverwriting) {
+    std::string path = lib.dir.file("old.tss");
+    writeText(path, "old");
+    WriteSetting(lib.context, "FilterFileDir", "before");
+    std::strcpy(state->definition.sourceText, "new");
+    lib.prompts.chosenPath = path;
+    lib.prompts.chosenType = 2;
+    ExportFilter(lib.context, memory, *state);  // answered No
+    EXPECT_EQ(lib.prompts.questions, (std::vector<std::string>{"File exists! Overwrite?"}));
+    EXPECT_EQ(readBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(fileDir(), "before");
+    EXPECT_EQ(memory.exportType, 1);
+    EXPECT_EQ(lib.prompts.seenInitialDirectory, "before");
+
+    lib.prompts.chosenPath.clear();  // cancelled: the directory read is written back
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(fileDir(), "before");
+
+    lib.prompts.chosenPath = lib.dir.file("no/such/dir/x.tss");
+    lib.prompts.chosenType = 1;
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Cannot export file!"}));
+}
+
+TEST_F(ImportExportTest, AnAfsLookingSourceAsksWhichFormat) {
+    const std::string text = "%RGB-1.2\rnot really\r";
+    std::string path = lib.dir.file("odd.tss");
+    writeText(path, text);
+    lib.prompts.chosenPath = path;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));  // answered No
+    EXPECT_EQ(lib.prompts.questions,
+              (std::vector<std::string>{"File seems to be an .afs-file! Import in Adobe's format?"}));
+    EXPECT_EQ(std::string(state->definition.sourceText), text);
+
+    lib.prompts.answers = {true};
+    std::strcpy(state->definition.sourceText, "kept");
+    EXPECT_FALSE(ImportFilter(lib.context, memory, *state));  // not 1.0: the conversion fails
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Cannot import Adobe source!"}));
+}
+
+TEST_F(ImportExportTest, FilterFactoryAndInterchangeImports) {
+    lib.prompts.chosenPath = fixture("example_join.afs");
+    lib.prompts.chosenType = 4;  // "All": chosen by the extension
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_STREQ(state->definition.sourceText, "!{fonlysel=1}\r\nR=r+1;\r\nG=1+1;\r\nB=b\r\nb+2;\r\nA=a;\r\n");
+    EXPECT_EQ(memory.importType, 4);
+
+    lib.prompts.chosenPath = fixture("interchange_forged.tsi");
+    lib.prompts.chosenType = 3;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{kCodeMismatchMessage}));
+    EXPECT_FALSE(state->compiledOk);
+
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    std::string path = lib.dir.file("invert.tsi");
+    lib.prompts.chosenPath = path;
+    lib.prompts.chosenType = 2;
+    ExportFilter(lib.context, memory, *state);
+    auto imported = std::make_unique<FilterState>();
+    lib.prompts.chosenType = 3;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *imported));
+    EXPECT_TRUE(imported->definitionReady);
+    EXPECT_TRUE(imported->compiledOk);
+    EXPECT_EQ(lib.prompts.errors.size(), 1u);
+
+    lib.prompts.chosenPath = lib.dir.file("missing.tsi");
+    EXPECT_FALSE(ImportFilter(lib.context, memory, *imported));
+    EXPECT_EQ(lib.prompts.errors.back(), "Cannot import Tessel Interchange file!");
+}
+
+TEST_F(ImportExportTest, ASourceImportLeavesTheFilterToBeCompiled) {
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    std::string path = lib.dir.file("swap.tss");
+    writeText(path, "R=g;");
+    lib.prompts.chosenPath = path;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_FALSE(state->compiledOk) << "the code in memory is not the imported source's";
+
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    lib.prompts.chosenPath = fixture("example_join.afs");
+    lib.prompts.chosenType = 2;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    EXPECT_FALSE(state->compiledOk);
+}
+
+TEST_F(ImportExportTest, ASourceLongerThanTheFieldIsRefusedWhole) {
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    std::string path = lib.dir.file("long.tss");
+    writeText(path, std::string(16000, ' '));
+    lib.prompts.chosenPath = path;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state)) << "16000 characters fit";
+
+    ASSERT_TRUE(compileSource(*state, "R=255-r;"));
+    writeText(path, std::string(16000, ' ') + "R=1;");
+    EXPECT_FALSE(ImportFilter(lib.context, memory, *state));
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{kSourceTooLongMessage}));
+    EXPECT_STREQ(state->definition.sourceText, "R=255-r;");
+    EXPECT_TRUE(state->compiledOk);
+}
+
+}  // namespace
+}  // namespace tessel

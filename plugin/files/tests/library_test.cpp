@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "files/platform/safe_file.h"
+#include "files/library.h"
+#include "files/settings.h"
+#include "files/tests/test_support.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+
+class LibraryTest : public ::testing::TestWithParam<std::string> {
+protected:
+    LibraryTest() : lib(GetParam()), state(std::make_unique<FilterState>()) {}
+
+    SettingsStore& store() { return lib.store.store(); }
+    std::string moduleFile(const std::string& name) { return joinPath(lib.context.moduleDirectory, name); }
+    std::string indexOf(const std::string& name) { return valueText(valueOf(store(), KeyId::Filters, name)); }
+
+    // A compiled filter with a few recognisable fields and values.
+    void makeFilter(const char* source, int32_t sliderValue) {
+        ASSERT_TRUE(compileSource(*state, source));
+        std::strcpy(state->definition.controls[0].label, "Amount:");
+        std::strcpy(state->definition.filterName, "Test filter");
+        state->settings.ControlValues[0] = sliderValue;
+        state->settings.colours[5] = 0x00123456;
+    }
+
+    // Installs a fixture module under a name.
+    void installModule(const std::string& name, const char* fixtureName, const std::string& fileName) {
+        writeBytes(moduleFile(fileName), readBytes(fixture(fixtureName)));
+        putText(store(), KeyId::Filters, name, fileName);
+    }
+
+    TestLibrary lib;
+    std::unique_ptr<FilterState> state;
+};
+
+TEST_P(LibraryTest, NewFiltersTakeTheNextModuleNumber) {
+    putDword(store(), KeyId::Settings, "ModuleCount", 7);
+    lib.context.startedUp = false;
+    StartUp(lib.context);
+    makeFilter("R=r/2;", 1);
+
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Half"), 0);
+    EXPECT_EQ(indexOf("Half"), "Tmod0007.tsm");
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{8, 0, 0, 0}));
+    std::vector<uint8_t> module = readBytes(moduleFile("Tmod0007.tsm"));
+    EXPECT_EQ(module.size(), 2267u + 6 + static_cast<size_t>(state->definition.codeLength));
+    EXPECT_EQ(std::string(module.begin(), module.begin() + 12), "//Tesln1.08\n");
+
+    ASSERT_EQ(StoreFilter(lib.context, *state, "half"), 0);  // same entry, other case
+    EXPECT_EQ(indexOf("Half"), "Tmod0007.tsm");
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{8, 0, 0, 0}));
+
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Other"), 0);
+    EXPECT_EQ(indexOf("Other"), "Tmod0008.tsm");
+}
+
+TEST_P(LibraryTest, BlankOrUnsafeIndexValuesGetANewName) {
+    makeFilter("R=r;", 0);
+    std::string outside = joinPath(lib.dir.path(), "outside.tsm");
+    writeText(outside, "keep me");
+    const char* const values[] = {"", " \t\r\n", "../outside.tsm", "sub/x.tsm"};
+    for (const char* value : values) {
+        putText(store(), KeyId::Filters, "F", value);
+        ASSERT_EQ(StoreFilter(lib.context, *state, "F"), 0) << value;
+        std::string file = indexOf("F");
+        EXPECT_EQ(file.substr(0, 4), "Tmod") << value;
+        EXPECT_TRUE(std::filesystem::exists(moduleFile(file))) << value;
+    }
+    EXPECT_EQ(readBytes(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+}
+
+TEST_P(LibraryTest, StoredFiltersLoadWithOrWithoutTheirSettings) {
+    makeFilter("R=r/2;", 42);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Half"), 0);
+    std::vector<uint8_t> code(state->definition.codeBuffer.data(),
+                              state->definition.codeBuffer.data() + state->definition.codeLength);
+
+    auto loaded = std::make_unique<FilterState>();
+    ASSERT_EQ(LoadFilter(lib.context, *loaded, "HALF", true), 0);
+    EXPECT_TRUE(loaded->definitionReady);
+    EXPECT_TRUE(loaded->compiledOk);
+    EXPECT_STREQ(loaded->currentFilterName, "HALF");
+    EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;");
+    EXPECT_EQ(std::vector<uint8_t>(loaded->definition.codeBuffer.data(),
+                                   loaded->definition.codeBuffer.data() + loaded->definition.codeLength),
+              code);
+    EXPECT_STREQ(loaded->definition.controls[0].label, "Amount:");
+    EXPECT_STREQ(loaded->definition.filterName, "Test filter");
+    EXPECT_EQ(loaded->settings.ControlValues[0], 42);
+    EXPECT_EQ(loaded->settings.colours[5], 0x00123456u);
+
+    auto without = std::make_unique<FilterState>();
+    without->settings.ControlValues[0] = 9;
+    ASSERT_EQ(LoadFilter(lib.context, *without, "Half", false), 0);
+    EXPECT_EQ(without->settings.ControlValues[0], 9);
+
+    // Without a stored settings value the defaults apply.
+    auto key = store().open(KeyId::Filters);
+    ASSERT_TRUE(key);
+    key->remove(std::string(kSettingsValuePrefix) + "Half");
+    ASSERT_EQ(LoadFilter(lib.context, *without, "Half", true), 0);
+    EXPECT_EQ(without->settings.ControlValues[0], 0);
+}
+
+TEST_P(LibraryTest, ListingSkipsSettingsValues) {
+    makeFilter("R=r;", 0);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Blur"), 0);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Sharpen"), 0);
+    putValue(store(), KeyId::Filters, "-sl@id#anything", kTypeBinary, {1});
+    putValue(store(), KeyId::Filters, "-sl@id#", kTypeBinary, {1});
+    putText(store(), KeyId::Filters, "-sl@id", "Tmod0099.tsm");  // six characters: a filter
+
+    std::vector<std::string> names;
+    ListFilters(lib.context, names);
+    std::sort(names.begin(), names.end());  // the order is the store's own
+    EXPECT_EQ(names, (std::vector<std::string>{"-sl@id", "Blur", "Sharpen"}));
+}
+
+TEST_P(LibraryTest, DeletingKeepsTheSettingsValue) {
+    makeFilter("R=r;", 17);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Gone"), 0);
+    std::string file = moduleFile(indexOf("Gone"));
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    EXPECT_EQ(DeleteFilter(lib.context, "gone"), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(valueOf(store(), KeyId::Filters, "Gone").empty());
+    EXPECT_EQ(valueOf(store(), KeyId::Filters, "-sl@id#er-Gone").size(), 96u);
+    EXPECT_EQ(DeleteFilter(lib.context, "Gone"), 1);
+
+    // A new filter of the same name starts with those settings.
+    makeFilter("R=g;", 0);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Other"), 0);
+    putValue(store(), KeyId::Filters, "Gone", kTypeString, valueOf(store(), KeyId::Filters, "Other"));
+    auto loaded = std::make_unique<FilterState>();
+    LoadFilter(lib.context, *loaded, "Gone", true);
+    EXPECT_EQ(loaded->settings.ControlValues[0], 17);
+}
+
+TEST_P(LibraryTest, DeletingNeverRemovesFilesOutsideTheModuleDirectory) {
+    std::string outside = joinPath(lib.dir.path(), "precious.txt");
+    writeText(outside, "x");
+    putText(store(), KeyId::Filters, "Evil", "../precious.txt");
+    EXPECT_EQ(DeleteFilter(lib.context, "Evil"), 0);
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_TRUE(valueOf(store(), KeyId::Filters, "Evil").empty());
+}
+
+// What each module version brings, over a definition that held another filter.
+TEST_P(LibraryTest, OlderModuleVersionsLoadWithTheirRules) {
+    struct Case {
+        const char* fixture;
+        bool ready;
+        const char* selector;
+        int32_t default0;
+        const char* filterName;  // the previous filter's is "Previous"
+        const char* slot0Label;
+    } cases[] = {
+        {"module_1.08.tsm", true, "one\r\ntwo", 10, "Soft", "Strength:"},
+        {"module_1.07.tsm", true, "one\r\ntwo", 10, "Previous", "Strength:"},
+        {"module_1.06.tsm", true, "", 0, "Previous", "Strength:"},
+        {"module_ends_in_controls.tsm", true, "", 0, "", "Slider 1:"},
+        {"module_unknown_version.tsm", false, "", 0, "Previous", "Slider 1:"},
+        {"module_code_too_long.tsm", false, "", 0, "Previous", "Slider 1:"},
+    };
+    for (const Case& c : cases) {
+        installModule("M", c.fixture, "Tmod0500.tsm");
+        auto s = std::make_unique<FilterState>();
+        std::strcpy(s->definition.filterName, "Previous");
+        std::strcpy(s->definition.selectorText, "old");
+        s->definition.defaultValues[0] = 99;
+        s->settings.ControlValues[0] = 55;
+        int result = LoadFilter(lib.context, *s, "M", true);
+        EXPECT_EQ(result, c.ready ? 0 : 2) << c.fixture;
+        EXPECT_EQ(s->definitionReady, c.ready) << c.fixture;
+        EXPECT_EQ(s->compiledOk, c.ready) << c.fixture;
+        EXPECT_STREQ(s->currentFilterName, "M") << c.fixture;
+        EXPECT_STREQ(s->definition.sourceText, "R=r+ctl(0);\r\nG=g;\r\n") << c.fixture;
+        EXPECT_STREQ(s->definition.selectorText, c.selector) << c.fixture;
+        EXPECT_EQ(s->definition.defaultValues[0], c.default0) << c.fixture;
+        EXPECT_STREQ(s->definition.filterName, c.filterName) << c.fixture;
+        EXPECT_STREQ(s->definition.controls[0].label, c.slot0Label) << c.fixture;
+        // Without stored settings the slider starts at its default.
+        EXPECT_EQ(s->settings.ControlValues[0], c.default0) << c.fixture;
+    }
+}
+
+TEST_P(LibraryTest, MissingEntriesAndModulesLeaveTheDefinitionReset) {
+    auto s = std::make_unique<FilterState>();
+    std::strcpy(s->definition.sourceText, "old text");
+    s->definitionReady = s->compiledOk = true;
+    EXPECT_EQ(LoadFilter(lib.context, *s, "Nothing", false), 1);
+    EXPECT_STREQ(s->definition.sourceText, "");
+    EXPECT_FALSE(s->definitionReady);
+
+    putText(store(), KeyId::Filters, "NoFile", "Tmod0404.tsm");
+    EXPECT_EQ(LoadFilter(lib.context, *s, "NoFile", false), 2);
+    EXPECT_FALSE(s->definitionReady);
+    EXPECT_FALSE(s->compiledOk);
+}
+
+TEST_P(LibraryTest, AFailedModuleWriteKeepsTheStoredFilter) {
+    makeFilter("R=r/2;", 1);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Half"), 0);
+    std::string file = moduleFile(indexOf("Half"));
+    std::vector<uint8_t> before = readBytes(file);
+
+    blockTemporaryFiles(file);  // the new module cannot be written
+    makeFilter("R=r/3;", 1);
+    EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), 2);
+    ASSERT_FALSE(lib.prompts.errors.empty());
+    EXPECT_EQ(lib.prompts.errors.back(), "Could not open file for writing!");
+    EXPECT_EQ(readBytes(file), before);
+    auto loaded = std::make_unique<FilterState>();
+    EXPECT_EQ(LoadFilter(lib.context, *loaded, "Half", true), 0);
+    EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;");
+}
+
+// A count below the numbers in use must not hand out a module that a file or
+// an entry already has.
+TEST_P(LibraryTest, NewModulesMovePastEveryFileInUse) {
+    putDword(store(), KeyId::Settings, "ModuleCount", 1);
+    writeText(moduleFile("Tmod0001.tsm"), "someone's module");
+    putText(store(), KeyId::Filters, "Lost", "Tmod0002.tsm");  // its file is missing, its name still taken
+    std::string expected = "Tmod0003.tsm";
+#ifndef _WIN32
+    // A link that leads nowhere is in use too, and nothing is made through it.
+    std::filesystem::create_symlink(lib.dir.file("elsewhere"), moduleFile("Tmod0003.tsm"));
+    expected = "Tmod0004.tsm";
+#endif
+    makeFilter("R=r/2;", 1);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "New"), 0);
+    EXPECT_EQ(indexOf("New"), expected);
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"),
+              (std::vector<uint8_t>{static_cast<uint8_t>(expected[7] - '0' + 1), 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(lib.dir.file("elsewhere")));
+    std::vector<uint8_t> kept = readBytes(moduleFile("Tmod0001.tsm"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone's module");
+    EXPECT_FALSE(std::filesystem::exists(moduleFile("Tmod0002.tsm")));
+}
+
+// Until its module is in place a new filter is not listed, and a failure
+// says which file and why.
+TEST_P(LibraryTest, ANewEntryIsListedOnlyWithItsModule) {
+    makeFilter("R=r/2;", 1);
+    std::string file = moduleFile("Tmod0001.tsm");
+    blockTemporaryFiles(file);
+    EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), 2);
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not open file for writing!"}));
+    EXPECT_NE(lib.context.lastError.find(file), std::string::npos) << lib.context.lastError;
+    std::vector<std::string> names;
+    ListFilters(lib.context, names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(valueOf(store(), KeyId::Settings, "ModuleCount").empty());
+    EXPECT_TRUE(valueOf(store(), KeyId::Filters, "-sl@id#er-Half").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::ValuesIn(backendNames()), backendLabel);
+
+TEST(Library, BlankTest) {
+    const struct {
+        const char* text;
+        bool blank;
+    } cases[] = {{"", true}, {" \t\n\v\f\r", true}, {"  x ", false}, {"Tmod0001.tsm", false}};
+    for (const auto& c : cases) EXPECT_EQ(isBlank(c.text), c.blank) << '"' << c.text << '"';
+}
+
+TEST(Library, AFailedSettingsWriteStoresNothing) {
+    TestLibrary lib("file");
+    auto state = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*state, "R=r;"));
+    std::vector<uint8_t> before = readBytes(lib.store.store().location());
+    blockTemporaryFiles(lib.store.store().location());
+    EXPECT_EQ(StoreFilter(lib.context, *state, "X"), 2);
+    EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not write the settings!"}));
+    EXPECT_EQ(readBytes(lib.store.store().location()), before);
+    EXPECT_FALSE(std::filesystem::exists(joinPath(lib.context.moduleDirectory, "Tmod0001.tsm")));
+}
+
+TEST(Library, LeftoversOfInterruptedWritesAreRemoved) {
+    TestLibrary lib("file");
+    std::string settings = lib.store.store().location();
+    std::string module = joinPath(lib.context.moduleDirectory, "Tmod0001.tsm");
+    writeText(module, "module");
+    for (const std::string& leftover : {module + ".tmp77", module + ".tmp78-2", settings + ".tmp77"})
+        writeText(leftover, "half written");
+    std::string foreign = joinPath(lib.context.moduleDirectory, "notes.txt.tmp77");
+    writeText(foreign, "not ours");
+    removeLibraryLeftovers(lib.context);
+    EXPECT_FALSE(std::filesystem::exists(module + ".tmp77"));
+    EXPECT_FALSE(std::filesystem::exists(module + ".tmp78-2"));
+    EXPECT_FALSE(std::filesystem::exists(settings + ".tmp77"));
+    EXPECT_TRUE(std::filesystem::exists(module));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_TRUE(std::filesystem::exists(settings));
+}
+
+}  // namespace
+}  // namespace tessel

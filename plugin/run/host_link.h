@@ -1,0 +1,33 @@
+// The host of the current entry call, and the two operations through which
+// every buffer request reaches it.
+#pragma once
+
+#include <cstdint>
+
+#include "run/host_interface.h"
+#include "run/host_kind.h"
+#include "contracts/run_context.h"
+
+namespace tessel {
+
+struct HostLink {
+    FilterRecord* record = nullptr;  // the record of the current entry call
+    HostKind kind = HostKind::None;
+};
+
+// inputRate/maskRate from the context's preview scale, then advanceState;
+// the buffers the host delivered become the context's band. -123 without a
+// host or callback.
+int advance(const HostLink& host, RunContext& context);
+// Empties inRect, outRect and maskRect and tells the host.
+void endRequests(const HostLink& host, RunContext& context);
+
+// Copies the record's input and mask buffers and rectangles into the run
+// state, where the routines read them.
+void captureBand(const FilterRecord& record, RunState& run);
+
+// The start selector's preparation: seeds the random generator and fills
+// the run state from the record (image size, planes, M, colours).
+void beginRunState(RunContext& context, const FilterRecord& record, uint32_t seed);
+
+}  // namespace tessel
