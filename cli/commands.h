@@ -1,5 +1,7 @@
-// The subcommands of the tessel command line; each parses its own arguments
-// (argv[0] is the subcommand's name) and returns the process exit status.
+// The subcommands of the tessel command line; each reads its arguments
+// (argv[0] is the subcommand's name) through the option parser
+// (cli/option_parser.h) with a table of its own, and returns the process exit
+// status.
 #pragma once
 
 namespace tessel {

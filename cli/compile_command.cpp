@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "compiler/compile_driver.h"
 #include "cli/console_messages.h"
+#include "cli/option_parser.h"
 #include "files/interchange_file.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
@@ -58,36 +59,22 @@ void dump(const FilterDefinition& def) {
 }  // namespace
 
 int compileCommand(int argc, char** argv) {
-    const char* path = nullptr;
     const char* outPath = nullptr;
     bool wantDump = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--dump") == 0) {
-            wantDump = true;
-        } else if (std::strcmp(argv[i], "-o") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tessel compile: -o needs a file name\n\n%s", kHelp);
-                return 2;
-            }
-            outPath = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "tessel compile: unknown option '%s'\n\n%s", argv[i], kHelp);
-            return 2;
-        } else if (path) {
-            std::fprintf(stderr, "tessel compile: only one FILE, please\n\n%s", kHelp);
-            return 2;
-        } else {
-            path = argv[i];
-        }
-    }
-    if (!path) {
-        std::fprintf(stderr, "tessel compile: no FILE given\n\n%s", kHelp);
-        return 2;
-    }
+    const CommandSyntax syntax{
+        .command = "tessel compile",
+        .help = kHelp,
+        .options = {{"--dump", Takes::Nothing, "", setFlag(wantDump)}, {"-o", Takes::Value, "", keepValue(outPath)}},
+        .fewestPositional = 1,
+        .mostPositional = 1,
+        .tooFew = "no FILE given",
+        .tooMany = "only one FILE, please",
+        .unknownOption = "unknown option '%s'",
+        .missingValue = "%s needs a file name",
+    };
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    const char* path = parsed.positional[0];
     if (outPath && std::strcmp(outPath, kStandardOutputName) == 0) {
         std::fprintf(stderr, "tessel compile: -o - cannot be: stdout carries the message list\n");
         return 2;

@@ -1,12 +1,12 @@
 // tessel convert IN.afs OUT.tss: a Filter Factory text converted into this
 // system's formula language, written as a source file.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "files/filter_factory.h"
 #include "files/source_text_file.h"
 
@@ -25,34 +25,21 @@ const char kHelp[] =
     "exit status: 0 converted, 1 IN cannot be read or is no Filter Factory text, or\n"
     "             OUT cannot be written, 2 bad usage\n";
 
-int usage(const char* message, const char* detail = "") {
-    std::fprintf(stderr, "tessel convert: %s%s\n\n%s", message, detail, kHelp);
-    return 2;
-}
-
 }  // namespace
 
 int convertCommand(int argc, char** argv) {
-    const char* paths[2] = {};
-    int count = 0;
     bool overwrite = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(a, "--overwrite") == 0) {
-            overwrite = true;
-        } else if (a[0] == '-' && a[1] != '\0') {
-            return usage("unknown option ", a);
-        } else if (count == 2) {
-            return usage("too many arguments: ", a);
-        } else {
-            paths[count++] = a;
-        }
-    }
-    if (count < 2) return usage("IN and OUT are both needed");
+    const CommandSyntax syntax{
+        .command = "tessel convert",
+        .help = kHelp,
+        .options = {{"--overwrite", Takes::Nothing, "", setFlag(overwrite)}},
+        .fewestPositional = 2,
+        .mostPositional = 2,
+        .tooFew = "IN and OUT are both needed",
+    };
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    const char* const* paths = parsed.positional.data();
     auto def = std::make_unique<FilterDefinition>();
     switch (ConvertFilterFactory(*def, paths[0])) {
         case 0:

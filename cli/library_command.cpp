@@ -14,6 +14,7 @@
 #include "files/interchange_file.h"
 #include "files/library.h"
 #include "cli/library_tool.h"
+#include "cli/option_parser.h"
 #include "files/source_text_file.h"
 
 namespace tessel {
@@ -50,36 +51,10 @@ const char kHelp[] =
     "\n"
     "exit status: 0 done, 1 refused or failed (with a message), 2 bad usage\n";
 
+constexpr char kCommand[] = "tessel library";
+
 int usage(const char* message, const char* detail = "") {
-    std::fprintf(stderr, "tessel library: %s%s\n\n%s", message, detail, kHelp);
-    return 2;
-}
-
-struct Arguments {
-    std::vector<const char*> positional;
-    bool raw = false;
-    bool overwrite = false;
-};
-
-// 0 parsed, -1 help shown, 2 bad usage.
-int parse(int argc, char** argv, Arguments& args) {
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return -1;
-        }
-        if (std::strcmp(a, "--raw") == 0) {
-            args.raw = true;
-        } else if (std::strcmp(a, "--overwrite") == 0) {
-            args.overwrite = true;
-        } else if (a[0] == '-' && a[1] != '\0') {
-            return usage("unknown option ", a);
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    return 0;
+    return usageError(kCommand, kHelp, std::string(message) + detail);
 }
 
 // Two names that the code page turns into one would share one entry.
@@ -197,17 +172,24 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
 }  // namespace
 
 int libraryCommand(int argc, char** argv) {
-    Arguments args;
-    if (int status = parse(argc, argv, args); status != 0) return status < 0 ? 0 : status;
-    const std::vector<const char*>& p = args.positional;
-    if (p.empty()) return usage("a subcommand is needed");
+    bool raw = false, overwrite = false;
+    const CommandSyntax syntax{
+        .command = kCommand,
+        .help = kHelp,
+        .options = {{"--raw", Takes::Nothing, "", setFlag(raw)}, {"--overwrite", Takes::Nothing, "", setFlag(overwrite)}},
+        .fewestPositional = 1,
+        .tooFew = "a subcommand is needed",
+    };
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    const std::vector<const char*>& p = parsed.positional;
     std::string sub = p[0];
     auto want = [&](size_t n) { return p.size() == n + 1; };
     if (p.size() > 1 && sub != "list" && !argumentIsExact(p[1])) return refuseInexactName(p[1]);
     if (sub == "list" && want(0)) return listFilters();
-    if (sub == "add" && want(2)) return addFilter(p[1], p[2], args.raw);
+    if (sub == "add" && want(2)) return addFilter(p[1], p[2], raw);
     if (sub == "remove" && want(1)) return removeFilter(p[1]);
-    if (sub == "export" && want(2)) return exportFilter(p[1], p[2], args.overwrite);
+    if (sub == "export" && want(2)) return exportFilter(p[1], p[2], overwrite);
     if (sub == "list" || sub == "add" || sub == "remove" || sub == "export")
         return usage("wrong number of arguments for ", p[0]);
     return usage("unknown subcommand ", p[0]);

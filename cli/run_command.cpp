@@ -1,7 +1,6 @@
 // tessel run FILTER IN OUT [options]: compiles a filter source and applies it
 // to an image through the run driver, with this program as the host.
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "cli/console_messages.h"
 #include "cli/image_files.h"
 #include "cli/library_tool.h"
+#include "cli/option_parser.h"
 #include "hosts/memory/memory_host.h"
 #include "run/run_driver.h"
 #include "cli/run_interrupt.h"
@@ -132,30 +132,6 @@ public:
     bool failed = false;
 };
 
-int usage(const char* message, const char* detail = "") {
-    std::fprintf(stderr, "tessel run: %s%s\n\n%s", message, detail, kHelp);
-    return 2;
-}
-
-bool parseLong(const char* text, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0) return false;
-    value = v;
-    return true;
-}
-
-// "K=REST": K within lo..hi, REST handed back.
-bool parseKeyed(const char* text, long lo, long hi, long& key, const char*& rest) {
-    const char* eq = std::strchr(text, '=');
-    if (!eq) return false;
-    std::string k(text, eq);
-    if (!parseLong(k.c_str(), key) || key < lo || key > hi) return false;
-    rest = eq + 1;
-    return true;
-}
-
 bool parseColour(const char* text, uint8_t (&rgb)[3]) {
     if (text[0] != '#' || std::strlen(text) != 7) return false;
     for (int k = 0; k < 6; ++k)
@@ -183,92 +159,105 @@ bool parseList(const char* text, long* values, int n) {
 
 bool fitsInt32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-// The options that take a value; any other argument that starts with '-' is unknown.
-bool takesValue(const char* arg) {
-    static const char* const kValueOptions[] = {"--slider", "--check",     "--selector",   "--colour",
-                                                "--point",  "--fg",        "--bg",         "--rect",
-                                                "--mask",   "--max-space", "--max-pixels", "--seed"};
-    for (const char* option : kValueOptions)
-        if (std::strcmp(arg, option) == 0) return true;
-    return false;
+// "K=V" with K from lo to hi and V a number that fits a control value.
+bool parseKeyedNumber(const char* text, long lo, long hi, long& key, long& number) {
+    const char* rest = nullptr;
+    return parseKeyed(text, lo, hi, key, rest) && parseLong(rest, number) && fitsInt32(number);
 }
 
-// Parses every argument into the options and the filter's control values;
-// returns 0 to go on, else the exit status.
-int parseArguments(int argc, char** argv, RunOptions& options, FilterState& filter) {
-    const char* positional[3] = {};
-    int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return -1;
-        }
-        if (arg[0] != '-' || arg[1] == '\0') {
-            if (count == 3) return usage("too many arguments: ", arg);
-            positional[count++] = arg;
-            continue;
-        }
-        if (!takesValue(arg)) return usage("unknown option ", arg);
-        if (i + 1 >= argc) return usage("missing value after ", arg);
-        const char* value = argv[++i];
-        long key = 0, number = 0;
-        const char* rest = nullptr;
-        uint8_t rgb[3];
-        FilterSettings& settings = filter.settings;
-        if (std::strcmp(arg, "--slider") == 0) {
-            if (!parseKeyed(value, 1, 8, key, rest) || !parseLong(rest, number) || !fitsInt32(number))
-                return usage("--slider wants K=V with K 1-8: ", value);
-            settings.ControlValues[key - 1] = static_cast<int32_t>(number);
-        } else if (std::strcmp(arg, "--check") == 0) {
-            if (!parseKeyed(value, 1, 3, key, rest) || !parseLong(rest, number) || (number != 0 && number != 1))
-                return usage("--check wants K=0 or K=1 with K 1-3: ", value);
-            settings.ControlValues[checkBoxSlot(static_cast<int>(key))] = static_cast<int32_t>(number);
-        } else if (std::strcmp(arg, "--selector") == 0) {
-            if (!parseLong(value, number) || !fitsInt32(number)) return usage("--selector wants a number: ", value);
-            settings.ControlValues[kSelectorSlot] = static_cast<int32_t>(number);
-        } else if (std::strcmp(arg, "--colour") == 0) {
-            if (!parseKeyed(value, 1, 6, key, rest) || !parseColour(rest, rgb))
-                return usage("--colour wants K=#RRGGBB with K 1-6: ", value);
-            settings.colours[key - 1] = uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16;
-        } else if (std::strcmp(arg, "--point") == 0) {
-            long xy[2];
-            if (!parseKeyed(value, 1, 6, key, rest) || !parseList(rest, xy, 2) || !fitsInt32(xy[0]) || !fitsInt32(xy[1]))
-                return usage("--point wants K=X,Y with K 1-6: ", value);
-            filter.customCoordinates[key - 1] = CoordinatePair{static_cast<int32_t>(xy[0]), static_cast<int32_t>(xy[1])};
-            filter.currentCoordinate = static_cast<int>(key - 1);
-            if (filter.definition.coordinateCount < key) filter.definition.coordinateCount = static_cast<int32_t>(key);
-        } else if (std::strcmp(arg, "--fg") == 0) {
-            if (!parseColour(value, options.colours.foreground)) return usage("--fg wants #RRGGBB: ", value);
-        } else if (std::strcmp(arg, "--bg") == 0) {
-            if (!parseColour(value, options.colours.background)) return usage("--bg wants #RRGGBB: ", value);
-        } else if (std::strcmp(arg, "--rect") == 0) {
-            if (!parseList(value, options.rect, 4)) return usage("--rect wants LEFT,TOP,RIGHT,BOTTOM: ", value);
-            options.haveRect = true;
-        } else if (std::strcmp(arg, "--mask") == 0) {
-            options.maskPath = value;
-        } else if (std::strcmp(arg, "--max-space") == 0) {
-            if (!parseLong(value, options.maxSpace) || options.maxSpace < 1 || !fitsInt32(options.maxSpace))
-                return usage("--max-space wants a positive number of bytes: ", value);
-        } else if (std::strcmp(arg, "--max-pixels") == 0) {
-            if (!parseLong(value, number) || number < 1) return usage("--max-pixels wants a positive number: ", value);
-            options.limits.maxPixels = number;
-        } else if (std::strcmp(arg, "--seed") == 0) {
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(value, &end, 10);
-            if (end == value || *end != '\0' || s > UINT32_MAX || value[0] == '-')
-                return usage("--seed wants a number 0-4294967295: ", value);
-            options.seed = static_cast<uint32_t>(s);
-            options.haveSeed = true;
-        } else {
-            return usage("unknown option ", arg);
-        }
-    }
-    if (count < 3) return usage("FILTER, IN and OUT are all needed");
-    options.filterPath = positional[0];
-    options.inPath = positional[1];
-    options.outPath = positional[2];
-    return 0;
+// The arguments of tessel run: the options go into the run's options and the
+// filter's control values.
+CommandSyntax runSyntax(RunOptions& options, FilterState& filter) {
+    FilterSettings& settings = filter.settings;
+    return CommandSyntax{
+        .command = "tessel run",
+        .help = kHelp,
+        .options =
+            {
+                {"--slider", Takes::Value, "K=V with K 1-8",
+                 [&settings](const char* value, std::string&) {
+                     long key = 0, number = 0;
+                     if (!parseKeyedNumber(value, 1, 8, key, number)) return false;
+                     settings.ControlValues[key - 1] = static_cast<int32_t>(number);
+                     return true;
+                 }},
+                {"--check", Takes::Value, "K=0 or K=1 with K 1-3",
+                 [&settings](const char* value, std::string&) {
+                     long key = 0, number = 0;
+                     if (!parseKeyedNumber(value, 1, 3, key, number) || (number != 0 && number != 1)) return false;
+                     settings.ControlValues[checkBoxSlot(static_cast<int>(key))] = static_cast<int32_t>(number);
+                     return true;
+                 }},
+                {"--selector", Takes::Value, "a number",
+                 [&settings](const char* value, std::string&) {
+                     long number = 0;
+                     if (!parseLong(value, number) || !fitsInt32(number)) return false;
+                     settings.ControlValues[kSelectorSlot] = static_cast<int32_t>(number);
+                     return true;
+                 }},
+                {"--colour", Takes::Value, "K=#RRGGBB with K 1-6",
+                 [&settings](const char* value, std::string&) {
+                     long key = 0;
+                     const char* rest = nullptr;
+                     uint8_t rgb[3];
+                     if (!parseKeyed(value, 1, 6, key, rest) || !parseColour(rest, rgb)) return false;
+                     settings.colours[key - 1] = uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16;
+                     return true;
+                 }},
+                {"--point", Takes::Value, "K=X,Y with K 1-6",
+                 [&filter](const char* value, std::string&) {
+                     long key = 0, xy[2];
+                     const char* rest = nullptr;
+                     if (!parseKeyed(value, 1, 6, key, rest) || !parseList(rest, xy, 2) || !fitsInt32(xy[0]) ||
+                         !fitsInt32(xy[1]))
+                         return false;
+                     filter.customCoordinates[key - 1] =
+                         CoordinatePair{static_cast<int32_t>(xy[0]), static_cast<int32_t>(xy[1])};
+                     filter.currentCoordinate = static_cast<int>(key - 1);
+                     if (filter.definition.coordinateCount < key)
+                         filter.definition.coordinateCount = static_cast<int32_t>(key);
+                     return true;
+                 }},
+                {"--fg", Takes::Value, "#RRGGBB",
+                 [&options](const char* value, std::string&) {
+                     return parseColour(value, options.colours.foreground);
+                 }},
+                {"--bg", Takes::Value, "#RRGGBB",
+                 [&options](const char* value, std::string&) {
+                     return parseColour(value, options.colours.background);
+                 }},
+                {"--rect", Takes::Value, "LEFT,TOP,RIGHT,BOTTOM",
+                 [&options](const char* value, std::string&) {
+                     if (!parseList(value, options.rect, 4)) return false;
+                     options.haveRect = true;
+                     return true;
+                 }},
+                {"--mask", Takes::Value, "", keepValue(options.maskPath)},
+                {"--max-space", Takes::Value, "a positive number of bytes",
+                 [&options](const char* value, std::string&) {
+                     return parseLong(value, options.maxSpace) && options.maxSpace >= 1 && fitsInt32(options.maxSpace);
+                 }},
+                {"--max-pixels", Takes::Value, "a positive number",
+                 [&options](const char* value, std::string&) {
+                     long number = 0;
+                     if (!parseLong(value, number) || number < 1) return false;
+                     options.limits.maxPixels = number;
+                     return true;
+                 }},
+                {"--seed", Takes::Value, "a number 0-4294967295",
+                 [&options](const char* value, std::string&) {
+                     char* end = nullptr;
+                     unsigned long long s = std::strtoull(value, &end, 10);
+                     if (end == value || *end != '\0' || s > UINT32_MAX || value[0] == '-') return false;
+                     options.seed = static_cast<uint32_t>(s);
+                     options.haveSeed = true;
+                     return true;
+                 }},
+            },
+        .fewestPositional = 3,
+        .mostPositional = 3,
+        .tooFew = "FILTER, IN and OUT are all needed",
+    };
 }
 
 // The selection from --rect, checked against the image.
@@ -314,8 +303,12 @@ int runCommand(int argc, char** argv) {
     resetDefinition(filter.definition, filter.customCoordinates);
     filter.settings.ControlValues[kSelectorSlot] = -1;
     RunOptions options;
-    int status = parseArguments(argc, argv, options, filter);
-    if (status != 0) return status < 0 ? 0 : status;
+    const CommandSyntax syntax = runSyntax(options, filter);
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    options.filterPath = parsed.positional[0];
+    options.inPath = parsed.positional[1];
+    options.outPath = parsed.positional[2];
     if (sameFile(options.filterPath, options.outPath)) {
         std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
         return 2;
@@ -332,7 +325,7 @@ int runCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }
-    parseArguments(argc, argv, options, filter);
+    parseArguments(syntax, argc, argv);  // again, over the stored settings
     Image source;
     if (!loadImage(options.inPath, options.limits, source, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());

@@ -1,9 +1,7 @@
 // tessel standalone FILTER OUT.8bf [options]: writes a standalone filter, a
 // copy of the template plug-in that runs FILTER alone, as Create Standalone..
 // of the plug-in does.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "cli/console_messages.h"
 #include "files/embedded_block.h"
 #include "cli/library_tool.h"
+#include "cli/option_parser.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
 #include "files/standalone_image.h"
@@ -95,27 +94,13 @@ struct StandaloneOptions {
     long colours = -1, coordinates = -1;
 };
 
-int usage(const char* message, const std::string& detail = "") {
-    std::fprintf(stderr, "tessel standalone: %s%s\n\n%s", message, detail.c_str(), kHelp);
-    return 2;
-}
-
-bool parseLong(const std::string& text, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0) return false;
-    value = v;
-    return true;
-}
-
 // "K=REST" with K in lo..hi.
-bool parseKeyed(const char* text, long lo, long hi, int& key, std::string& rest) {
-    const char* eq = std::strchr(text, '=');
+bool parseKeyedText(const char* text, long lo, long hi, int& key, std::string& rest) {
     long k = 0;
-    if (!eq || !parseLong(std::string(text, eq), k) || k < lo || k > hi) return false;
+    const char* after = nullptr;
+    if (!parseKeyed(text, lo, hi, k, after)) return false;
     key = static_cast<int>(k);
-    rest = eq + 1;
+    rest = after;
     return true;
 }
 
@@ -125,74 +110,53 @@ bool parseSlider(const std::string& text, StandaloneOptions::Slider& slider) {
     size_t first = second == std::string::npos || second == 0 ? std::string::npos : text.rfind(',', second - 1);
     if (first == std::string::npos) return false;
     slider.label = text.substr(0, first);
-    return parseLong(text.substr(first + 1, second - first - 1), slider.lo) &&
-           parseLong(text.substr(second + 1), slider.hi) && slider.lo >= -32768 && slider.hi <= 32767 &&
+    return parseLong(text.substr(first + 1, second - first - 1).c_str(), slider.lo) &&
+           parseLong(text.substr(second + 1).c_str(), slider.hi) && slider.lo >= -32768 && slider.hi <= 32767 &&
            slider.lo < slider.hi && slider.label.size() <= 31;
 }
 
-bool takesValue(const char* arg) {
-    static const char* const kValueOptions[] = {"--template", "--name",   "--group",  "--description",
-                                                "--copyright", "--help-file", "--slider", "--check",
-                                                "--colours",  "--coordinates"};
-    for (const char* option : kValueOptions)
-        if (std::strcmp(arg, option) == 0) return true;
-    return false;
+// A whole number from lo to hi.
+bool parseCount(const char* text, long lo, long hi, long& value) {
+    return parseLong(text, value) && value >= lo && value <= hi;
 }
 
-int parseArguments(int argc, char** argv, StandaloneOptions& o) {
-    const char* positional[2] = {};
-    int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return -1;
-        }
-        if (arg[0] != '-' || arg[1] == '\0') {
-            if (count == 2) return usage("too many arguments: ", arg);
-            positional[count++] = arg;
-            continue;
-        }
-        if (!takesValue(arg)) return usage("unknown option ", arg);
-        if (i + 1 >= argc) return usage("missing value after ", arg);
-        const char* value = argv[++i];
-        if (std::strcmp(arg, "--template") == 0) {
-            o.templatePath = value;
-        } else if (std::strcmp(arg, "--name") == 0) {
-            o.name = value;
-        } else if (std::strcmp(arg, "--group") == 0) {
-            o.group = value;
-        } else if (std::strcmp(arg, "--description") == 0) {
-            o.description = value;
-        } else if (std::strcmp(arg, "--copyright") == 0) {
-            o.copyright = value;
-        } else if (std::strcmp(arg, "--help-file") == 0) {
-            o.helpFile = value;
-        } else if (std::strcmp(arg, "--slider") == 0) {
-            StandaloneOptions::Slider slider;
-            std::string rest;
-            if (!parseKeyed(value, 1, 8, slider.k, rest) || !parseSlider(rest, slider))
-                return usage("--slider wants K=LABEL,LO,HI with K 1-8, a label of at most 31 characters and "
-                             "-32768 <= LO < HI <= 32767: ",
-                             value);
-            o.sliders.push_back(slider);
-        } else if (std::strcmp(arg, "--check") == 0) {
-            StandaloneOptions::Check check;
-            if (!parseKeyed(value, 1, 2, check.k, check.label) || check.label.size() > 31)
-                return usage("--check wants K=LABEL with K 1 or 2 and a label of at most 31 characters: ", value);
-            o.checks.push_back(check);
-        } else if (std::strcmp(arg, "--colours") == 0) {
-            if (!parseLong(value, o.colours) || o.colours < 0 || o.colours > 6)
-                return usage("--colours wants a number 0-6: ", value);
-        } else if (std::strcmp(arg, "--coordinates") == 0) {
-            if (!parseLong(value, o.coordinates) || o.coordinates < 0 || o.coordinates > 1)
-                return usage("--coordinates wants 0 or 1: ", value);
-        }
-    }
-    if (count < 2) return usage("FILTER and OUT are both needed");
-    o.filterPath = positional[0];
-    o.outPath = positional[1];
-    return 0;
+CommandSyntax standaloneSyntax(StandaloneOptions& o) {
+    return CommandSyntax{
+        .command = "tessel standalone",
+        .help = kHelp,
+        .options =
+            {
+                {"--template", Takes::Value, "", keepValue(o.templatePath)},
+                {"--name", Takes::Value, "", keepValue(o.name)},
+                {"--group", Takes::Value, "", keepValue(o.group)},
+                {"--description", Takes::Value, "", keepValue(o.description)},
+                {"--copyright", Takes::Value, "", keepValue(o.copyright)},
+                {"--help-file", Takes::Value, "", keepValue(o.helpFile)},
+                {"--slider", Takes::Value,
+                 "K=LABEL,LO,HI with K 1-8, a label of at most 31 characters and -32768 <= LO < HI <= 32767",
+                 [&o](const char* value, std::string&) {
+                     StandaloneOptions::Slider slider;
+                     std::string rest;
+                     if (!parseKeyedText(value, 1, 8, slider.k, rest) || !parseSlider(rest, slider)) return false;
+                     o.sliders.push_back(slider);
+                     return true;
+                 }},
+                {"--check", Takes::Value, "K=LABEL with K 1 or 2 and a label of at most 31 characters",
+                 [&o](const char* value, std::string&) {
+                     StandaloneOptions::Check check;
+                     if (!parseKeyedText(value, 1, 2, check.k, check.label) || check.label.size() > 31) return false;
+                     o.checks.push_back(check);
+                     return true;
+                 }},
+                {"--colours", Takes::Value, "a number 0-6",
+                 [&o](const char* value, std::string&) { return parseCount(value, 0, 6, o.colours); }},
+                {"--coordinates", Takes::Value, "0 or 1",
+                 [&o](const char* value, std::string&) { return parseCount(value, 0, 1, o.coordinates); }},
+            },
+        .fewestPositional = 2,
+        .mostPositional = 2,
+        .tooFew = "FILTER and OUT are both needed",
+    };
 }
 
 // The folder of this program, with its separator; empty when unknown.
@@ -285,8 +249,11 @@ int standaloneCommand(int argc, char** argv) {
     static FilterState filter;
     resetDefinition(filter.definition, filter.customCoordinates);
     StandaloneOptions options;
-    int status = parseArguments(argc, argv, options);
-    if (status != 0) return status < 0 ? 0 : status;
+    const CommandSyntax syntax = standaloneSyntax(options);
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    options.filterPath = parsed.positional[0];
+    options.outPath = parsed.positional[1];
     bool defaultTemplate = options.templatePath.empty();
     if (defaultTemplate) options.templatePath = programFolder() + kOwnTemplate;
     for (const char* input : {options.filterPath, options.templatePath.c_str()})
