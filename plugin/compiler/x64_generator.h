@@ -1,7 +1,10 @@
 // The x86-64 code generator's own parts, shared by its files: the register
-// plan, what it reads of the run context, and the generator itself (the
-// statements and expressions in codegen_x64.cpp, the row code in
-// x64_row_code.cpp). Nothing outside the generator includes this.
+// plan, what it reads of the run context, and the generator itself. Its
+// files, one job each: the sections and their driving in x64_codegen.cpp,
+// expressions in x64_expressions.cpp, statements and loop checks in
+// x64_statements.cpp, routine calls and the routines made inline in
+// x64_routine_calls.cpp, the row code in x64_row_code.cpp. Nothing outside
+// the generator includes this.
 #pragma once
 
 #include <cstddef>
@@ -50,39 +53,7 @@ struct Value {
     int32_t v;
 };
 
-inline Cond comparisonCondition(int op) {
-    switch (op) {
-    case kOpLess: return kL;
-    case kOpGreater: return kG;
-    case kOpLessEqual: return kLE;
-    case kOpGreaterEqual: return kGE;
-    case kOpEqual: return kEQ;
-    default: return kNE;
-    }
-}
-
 enum class Arith { Add, Sub, And, Or, Xor, Cmp, Mul };
-
-// k when v is 2^k (0 to 30), else -1.
-inline int powerOfTwo(int32_t v) {
-    for (int k = 0; k <= 30; ++k)
-        if (v == (int32_t{1} << k)) return k;
-    return -1;
-}
-
-// Truncating division by a constant d (|d| of 2 or more) as a multiplication:
-// x / |d| is (x * multiplier) >> shift, plus 1 for a negative x, for every
-// 32-bit x, with x * multiplier in 64 bits (Granlund and Montgomery).
-struct DivisionMagic {
-    uint64_t multiplier;  // 1 + 2^shift / |d| rounded down: below 2^32 + 1
-    int shift;            // 31 + ceil(log2 |d|)
-};
-inline DivisionMagic divisionMagic(int32_t d) {
-    uint64_t divisor = d < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
-    int log = 0;
-    while ((uint64_t{1} << log) < divisor) ++log;
-    return {1 + (uint64_t{1} << (31 + log)) / divisor, 31 + log};
-}
 
 inline bool isCommutative(int op) { return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor; }
 
@@ -111,46 +82,6 @@ inline Arith arithmeticOf(int op) {
     }
 }
 
-// What the sections need of a frame and a loop counter: loop checks
-// (loops and gotos), routine calls, and how deep values nest (a depth below
-// the value registers' count needs no frame slot).
-struct ProgramShape {
-    bool loopChecks = false;
-    bool calls = false;
-    bool gotos = false;
-    int valueDepth = 0;
-};
-
-inline int measure(const SyntaxNode* n, ProgramShape& shape) {
-    if (!n || !n->isOperator()) return 0;
-    if (n->op == kOpWhile || n->op == kOpFor || n->op == kOpGoto) shape.loopChecks = true;
-    if (n->op >= kOpCallBase && !readsSliderInline(n->op - kOpCallBase, n->child[0])) shape.calls = true;
-    if (n->op == kOpGoto) shape.gotos = true;
-    int deepest = 0;
-    for (const SyntaxNode* child : n->child) {
-        int depth = measure(child, shape);
-        deepest = depth > deepest ? depth : deepest;
-    }
-    // Operators that compute an operand one depth further down.
-    bool deeper = !(n->op == kOpSequence || n->op == kOpComma || n->op == kOpParen || n->op == kOpIf ||
-                    n->op == kOpWhile || n->op == kOpFor || n->op == kOpLabel || n->op == kOpConditional ||
-                    n->op == kOpNegate || n->op == kOpNot || n->op == kOpComplement || n->op == kOpAssign ||
-                    n->op == kOpIncrement || n->op == kOpDecrement || n->op == kOpAndAnd || n->op == kOpOrOr);
-    int depth = deepest + (deeper ? 1 : 0);
-    shape.valueDepth = depth > shape.valueDepth ? depth : shape.valueDepth;
-    return depth;
-}
-
-// True when some "for" has no condition: it tests what the statement before
-// left in the statement register, so statement values must be kept exactly.
-inline bool needsStatementValues(const SyntaxNode* n) {
-    if (!n || !n->isOperator()) return false;
-    if (n->op == kOpFor && !isPresent(n->child[1])) return true;
-    for (const SyntaxNode* child : n->child)
-        if (needsStatementValues(child)) return true;
-    return false;
-}
-
 class X64Generator {
 public:
     // compact: without the copies of code made for speed.
@@ -167,6 +98,7 @@ public:
 private:
     bool stopped() const { return cs_.errorCount > 0 || e_.overflowed(); }
 
+    // Values and where they live, for every file of the generator.
     // The frame slot of the value at depth d: where it lives beyond the
     // registers, and where a register keeps it during a routine call.
     Rm home(int d) {
@@ -207,14 +139,6 @@ private:
         if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
         for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
     }
-    void chooseCachedVariables();
-    bool mainRowFits() const;
-    void emitMainRow(int mainEntry);
-    bool reportOverflow();
-    void clampAndStore(Rm src, int outBase, int byteOffset);
-    Rm rowSlot(int slot);
-    void loadChannel(int r, int base, int z);
-
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
         if (n->kind == kNodeConstant) return {Value::Imm, n->value};
@@ -291,55 +215,119 @@ private:
         else e_.aluRmImm(Alu::Cmp, l, 0);
     }
 
+    void patchAll(const std::vector<int>& jumps, int target) {
+        for (int p : jumps) e_.patchNear(p, target);
+    }
+
+    // x64_codegen.cpp: the program, its sections and their entry and return.
+    void measureProgram();
+    bool generateSection(int entry, X64Code& out);
+    void emptySection(int start, int body);
+    void chooseCachedVariables();
+    bool reportOverflow();
+    // Section entry and every return: the frame, the loop counter and the
+    // cached variables between their registers and the run context and
+    // the block. A program without loops and gotos has no loop counter to
+    // keep, and one without calls or deep values no frame.
+    void prologue() {
+        if (framed_) e_.adjustStack(-frame_);
+        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
+        loadCachedVariables();
+    }
+    void epilogue() {
+        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+        storeCachedVariables();
+        if (framed_) e_.adjustStack(frame_);
+        e_.ret();
+    }
+    // The cached user variables from the block into their registers.
+    void loadCachedVariables() {
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
+    }
+    // The cached user variables back from their registers into the block.
+    void storeCachedVariables() {
+        for (int k = 0; k < kVariableRegisterCount; ++k)
+            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
+    }
+
+    // x64_expressions.cpp: a node's value at depth d, and conditions as jumps.
     void gen(const SyntaxNode* n, int d);
+    void genOperator(const SyntaxNode* n, int d);
+    bool genGrouping(const SyntaxNode* n, int d);
+    bool genUnary(const SyntaxNode* n, int d);
+    bool genAssignment(const SyntaxNode* n, int d);
+    bool genArithmetic(const SyntaxNode* n, int d);
+    void genComparison(const SyntaxNode* n, int d);
+    bool genLogical(const SyntaxNode* n, int d);
+    void setFromFlags(Cond c, int d);
+    void genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d);
+    void genDivision(const SyntaxNode* n, int d);
+    void divide(int d, const Value& dv, bool remainder);
+    void divideByPowerOfTwo(int power, bool remainder);
+    void divideByConstant(int d, int32_t v, bool remainder);
+    void divideByValue(const Value& dv, bool remainder);
+    void genShift(bool left, const SyntaxNode* n, int d);
+    void genByBranch(const SyntaxNode* n, int d);
+    void genConditional(const SyntaxNode* n, int d);
+    // Jumps (collected in jumps) when n's truth equals jumpIf; falls through otherwise.
+    void branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps);
+
+    // x64_statements.cpp: statements, loops and the loop checks.
     // A statement: where no "for" without a condition looks at statement
     // values, one whose value nobody reads is made without it.
     void statement(const SyntaxNode* n, int d) {
         if (exact_ || !genWithoutValue(n, d)) gen(n, d);
     }
     bool genWithoutValue(const SyntaxNode* n, int d);
-    void genOperator(const SyntaxNode* n, int d);
-    void genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d);
-    void genDivision(const SyntaxNode* n, int d);
-    void genShift(bool left, const SyntaxNode* n, int d);
-    void genByBranch(const SyntaxNode* n, int d);
-    void genCall(int function, const SyntaxNode* arguments, int d);
-    int genConvolutionInline(int z, const SyntaxNode* const* args, int d);
-    void divide(int d, const Value& dv, bool remainder);
-    void genIf(const SyntaxNode* n, int d);
-    void genWhile(const SyntaxNode* n, int d);
-    void genFor(const SyntaxNode* n, int d);
-    int32_t knownIterations(const SyntaxNode* n) const;
-    // Jumps (collected in jumps) when n's truth equals jumpIf; falls through otherwise.
-    void branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<int>& jumps);
+    bool genStatementOperator(const SyntaxNode* n, int d);
     // The condition of a statement: fused with its comparison, or as the
     // 32-bit code leaves it in the statement register when that matters.
     void statementCondition(const SyntaxNode* c, int d, std::vector<int>& falseJumps);
-    void patchAll(const std::vector<int>& jumps, int target) {
-        for (int p : jumps) e_.patchNear(p, target);
-    }
+    void genIf(const SyntaxNode* n, int d);
+    void genWhile(const SyntaxNode* n, int d);
+    void genFor(const SyntaxNode* n, int d);
+    int genKnownFor(const SyntaxNode* n, int d, int32_t iterations);
+    void genLoopTestedAtBottom(const SyntaxNode* condition, const SyntaxNode* body, const SyntaxNode* step, int d,
+                               size_t breakBase, size_t continueBase);
+    int32_t knownIterations(const SyntaxNode* n) const;
+    void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
     void loopCheck(int d);
     void emitProbes();
-    // Section entry and every return: the frame, and the loop counter
-    // between its register and the run context.
-    // the cached variables and the loop counter between their registers and
-    // the block and run context.
-    // A program without loops and gotos has no loop counter to keep, and
-    // one without calls or deep values no frame.
-    void prologue() {
-        if (framed_) e_.adjustStack(-frame_);
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
-    }
-    void epilogue() {
-        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
-        if (framed_) e_.adjustStack(frame_);
-        e_.ret();
-    }
-    void patchLoop(size_t breakBase, size_t continueBase, int end, int next);
+
+    // x64_routine_calls.cpp: routine calls, and the routines made inline.
+    void genCall(int function, const SyntaxNode* arguments, int d);
+    void genSliderRead(int slider, int d);
+    int callArguments(int function, const SyntaxNode* arguments, const SyntaxNode** args);
+    void computeArguments(const SyntaxNode* const* args, int count, int d, Value* values);
+    void passArguments(const Value* values, int count);
+    int genConvolutionInline(int z, const SyntaxNode* const* args, int d);
+    void jumpUnlessInsideBand(std::vector<int>& toCall);
+    void sumWeightedBytes(int z, const SyntaxNode* const* args, int sum, int pixelStep);
+
+    // x64_row_code.cpp: the main section over a row of pixels.
+    struct RowPlan;
+    bool mainRowFits() const;
+    void emitMainRow(int mainEntry);
+    RowPlan planMainRow();
+    void giveFilledVariablesRegisters(const uint8_t* use, const int* spare, int spareCount, int& taken);
+    int emitRowEntry(const RowPlan& plan);
+    void loadAddress(Rm dst, int32_t field);
+    int emitRowBody(const RowPlan& plan, int mainEntry);
+    void fillPixelInBlock(const RowPlan& plan, int inBase);
+    void fillPixelInRegisters(const RowPlan& plan, int inBase);
+    void emitColumn(const RowPlan& plan, int r);
+    void runMainSection(const RowPlan& plan, int mainEntry);
+    void emitPixelOutput(const RowPlan& plan);
+    void outputChannel(const RowPlan& plan, int z, int outBase, int inAgain);
+    void emitRowLoopEnd(const RowPlan& plan, int loop);
+    void emitNextPixel(const RowPlan& plan);
+    void emitRowExit(const RowPlan& plan);
+    void storeRowResults(const RowPlan& plan);
+    void fillUnnamedChannels(const RowPlan& plan);
+    void clampAndStore(Rm src, int outBase, int byteOffset);
+    Rm rowSlot(int slot);
+    void loadChannel(int r, int base, int z);
 
     CompilerState& cs_;
     Emitter e_;

@@ -22,6 +22,8 @@ void countSlotUses(const SyntaxNode* n, int64_t weight, int64_t (&uses)[kPredefi
 
 }  // namespace
 
+// The row code fills what the run driver fills for every pixel; a main
+// section that names more is run pixel by pixel by the driver itself.
 bool X64Generator::mainRowFits() const {
     const uint8_t* use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
     for (int slot = 0; slot < kPredefinedSlots; ++slot) {
@@ -61,6 +63,18 @@ void X64Generator::loadChannel(int r, int base, int z) {
     e_.patchShort(noAlpha, e_.length());
 }
 
+// What the row code decides before it emits anything: whether the main
+// section is made here, where the filled variables go, and where the row's
+// own values (the pixel addresses, the pixels left, the end column) live.
+struct X64Generator::RowPlan {
+    bool inlined = false;       // the main section made here: no goto could leave it
+    bool slotsInBlock = false;  // the filled variables in the block for every pixel
+    const uint8_t* use = nullptr;  // the main section's variable use
+    int32_t base = 0;           // the row's own frame slots, past the section's frame
+    int32_t rowFrame = 0;       // the whole frame the row code reserves
+    Rm inAt{}, outAt{}, leftAt{}, cxEndAt{};
+};
+
 // For each pixel as the run driver's band loop does it: the position and
 // the pixel addresses in RunState, the progress count, r, g, b, a and R, G,
 // B, A from the input, x and y, the main section, the clamped output; the
@@ -73,19 +87,32 @@ void X64Generator::loadChannel(int r, int base, int z) {
 // names live in spare registers, the others are filled once at the end from
 // the last pixel, and the progress count is added once.
 void X64Generator::emitMainRow(int mainEntry) {
-    const int32_t in = layout_.inPixel, out = layout_.outPixel, cx = layout_.cx, cy = layout_.cy,
-                  planes = layout_.planes, count = layout_.pixelCount, clock = layout_.clock,
-                  pixels = layout_.rowPixels;
-    const bool inlined = !hasGotos_;
+    const RowPlan plan = planMainRow();
+    const int toDone = emitRowEntry(plan);
+    const int afterMain = emitRowBody(plan, mainEntry);
+    e_.patchNear(toDone, e_.length());
+    emitRowExit(plan);
+    // The loop checks of the inlined section: a stop goes on with the output.
+    probeExit_ = afterMain;
+    emitProbes();
+    probeExit_ = -1;
+    rowSaved_.clear();
+}
+
+// The row's frame and registers, chosen before any code: the plan that the
+// entry, the body and the exit follow.
+X64Generator::RowPlan X64Generator::planMainRow() {
+    RowPlan plan;
+    plan.inlined = !hasGotos_;
     // Loop checks read no variable: only other routines need them in the block.
-    const bool slotsInBlock = routineCalls_ || !inlined;
-    const uint8_t* use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
+    plan.slotsInBlock = routineCalls_ || !plan.inlined;
+    plan.use = cs_.filter->definition.variableUse[sectionNumber(Section::Main)];
     // The frame: the section's own when it is made here, then the input and
     // output addresses, the pixels left and the column after the row, and
     // the caller-saved registers it keeps around a loop check's call; entered
     // at 8 mod 16, it keeps calls at 0 mod 16.
-    const int32_t base = inlined && framed_ ? frame_ : 0;
-    const int32_t rowFrame = inlined && framed_ ? frame_ + 32 + 8 * kValueRegisterCount + 8 : 40;
+    plan.base = plan.inlined && framed_ ? frame_ : 0;
+    plan.rowFrame = plan.inlined && framed_ ? frame_ + 32 + 8 * kValueRegisterCount + 8 : 40;
     // Spare registers: variable registers no variable took (routines keep
     // them), and without routine calls the value registers deeper than any
     // expression goes and, without loop checks, the loop counter's.
@@ -94,194 +121,244 @@ void X64Generator::emitMainRow(int mainEntry) {
     for (int k = 0; k < kVariableRegisterCount; ++k)
         if (cached_[k] < 0) spare[spareCount++] = kVariableRegisters[k];
     const int calleeSaved = spareCount;
-    if (inlined && !routineCalls_) {
+    if (plan.inlined && !routineCalls_) {
         if (!counted_) spare[spareCount++] = kLoopCounter;
         for (int k = valueDepth_ + 1; k < kValueRegisterCount; ++k) spare[spareCount++] = kValueRegisters[k];
     }
     int taken = 0;
-    auto placeOf = [&](int32_t offset) { return taken < spareCount ? regRm(spare[taken++]) : mem(RSP, base + offset); };
-    const Rm inAt = placeOf(0), outAt = placeOf(8), leftAt = placeOf(16);
-    const Rm cxEndAt = mem(RSP, base + 20);
+    auto placeOf = [&](int32_t offset) { return taken < spareCount ? regRm(spare[taken++]) : mem(RSP, plan.base + offset); };
+    plan.inAt = placeOf(0);
+    plan.outAt = placeOf(8);
+    plan.leftAt = placeOf(16);
+    plan.cxEndAt = mem(RSP, plan.base + 20);
     for (int& r : rowSlotRegister_) r = -1;
-    if (!slotsInBlock) {
-        // The most used first.
-        int64_t uses[kPredefinedSlots] = {};
-        countSlotUses(&cs_.roots[entryIndex(Section::Main)], 1, uses);
-        for (;;) {
-            int best = -1;
-            for (int slot : kFilled)
-                if (use[slot] && rowSlotRegister_[slot] < 0 && (best < 0 || uses[slot] > uses[best])) best = slot;
-            if (best < 0 || taken >= spareCount) break;
-            rowSlotRegister_[best] = spare[taken++];
-        }
-    }
+    if (!plan.slotsInBlock) giveFilledVariablesRegisters(plan.use, spare, spareCount, taken);
     rowSaved_.clear();
     for (int k = calleeSaved; k < taken; ++k) rowSaved_.push_back(spare[k]);
-    rowSaveBase_ = base + 32;
+    rowSaveBase_ = plan.base + 32;
+    return plan;
+}
 
-    e_.adjustStack(-rowFrame);
-    if (inlined) {
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
+// The spare registers left (from taken on) to the filled variables the
+// main section names, the most used first.
+void X64Generator::giveFilledVariablesRegisters(const uint8_t* use, const int* spare, int spareCount, int& taken) {
+    int64_t uses[kPredefinedSlots] = {};
+    countSlotUses(&cs_.roots[entryIndex(Section::Main)], 1, uses);
+    for (;;) {
+        int best = -1;
+        for (int slot : kFilled)
+            if (use[slot] && rowSlotRegister_[slot] < 0 && (best < 0 || uses[slot] > uses[best])) best = slot;
+        if (best < 0 || taken >= spareCount) break;
+        rowSlotRegister_[best] = spare[taken++];
+    }
+}
+
+// The row's entry: its frame, the section's registers, the pixel addresses,
+// the pixels left and the end column; returns the jump taken by an empty row.
+int X64Generator::emitRowEntry(const RowPlan& plan) {
+    e_.adjustStack(-plan.rowFrame);
+    if (plan.inlined) {
+        loadCachedVariables();
         if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
     }
-    auto load64 = [&](Rm dst, int32_t field) {
-        if (dst.isReg) return e_.movReg64Rm(dst.reg, mem(RBX, field));
-        e_.movReg64Rm(RAX, mem(RBX, field));
-        e_.movRm64Reg(dst, RAX);
-    };
-    load64(inAt, in);
-    load64(outAt, out);
-    e_.movRegRm(RAX, mem(RBX, pixels));
-    e_.movRmReg(leftAt, RAX);
-    e_.alu(Alu::Add, RAX, mem(RBX, cx));
-    e_.movRmReg(cxEndAt, RAX);
-    e_.aluRmImm(Alu::Cmp, leftAt, 0);
-    int toDone = e_.jumpNear(kLE);
+    loadAddress(plan.inAt, layout_.inPixel);
+    loadAddress(plan.outAt, layout_.outPixel);
+    e_.movRegRm(RAX, mem(RBX, layout_.rowPixels));
+    e_.movRmReg(plan.leftAt, RAX);
+    e_.alu(Alu::Add, RAX, mem(RBX, layout_.cx));
+    e_.movRmReg(plan.cxEndAt, RAX);
+    e_.aluRmImm(Alu::Cmp, plan.leftAt, 0);
+    return e_.jumpNear(kLE);
+}
 
-    int loop = e_.length();
-    int inBase = inAt.isReg ? inAt.reg : RCX;
-    if (!inAt.isReg) e_.movReg64Rm(RCX, inAt);
-    // The column: the end column less the pixels left.
-    auto column = [&](int r) {
-        e_.movRegRm(r, cxEndAt);
-        e_.alu(Alu::Sub, r, leftAt);
-    };
-    if (slotsInBlock) {
-        // Routines read the pixel addresses, the position and any variable.
-        e_.movRm64Reg(mem(RBX, in), inBase);
-        int outBase = outAt.isReg ? outAt.reg : RDX;
-        if (!outAt.isReg) e_.movReg64Rm(RDX, outAt);
-        e_.movRm64Reg(mem(RBX, out), outBase);
-        column(RAX);
-        e_.movRmReg(mem(RBX, cx), RAX);
-        e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
-        e_.movRegRm(RAX, mem(RBX, cy));
-        e_.movRmReg(mem(RBX, slotOffset(kSloty)), RAX);
-        e_.inc(mem(RBX, count));
-        for (int z = 0; z < 4; ++z) {
-            loadChannel(RAX, inBase, z);
-            e_.movRmReg(mem(RBX, slotOffset(kSlotr + z)), RAX);
-            e_.movRmReg(mem(RBX, slotOffset(kSlotR + z)), RAX);
-        }
-    } else {
-        for (int z = 0; z < 4; ++z) {
-            if (!use[kSlotr + z] && !use[kSlotR + z]) continue;
-            Rm lower = rowSlot(kSlotr + z), upper = rowSlot(kSlotR + z);
-            int r = lower.isReg && use[kSlotr + z] ? lower.reg : upper.isReg && use[kSlotR + z] ? upper.reg : RAX;
-            loadChannel(r, inBase, z);
-            for (int slot : {kSlotr + z, kSlotR + z}) {
-                Rm place = rowSlot(slot);
-                if (!use[slot] || (place.isReg && place.reg == r)) continue;
-                if (place.isReg) e_.movRegRm(place.reg, regRm(r));
-                else e_.movRmReg(place, r);
-            }
-        }
-        if (use[kSlotx]) {
-            Rm x = rowSlot(kSlotx);
-            column(x.isReg ? x.reg : RAX);
-            if (!x.isReg) e_.movRmReg(x, RAX);
-        }
-        if (use[kSloty]) {
-            Rm y = rowSlot(kSloty);
-            e_.movRegRm(y.isReg ? y.reg : RAX, mem(RBX, cy));
-            if (!y.isReg) e_.movRmReg(y, RAX);
+// A 64-bit field of the run context into a register or a frame slot.
+void X64Generator::loadAddress(Rm dst, int32_t field) {
+    if (dst.isReg) return e_.movReg64Rm(dst.reg, mem(RBX, field));
+    e_.movReg64Rm(RAX, mem(RBX, field));
+    e_.movRm64Reg(dst, RAX);
+}
+
+// The pixel loop: the pixel's variables, the main section, the output and
+// the step to the next pixel; returns where the code after the main section starts.
+int X64Generator::emitRowBody(const RowPlan& plan, int mainEntry) {
+    const int loop = e_.length();
+    const int inBase = plan.inAt.isReg ? plan.inAt.reg : RCX;
+    if (!plan.inAt.isReg) e_.movReg64Rm(RCX, plan.inAt);
+    if (plan.slotsInBlock) fillPixelInBlock(plan, inBase);
+    else fillPixelInRegisters(plan, inBase);
+    runMainSection(plan, mainEntry);
+    const int afterMain = e_.length();
+    emitPixelOutput(plan);
+    emitRowLoopEnd(plan, loop);
+    return afterMain;
+}
+
+// What the run driver fills for a pixel, into the block and RunState: routines
+// read the pixel addresses, the position and any variable.
+void X64Generator::fillPixelInBlock(const RowPlan& plan, int inBase) {
+    e_.movRm64Reg(mem(RBX, layout_.inPixel), inBase);
+    int outBase = plan.outAt.isReg ? plan.outAt.reg : RDX;
+    if (!plan.outAt.isReg) e_.movReg64Rm(RDX, plan.outAt);
+    e_.movRm64Reg(mem(RBX, layout_.outPixel), outBase);
+    emitColumn(plan, RAX);
+    e_.movRmReg(mem(RBX, layout_.cx), RAX);
+    e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
+    e_.movRegRm(RAX, mem(RBX, layout_.cy));
+    e_.movRmReg(mem(RBX, slotOffset(kSloty)), RAX);
+    e_.inc(mem(RBX, layout_.pixelCount));
+    for (int z = 0; z < 4; ++z) {
+        loadChannel(RAX, inBase, z);
+        e_.movRmReg(mem(RBX, slotOffset(kSlotr + z)), RAX);
+        e_.movRmReg(mem(RBX, slotOffset(kSlotR + z)), RAX);
+    }
+}
+
+// Only the filled variables the main section names, each where it lives
+// while the row runs: nothing else sees them.
+void X64Generator::fillPixelInRegisters(const RowPlan& plan, int inBase) {
+    const uint8_t* use = plan.use;
+    for (int z = 0; z < 4; ++z) {
+        if (!use[kSlotr + z] && !use[kSlotR + z]) continue;
+        Rm lower = rowSlot(kSlotr + z), upper = rowSlot(kSlotR + z);
+        int r = lower.isReg && use[kSlotr + z] ? lower.reg : upper.isReg && use[kSlotR + z] ? upper.reg : RAX;
+        loadChannel(r, inBase, z);
+        for (int slot : {kSlotr + z, kSlotR + z}) {
+            Rm place = rowSlot(slot);
+            if (!use[slot] || (place.isReg && place.reg == r)) continue;
+            if (place.isReg) e_.movRegRm(place.reg, regRm(r));
+            else e_.movRmReg(place, r);
         }
     }
-    if (inlined) {
-        // A statement register of 0, as every section call starts with.
-        if (exact_) e_.movRegImm(kValueRegisters[0], 0);
+    if (use[kSlotx]) {
+        Rm x = rowSlot(kSlotx);
+        emitColumn(plan, x.isReg ? x.reg : RAX);
+        if (!x.isReg) e_.movRmReg(x, RAX);
+    }
+    if (use[kSloty]) {
+        Rm y = rowSlot(kSloty);
+        e_.movRegRm(y.isReg ? y.reg : RAX, mem(RBX, layout_.cy));
+        if (!y.isReg) e_.movRmReg(y, RAX);
+    }
+}
+
+// The pixel's column into r: the end column less the pixels left.
+void X64Generator::emitColumn(const RowPlan& plan, int r) {
+    e_.movRegRm(r, plan.cxEndAt);
+    e_.alu(Alu::Sub, r, plan.leftAt);
+}
+
+// The main section for one pixel: its copy made right here, or a call of the section.
+void X64Generator::runMainSection(const RowPlan& plan, int mainEntry) {
+    // A statement register of 0, as every section call starts with.
+    if (exact_) e_.movRegImm(kValueRegisters[0], 0);
+    if (plan.inlined) {
         rowMode_ = true;
         statement(&cs_.roots[entryIndex(Section::Main)], 0);
         rowMode_ = false;
     } else {
-        if (exact_) e_.movRegImm(kValueRegisters[0], 0);
         e_.callNear(mainEntry);
     }
-    const int afterMain = e_.length();
-    const int outBase = outAt.isReg ? outAt.reg : RCX;
-    if (!outAt.isReg) e_.movReg64Rm(RCX, outAt);
-    const int inAgain = inAt.isReg ? inAt.reg : RDX;
-    auto outputChannel = [&](int z) {
-        if (slotsInBlock || use[kSlotR + z]) return clampAndStore(rowSlot(kSlotR + z), outBase, z);
-        // R of a section that never names it is r: the input byte as it is.
-        if (!inAt.isReg) e_.movReg64Rm(RDX, inAt);
-        e_.movzxByteRm(RAX, mem(inAgain, z));
-        e_.movByteRmReg(mem(outBase, z), RAX);
-    };
-    for (int z = 0; z < 3; ++z) outputChannel(z);
-    e_.aluRmImm(Alu::Cmp, mem(RBX, planes), 4);
+}
+
+// The pixel's output: R, G, B clamped, and A when the image has four planes.
+void X64Generator::emitPixelOutput(const RowPlan& plan) {
+    const int outBase = plan.outAt.isReg ? plan.outAt.reg : RCX;
+    if (!plan.outAt.isReg) e_.movReg64Rm(RCX, plan.outAt);
+    const int inAgain = plan.inAt.isReg ? plan.inAt.reg : RDX;
+    for (int z = 0; z < 3; ++z) outputChannel(plan, z, outBase, inAgain);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 4);
     int noAlphaOut = e_.jumpNear(kL);
-    outputChannel(3);
+    outputChannel(plan, 3, outBase, inAgain);
     e_.patchNear(noAlphaOut, e_.length());
-    int stopped = -1;
+}
+
+// Output byte z of the pixel at [outBase], with the input pixel at [inAgain].
+void X64Generator::outputChannel(const RowPlan& plan, int z, int outBase, int inAgain) {
+    if (plan.slotsInBlock || plan.use[kSlotR + z]) return clampAndStore(rowSlot(kSlotR + z), outBase, z);
+    // R of a section that never names it is r: the input byte as it is.
+    if (!plan.inAt.isReg) e_.movReg64Rm(RDX, plan.inAt);
+    e_.movzxByteRm(RAX, mem(inAgain, z));
+    e_.movByteRmReg(mem(outBase, z), RAX);
+}
+
+// The end of a pixel: on to the next one while pixels are left, out of the
+// loop when the loop check stopped the preview.
+void X64Generator::emitRowLoopEnd(const RowPlan& plan, int loop) {
+    int toStopped = -1;
     if (calls_) {
-        e_.aluRmImm(Alu::Cmp, mem(RBX, clock), -1);
-        stopped = e_.jumpNear(kEQ);
+        e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.clock), -1);
+        toStopped = e_.jumpNear(kEQ);
     }
-    auto nextPixel = [&] {
-        e_.movsxdRegRm(RAX, mem(RBX, planes));
-        e_.addRm64Reg(inAt, RAX);
-        e_.addRm64Reg(outAt, RAX);
-        e_.dec(leftAt);
-    };
-    nextPixel();
+    emitNextPixel(plan);
     e_.jumpNearTo(kG, loop);
-    if (stopped >= 0) {
+    if (toStopped >= 0) {
         // The stopped pixel is done too: the end reads the last one.
         int toDoneAfterAll = e_.jumpNear(-1);
-        e_.patchNear(stopped, e_.length());
-        nextPixel();
+        e_.patchNear(toStopped, e_.length());
+        emitNextPixel(plan);
         e_.patchNear(toDoneAfterAll, e_.length());
     }
-    e_.patchNear(toDone, e_.length());
-    if (inlined) {
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
+}
+
+// The step to the next pixel: both addresses on by a pixel, one pixel fewer left.
+void X64Generator::emitNextPixel(const RowPlan& plan) {
+    e_.movsxdRegRm(RAX, mem(RBX, layout_.planes));
+    e_.addRm64Reg(plan.inAt, RAX);
+    e_.addRm64Reg(plan.outAt, RAX);
+    e_.dec(plan.leftAt);
+}
+
+// The row's exit: the section's registers back, what the row kept to
+// itself, and the frame.
+void X64Generator::emitRowExit(const RowPlan& plan) {
+    if (plan.inlined) {
+        storeCachedVariables();
         if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
     }
-    if (!slotsInBlock) {
-        // After at least one pixel: the count, the column and the filled
-        // variables as the last pixel left them (a stopped row ends with it).
-        e_.movRegRm(RAX, mem(RBX, pixels));
-        e_.alu(Alu::Sub, RAX, leftAt);
-        e_.test(RAX, RAX);
-        int none = e_.jumpNear(kLE);
-        e_.alu(Alu::Add, RAX, mem(RBX, count));
-        e_.movRmReg(mem(RBX, count), RAX);
-        e_.movRegRm(RAX, cxEndAt);
-        e_.alu(Alu::Sub, RAX, leftAt);
-        e_.aluRmImm(Alu::Sub, regRm(RAX), 1);
-        e_.movRmReg(mem(RBX, cx), RAX);
-        for (int slot : kFilled)
-            if (rowSlotRegister_[slot] >= 0) e_.movRmReg(mem(RBX, slotOffset(slot)), rowSlotRegister_[slot]);
-        if (!use[kSlotx]) e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
-        if (!use[kSloty]) {
-            e_.movRegRm(RAX, mem(RBX, cy));
-            e_.movRmReg(mem(RBX, slotOffset(kSloty)), RAX);
-        }
-        // The last pixel: the input address less one pixel.
-        e_.movsxdRegRm(RAX, mem(RBX, planes));
-        e_.neg64(regRm(RAX));
-        if (inAt.isReg) e_.movReg64(RCX, inAt.reg);
-        else e_.movReg64Rm(RCX, inAt);
-        e_.addRm64Reg(regRm(RCX), RAX);
-        for (int z = 0; z < 4; ++z) {
-            bool lower = !use[kSlotr + z], upper = !use[kSlotR + z];
-            if (!lower && !upper) continue;
-            loadChannel(RAX, RCX, z);
-            if (lower) e_.movRmReg(mem(RBX, slotOffset(kSlotr + z)), RAX);
-            if (upper) e_.movRmReg(mem(RBX, slotOffset(kSlotR + z)), RAX);
-        }
-        e_.patchNear(none, e_.length());
-    }
-    e_.adjustStack(rowFrame);
+    if (!plan.slotsInBlock) storeRowResults(plan);
+    e_.adjustStack(plan.rowFrame);
     e_.ret();
-    // The loop checks of the inlined section: a stop goes on with the output.
-    probeExit_ = afterMain;
-    emitProbes();
-    probeExit_ = -1;
-    rowSaved_.clear();
+}
+
+// After at least one pixel: the count, the column and the filled
+// variables as the last pixel left them (a stopped row ends with it).
+void X64Generator::storeRowResults(const RowPlan& plan) {
+    e_.movRegRm(RAX, mem(RBX, layout_.rowPixels));
+    e_.alu(Alu::Sub, RAX, plan.leftAt);
+    e_.test(RAX, RAX);
+    int none = e_.jumpNear(kLE);
+    e_.alu(Alu::Add, RAX, mem(RBX, layout_.pixelCount));
+    e_.movRmReg(mem(RBX, layout_.pixelCount), RAX);
+    e_.movRegRm(RAX, plan.cxEndAt);
+    e_.alu(Alu::Sub, RAX, plan.leftAt);
+    e_.aluRmImm(Alu::Sub, regRm(RAX), 1);
+    e_.movRmReg(mem(RBX, layout_.cx), RAX);
+    for (int slot : kFilled)
+        if (rowSlotRegister_[slot] >= 0) e_.movRmReg(mem(RBX, slotOffset(slot)), rowSlotRegister_[slot]);
+    if (!plan.use[kSlotx]) e_.movRmReg(mem(RBX, slotOffset(kSlotx)), RAX);
+    if (!plan.use[kSloty]) {
+        e_.movRegRm(RAX, mem(RBX, layout_.cy));
+        e_.movRmReg(mem(RBX, slotOffset(kSloty)), RAX);
+    }
+    fillUnnamedChannels(plan);
+    e_.patchNear(none, e_.length());
+}
+
+// The channels the main section never named, from the last pixel: the
+// input address less one pixel.
+void X64Generator::fillUnnamedChannels(const RowPlan& plan) {
+    e_.movsxdRegRm(RAX, mem(RBX, layout_.planes));
+    e_.neg64(regRm(RAX));
+    if (plan.inAt.isReg) e_.movReg64(RCX, plan.inAt.reg);
+    else e_.movReg64Rm(RCX, plan.inAt);
+    e_.addRm64Reg(regRm(RCX), RAX);
+    for (int z = 0; z < 4; ++z) {
+        bool lower = !plan.use[kSlotr + z], upper = !plan.use[kSlotR + z];
+        if (!lower && !upper) continue;
+        loadChannel(RAX, RCX, z);
+        if (lower) e_.movRmReg(mem(RBX, slotOffset(kSlotr + z)), RAX);
+        if (upper) e_.movRmReg(mem(RBX, slotOffset(kSlotR + z)), RAX);
+    }
 }
 
 }  // namespace tessel::native

@@ -319,101 +319,158 @@ Op arithmeticOp(int op) {
     }
 }
 
-void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
-    const SyntaxNode* left = n->child[0];
-    const SyntaxNode* right = n->child[1];
+// The jump condition under which a comparison operator holds.
+Condition comparisonCondition(int op) {
+    switch (op) {
+    case kOpLess: return CondL;
+    case kOpGreater: return CondG;
+    case kOpLessEqual: return CondLE;
+    case kOpGreaterEqual: return CondGE;
+    case kOpEqual: return CondEQ;
+    default: return CondNE;
+    }
+}
+
+// The warning of an operator that stores its result in a predefined variable.
+void warnStoredResult(CompilerState& cs, const SyntaxNode* variable) {
+    warnPredefinedWrite(cs, variable, "Warning: Operation with result stored in predefined variable \"",
+                        "\" is a possible error cause!");
+}
+
+// The operators that are statements: ";", labels, if, while, for, break,
+// continue and goto; false for any other operator.
+bool generateStatementOperator(CompilerState& cs, const SyntaxNode* n, int t) {
     switch (n->op) {
     case kOpSequence:
+        GenerateNode(cs, n->child[0], t);
+        GenerateNode(cs, n->child[1], t);
+        return true;
+    case kOpLabel:
+        cs.labelPosition[n->value] = cs.codeLength;
+        cs.labelDefined[n->value] = true;
+        GenerateNode(cs, n->child[0], t);
+        return true;
+    case kOpIf: generateIf(cs, n, t); return true;
+    case kOpWhile: generateWhile(cs, n, t); return true;
+    case kOpFor: generateFor(cs, n, t); return true;
+    case kOpBreak: addPendingJump(cs, cs.breakList, cs.breakCount, "break"); return true;
+    case kOpContinue: addPendingJump(cs, cs.continueList, cs.continueCount, "continue"); return true;
+    case kOpGoto: generateGoto(cs, n); return true;
+    default: return false;
+    }
+}
+
+// The operators that only order their operands and the unary ones:
+// "a, b", "(a)", "-", "~" and "!".
+bool generateUnary(CompilerState& cs, const SyntaxNode* n, int t) {
+    const SyntaxNode* left = n->child[0];
+    switch (n->op) {
     case kOpComma:
         GenerateNode(cs, left, t);
-        GenerateNode(cs, right, t);
-        break;
+        GenerateNode(cs, n->child[1], t);
+        return true;
     case kOpParen:
         GenerateNode(cs, left, t);
-        break;
+        return true;
     case kOpNegate:
     case kOpComplement:
         GenerateNode(cs, left, t);
         EmitInstruction(cs, n->op == kOpNegate ? Op::NEG : Op::NOT, reg(t));
-        break;
+        return true;
     case kOpNot:
         GenerateNode(cs, left, t);
         EmitInstruction(cs, Op::OR, reg(t), reg(t));
         EmitJump(cs, CondEQ, false, 4);
         emitBooleanTail(cs, t);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "v = e", "v++" and "v--", with the warning for a predefined variable.
+bool generateAssignment(CompilerState& cs, const SyntaxNode* n, int t) {
+    const SyntaxNode* left = n->child[0];
+    switch (n->op) {
     case kOpAssign:
         warnPredefinedWrite(cs, left, "Warning: Assignment to predefined variable \"", "\" is a possible error cause!");
-        GenerateNode(cs, right, t);
+        GenerateNode(cs, n->child[1], t);
         EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
-        break;
+        return true;
     case kOpIncrement:
     case kOpDecrement:
         warnPredefinedWrite(cs, left, "Warning: Changing predefined variable \"", "\" is a possible error cause!");
         EmitInstruction(cs, Op::MOV, reg(t), slot(left->value));
         EmitInstruction(cs, n->op == kOpIncrement ? Op::INC : Op::DEC, reg(t));
         EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
-        break;
-    case kOpMcx86:
-        for (const SyntaxNode* list = left; list; list = list->isOperator() ? list->child[1] : nullptr)
-            EmitByte(cs, static_cast<uint8_t>((list->isOperator() ? list->child[0] : list)->value));
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The arithmetic operators and their assignments: "+ * & | ^" in either
+// order, "-" left first, "/" and "%" through IDIV.
+bool generateArithmetic(CompilerState& cs, const SyntaxNode* n, int t) {
+    const SyntaxNode* left = n->child[0];
+    const SyntaxNode* right = n->child[1];
+    switch (n->op) {
     case kOpAdd: case kOpMul: case kOpAnd: case kOpOr: case kOpXor:
         generateCommutative(cs, arithmeticOp(n->op), left, right, t);
-        break;
+        return true;
     case kOpAddAssign: case kOpMulAssign: case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
-        warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
-                            "\" is a possible error cause!");
+        warnStoredResult(cs, left);
         generateCommutative(cs, arithmeticOp(n->op), left, right, t);
         EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
-        break;
+        return true;
     case kOpSub:
     case kOpSubAssign:
-        if (n->op == kOpSubAssign)
-            warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
-                                "\" is a possible error cause!");
+        if (n->op == kOpSubAssign) warnStoredResult(cs, left);
         GenerateNode(cs, left, t);
         applyWithOperand(cs, Op::SUB, t, right);
         if (n->op == kOpSubAssign) EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
-        break;
+        return true;
     case kOpDivAssign:
-        warnPredefinedWrite(cs, left, "Warning: Operation with result stored in predefined variable \"",
-                            "\" is a possible error cause!");
+        warnStoredResult(cs, left);
         generateDivision(cs, n->op, n, t);
-        break;
+        return true;
     case kOpDiv:
     case kOpMod:
         generateDivision(cs, n->op, n, t);
-        break;
-    case kOpLess: generateComparison(cs, CondL, n, t); break;
-    case kOpGreater: generateComparison(cs, CondG, n, t); break;
-    case kOpLessEqual: generateComparison(cs, CondLE, n, t); break;
-    case kOpGreaterEqual: generateComparison(cs, CondGE, n, t); break;
-    case kOpEqual: generateComparison(cs, CondEQ, n, t); break;
-    case kOpNotEqual: generateComparison(cs, CondNE, n, t); break;
-    case kOpShl: generateShift(cs, Op::SHL, n, t); break;
-    case kOpShr: generateShift(cs, Op::SHR, n, t); break;
-    case kOpAndAnd: generateLogical(cs, true, n, t); break;
-    case kOpOrOr: generateLogical(cs, false, n, t); break;
-    case kOpConditional: generateConditional(cs, n, t); break;
-    case kOpIf: generateIf(cs, n, t); break;
-    case kOpWhile: generateWhile(cs, n, t); break;
-    case kOpFor: generateFor(cs, n, t); break;
-    case kOpBreak: addPendingJump(cs, cs.breakList, cs.breakCount, "break"); break;
-    case kOpContinue: addPendingJump(cs, cs.continueList, cs.continueCount, "continue"); break;
-    case kOpGoto: generateGoto(cs, n); break;
-    case kOpLabel:
-        cs.labelPosition[n->value] = cs.codeLength;
-        cs.labelDefined[n->value] = true;
-        GenerateNode(cs, left, t);
-        break;
+        return true;
     default:
-        if (n->op >= kOpCallBase && n->op < kOpCallBase + kBuiltinCount)
-            generateCall(cs, n->op - kOpCallBase, left, t);
-        else
-            ReportError(cs, "Internal error! Invalid tree entry!\n");
-        break;
+        return false;
     }
+}
+
+// "&&", "||" and "?:": the operators whose operands are conditions.
+bool generateLogicalOperator(CompilerState& cs, const SyntaxNode* n, int t) {
+    switch (n->op) {
+    case kOpAndAnd: generateLogical(cs, true, n, t); return true;
+    case kOpOrOr: generateLogical(cs, false, n, t); return true;
+    case kOpConditional: generateConditional(cs, n, t); return true;
+    default: return false;
+    }
+}
+
+// The bytes of an mcx86 block, as they are.
+void emitMachineCode(CompilerState& cs, const SyntaxNode* list) {
+    for (; list; list = list->isOperator() ? list->child[1] : nullptr)
+        EmitByte(cs, static_cast<uint8_t>((list->isOperator() ? list->child[0] : list)->value));
+}
+
+// An operator node, handed to the function of its group; each group's
+// function returns false for an operator outside the group.
+void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
+    const int op = n->op;
+    if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount) return generateCall(cs, op - kOpCallBase, n->child[0], t);
+    if (op >= kOpLess && op <= kOpNotEqual) return generateComparison(cs, comparisonCondition(op), n, t);
+    if (op == kOpShl || op == kOpShr) return generateShift(cs, op == kOpShl ? Op::SHL : Op::SHR, n, t);
+    if (op == kOpMcx86) return emitMachineCode(cs, n->child[0]);
+    if (generateStatementOperator(cs, n, t) || generateUnary(cs, n, t) || generateAssignment(cs, n, t) ||
+        generateArithmetic(cs, n, t) || generateLogicalOperator(cs, n, t))
+        return;
+    ReportError(cs, "Internal error! Invalid tree entry!\n");
 }
 
 }  // namespace
