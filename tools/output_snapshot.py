@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "differential"))
 import random_filter  # noqa: E402
 
 SKIP_DIRS = {"build", ".git"}
+TIMEOUT = 20
 
 
 def sources(extension):
@@ -44,16 +45,23 @@ def key(path):
     return "%s-%s" % (os.path.basename(path), digest)
 
 
-def run(command, out_file, **kwargs):
-    result = subprocess.run(command, capture_output=True, timeout=300, **kwargs)
+def run(command, out_file, cwd, hide=None):
+    """Runs one command in cwd; a program that never ends is cut after TIMEOUT seconds."""
+    try:
+        result = subprocess.run(command, capture_output=True, timeout=TIMEOUT, cwd=cwd)
+        text = b"rc %d\n--- stdout\n" % result.returncode + result.stdout + b"--- stderr\n" + result.stderr
+    except subprocess.TimeoutExpired:
+        text = b"did not end within %d seconds\n" % TIMEOUT
+    if hide:  # the snapshot's own folder, which messages may name
+        text = text.replace(hide.encode(), b"OUT")
     with open(out_file, "wb") as f:
-        f.write(b"rc %d\n--- stdout\n" % result.returncode + result.stdout + b"--- stderr\n" + result.stderr)
+        f.write(text)
 
 
-def picture_of(tessel, source, picture, out_dir, name):
+def picture_of(tessel, folder, source, picture, out_dir, name):
     output = os.path.join(out_dir, name + ".png")
     run(tessel + ["run", source, picture, output, "--seed", "5", "--slider", "1=77", "--slider", "2=200",
-                  "--point", "1=3,4"], os.path.join(out_dir, name + ".run"))
+                  "--point", "1=3,4"], os.path.join(out_dir, name + ".run"), folder, hide=out_dir)
 
 
 def main():
@@ -68,22 +76,22 @@ def main():
     # Messages name the source by its path: run each from its own folder.
     for path in sources(".tss"):
         name = key(path)
-        if os.path.basename(path).startswith("endless_"):
-            continue  # made never to end: the interrupt tests run them
         folder, base = os.path.split(path)
-        run(tessel + ["compile", base, "--dump"], os.path.join(args.out, name + ".dump"), cwd=folder)
-        picture_of(tessel, base, os.path.abspath(args.picture), os.path.abspath(args.out), name)
+        if base.startswith("endless"):
+            continue  # made never to end (the interrupt tests run them); under Wine a cut run lives on
+        run(tessel + ["compile", base, "--dump"], os.path.join(args.out, name + ".dump"), folder)
+        picture_of(tessel, folder, base, os.path.abspath(args.picture), os.path.abspath(args.out), name)
     for path in sources(".afs"):
         folder, base = os.path.split(path)
-        run(tessel + ["convert", base, "-"], os.path.join(args.out, key(path) + ".convert"), cwd=folder)
+        run(tessel + ["convert", base, "-"], os.path.join(args.out, key(path) + ".convert"), folder)
     work = os.path.join(args.out, "random")
     os.makedirs(work, exist_ok=True)
     for seed in range(1, args.random + 1):
         base = "program_%d.tss" % seed
         with open(os.path.join(work, base), "w") as f:
             f.write(random_filter.program(seed))
-        run(tessel + ["compile", base, "--dump"], os.path.join(work, base + ".dump"), cwd=work)
-        picture_of(tessel, base, os.path.abspath(args.picture), os.path.abspath(work), base)
+        run(tessel + ["compile", base, "--dump"], os.path.join(work, base + ".dump"), work)
+        picture_of(tessel, work, base, os.path.abspath(args.picture), os.path.abspath(work), base)
     print("snapshot in %s" % args.out)
 
 
