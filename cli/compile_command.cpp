@@ -87,7 +87,7 @@ int compileCommand(int argc, char** argv) {
     static FilterState state;
     resetDefinition(state.definition, state.customCoordinates);
     std::string error;
-    if (readSourceFile(path, state.definition, kSourceTextLimit, error) != 0) {
+    if (readSourceFile(path, state.definition, kSourceTextLimit, error) != SourceRead::Read) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 2;
     }
@@ -102,7 +102,7 @@ int compileCommand(int argc, char** argv) {
         return 1;
     }
     if (wantDump) dump(state.definition);
-    if (outPath && writeInterchangeFile(state.definition, outPath, error) != 0) {
+    if (outPath && !writeInterchangeFile(state.definition, outPath, error)) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 1;
     }

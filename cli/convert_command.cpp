@@ -60,7 +60,7 @@ int convertCommand(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (writeSourceFile(*def, paths[1], error) != 0) {
+    if (!writeSourceFile(*def, paths[1], error)) {
         std::fprintf(stderr, "tessel convert: Cannot export file! (%s)\n", error.c_str());
         return 1;
     }

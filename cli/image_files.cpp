@@ -228,7 +228,7 @@ bool loadMask(const char* path, const ImageLimits& limits, Image& mask, std::str
 bool saveImage(const char* path, const Image& image, std::string& error) {
     ByteBuffer encoded;
     if (!encodeImage(path, image, encoded, error)) return false;
-    return writeFileSafely(path, encoded.data(), encoded.size(), WriteMode::Replace, error) == 0;
+    return writeFileSafely(path, encoded.data(), encoded.size(), WriteMode::Replace, error);
 }
 
 }  // namespace tessel

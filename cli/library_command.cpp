@@ -160,9 +160,9 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
         return 1;
     }
     std::string error;
-    int failed = interchange ? writeInterchangeFile(state.definition, out, error)
-                             : writeSourceFile(state.definition, out, error);
-    if (failed) {
+    bool written = interchange ? writeInterchangeFile(state.definition, out, error)
+                               : writeSourceFile(state.definition, out, error);
+    if (!written) {
         std::fprintf(stderr, "tessel library export: Cannot export file! (%s)\n", error.c_str());
         return 1;
     }

@@ -40,7 +40,7 @@ namespace {
 bool lockLibrary(ToolLibrary& tool, LibraryAccess access) {
     std::string error;
     LockKind kind = access == LibraryAccess::Change ? LockKind::Exclusive : LockKind::Shared;
-    if (tool.lock.acquire(libraryLockPath(tool.context), kind, error) != 0) {
+    if (!tool.lock.acquire(libraryLockPath(tool.context), kind, error)) {
         std::fprintf(stderr, "tessel: %s\n", error.c_str());
         return false;
     }
@@ -123,7 +123,7 @@ bool importFilterFile(const char* command, const char* path, FilterFileKind kind
     }
     // A source longer than the dialog's import reads is refused, not cut.
     std::string error;
-    if (readSourceFile(path, state.definition, kSourceImportLimit, error) != 0) {
+    if (readSourceFile(path, state.definition, kSourceImportLimit, error) != SourceRead::Read) {
         std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
         return false;
     }

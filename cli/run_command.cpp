@@ -321,7 +321,8 @@ int runCommand(int argc, char** argv) {
     bool runnable = false;
     int loaded = loadFilterForRun(options.filterPath, filter, runnable);
     if (loaded > 0) return loaded;
-    if (loaded < 0 && readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != 0) {
+    if (loaded < 0 &&
+        readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != SourceRead::Read) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }

@@ -267,7 +267,8 @@ int standaloneCommand(int argc, char** argv) {
     bool runnable = false;
     int loaded = loadFilterForRun(options.filterPath, filter, runnable);
     if (loaded > 0) return loaded;
-    if (loaded < 0 && readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != 0) {
+    if (loaded < 0 &&
+        readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != SourceRead::Read) {
         std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
         return 2;
     }
@@ -288,7 +289,7 @@ int standaloneCommand(int argc, char** argv) {
     std::vector<uint8_t> templateFile;
     std::string readError, kindError;
     BlockKind kind = BlockKind::X86;
-    bool readable = readFileBytes(options.templatePath, kTemplateLimit, templateFile, &readError) == 0;
+    bool readable = readFileBytes(options.templatePath, kTemplateLimit, templateFile, &readError);
     bool isTemplate = readable && templateKind(templateFile, kind, kindError);
 
     EmbedReport report = checkEmbeddable(filter.definition, kind);
@@ -322,7 +323,7 @@ int standaloneCommand(int argc, char** argv) {
                      error.c_str());
         return 2;
     }
-    if (writeFileSafely(options.outPath, out.data(), out.size(), WriteMode::Replace, error) != 0) {
+    if (!writeFileSafely(options.outPath, out.data(), out.size(), WriteMode::Replace, error)) {
         std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
         return 2;
     }

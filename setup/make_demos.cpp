@@ -126,7 +126,7 @@ bool buildModule(const Entry& e, const std::string& folder, std::vector<uint8_t>
     FilterDefinition& def = state.definition;
     resetDefinition(def, state.customCoordinates);
     std::string path = folder + e.source;
-    if (readSourceFile(path.c_str(), def, kSourceTextLimit, error) != 0) return false;
+    if (readSourceFile(path.c_str(), def, kSourceTextLimit, error) != SourceRead::Read) return false;
     CollectingSink sink;
     if (CompileFilter(state, sink) != 0) {
         error = path + ": the filter does not compile:\n" + sink.errors;
@@ -188,7 +188,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "make_demos: %s\n", error.c_str());
         return 1;
     }
-    if (writeFileSafely(argv[2], bytes.data(), bytes.size(), WriteMode::Replace, error) != 0) {
+    if (!writeFileSafely(argv[2], bytes.data(), bytes.size(), WriteMode::Replace, error)) {
         std::fprintf(stderr, "make_demos: %s\n", error.c_str());
         return 1;
     }

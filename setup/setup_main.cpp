@@ -144,11 +144,11 @@ bool recordInstalledFiles(const std::string& installDir, const std::vector<std::
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
     std::vector<uint8_t> old;
     std::vector<std::string> all;
-    if (readFileBytes(listPath, 1 << 20, old) == 0) all = parseInstalledFiles(std::string(old.begin(), old.end()));
+    if (readFileBytes(listPath, 1 << 20, old)) all = parseInstalledFiles(std::string(old.begin(), old.end()));
     all.insert(all.end(), names.begin(), names.end());
     all = parseInstalledFiles(encodeInstalledFiles(all));  // drops repeats
     std::string text = encodeInstalledFiles(all);
-    return writeFileSafely(listPath, text.data(), text.size(), WriteMode::Replace, error) == 0;
+    return writeFileSafely(listPath, text.data(), text.size(), WriteMode::Replace, error);
 }
 
 // ---- the installation
@@ -175,7 +175,7 @@ int install() {
     // Step 3: the licence agreement, shown whole.
     std::vector<uint8_t> license;
     std::string error;
-    if (readFileBytes(kLicenseFile, kMaxLicenseBytes + 1, license, &error) != 0 || license.size() > kMaxLicenseBytes) {
+    if (!readFileBytes(kLicenseFile, kMaxLicenseBytes + 1, license, &error) || license.size() > kMaxLicenseBytes) {
         std::string text = "Could not read the licence agreement license.txt!\nTessaline will not be installed.";
         MessageBoxA(nullptr, text.c_str(), kSetupErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return 1;

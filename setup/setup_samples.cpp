@@ -75,7 +75,7 @@ void installSamples(const std::string& filtersDir, const RegistryKey& filters, s
             continue;
         }
         std::string path = joinWindowsPath(filtersDir, moduleName);
-        if (writeFileSafely(path, record.module.data(), record.module.size(), WriteMode::Replace, error) != 0)
+        if (!writeFileSafely(path, record.module.data(), record.module.size(), WriteMode::Replace, error))
             problems.push_back("The sample filter \"" + record.name + "\" could not be written: " + error);
     }
     std::fclose(file);

@@ -41,9 +41,9 @@ void ExportFilter(LibraryContext& context, FileDialogMemory& memory, const Filte
         std::error_code ec;
         if (std::filesystem::exists(path, ec) && !context.prompts->askYesNo(kOverwriteQuestion)) return;
         std::string error;
-        int failed = type == 2 ? WriteInterchange(state.definition, path.c_str())
-                               : writeSourceFile(state.definition, path.c_str(), error);
-        if (failed) context.prompts->errorBox(kExportFailedMessage);
+        bool written = type == 2 ? WriteInterchange(state.definition, path.c_str()) == 0
+                                 : writeSourceFile(state.definition, path.c_str(), error);
+        if (!written) context.prompts->errorBox(kExportFailedMessage);
     }
     std::string remembered = initial;
     if (chosen) {
@@ -79,10 +79,10 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
         received = convertReported(context, state, path);
     } else {
         std::string error;
-        int read = readSourceFile(path.c_str(), state.definition, kSourceFieldLimit, error);
-        if (read != 0) {
+        SourceRead read = readSourceFile(path.c_str(), state.definition, kSourceFieldLimit, error);
+        if (read != SourceRead::Read) {
             std::strncpy(state.definition.sourceText, before.c_str(), sizeof state.definition.sourceText - 1);
-            context.prompts->errorBox(read == 2 ? kSourceTooLongMessage : kSourceImportFailedMessage);
+            context.prompts->errorBox(read == SourceRead::TooLong ? kSourceTooLongMessage : kSourceImportFailedMessage);
             return false;
         }
         received = true;

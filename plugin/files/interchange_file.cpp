@@ -6,14 +6,14 @@
 
 namespace tessel {
 
-int writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error) {
+bool writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error) {
     std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Interchange, def);
     return writeFileSafely(path, bytes.data(), bytes.size(), WriteMode::Replace, error);
 }
 
 int WriteInterchange(const FilterDefinition& def, const char* path) {
     std::string error;
-    return writeInterchangeFile(def, path, error);
+    return writeInterchangeFile(def, path, error) ? 0 : 1;
 }
 
 void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, bool* codeRefused) {
@@ -46,7 +46,7 @@ void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, 
 int ReadInterchange(FilterState& state, const char* path, bool* codeRefused) {
     if (codeRefused) *codeRefused = false;
     std::vector<uint8_t> bytes;
-    if (readFileBytes(path, kMaxDefinitionFileSize, bytes) != 0) return 1;
+    if (!readFileBytes(path, kMaxDefinitionFileSize, bytes)) return 1;
     readInterchangeBytes(state, bytes.data(), bytes.size(), codeRefused);
     return 0;
 }

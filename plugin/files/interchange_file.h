@@ -14,8 +14,9 @@ namespace tessel {
 // file is then as it was).
 int WriteInterchange(const FilterDefinition& def, const char* path);
 
-// The same, with the reason of a failure, for the command line.
-int writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error);
+// The same, with the reason of a failure, for the command line: true
+// written, false failed (error says why).
+bool writeInterchangeFile(const FilterDefinition& def, const char* path, std::string& error);
 
 // Reads an interchange file over the in-memory definition (nothing is reset
 // first: fields the file's version lacks keep their values). 1 when the file

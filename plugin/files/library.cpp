@@ -22,8 +22,8 @@ constexpr size_t kListNameBuffer = 255;
 // How often a new module's number moves on when its file appears meanwhile.
 constexpr int kModuleNameAttempts = 1000;
 
-// Writes a module file; 0 written, 1 failed (error says why).
-int writeModule(const std::string& path, WriteMode mode, const FilterDefinition& def, std::string& error) {
+// Writes a module file; true written, false failed (error says why).
+bool writeModule(const std::string& path, WriteMode mode, const FilterDefinition& def, std::string& error) {
     std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Module, def);
     return writeFileSafely(path, bytes.data(), bytes.size(), mode, error);
 }
@@ -97,7 +97,7 @@ void ListFilters(LibraryContext& context, std::vector<std::string>& list) {
 int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, bool& codeRefused) {
     codeRefused = false;
     std::vector<uint8_t> bytes;
-    if (readFileBytes(path, kMaxDefinitionFileSize, bytes) != 0) return 1;
+    if (!readFileBytes(path, kMaxDefinitionFileSize, bytes)) return 1;
     FilterDefinition& def = state.definition;
     DecodedCode code;
     DecodeStatus status = decodeDefinitionFile(DefinitionFileKind::Module, bytes.data(), bytes.size(), def,
@@ -199,7 +199,7 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     if (indexFileName(*key, name, kIndexStoreReadSize, fileName) && !isBlank(fileName.c_str()) &&
         isPlainFileName(fileName)) {
         // The entry keeps its module file, which is replaced whole.
-        if (writeModule(joinPath(context.moduleDirectory, fileName), WriteMode::Replace, state.definition, error) != 0)
+        if (!writeModule(joinPath(context.moduleDirectory, fileName), WriteMode::Replace, state.definition, error))
             return report(kWriteFailedMessage, error);
         if (writeSettingsValue() != 0) return report(kSettingsWriteFailedMessage, context.store->lastError());
         return 0;
@@ -215,7 +215,7 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     for (int attempt = 0;; ++attempt, ++number) {
         fileName = moduleFileName(number);
         path = joinPath(context.moduleDirectory, fileName);
-        if (writeModule(path, WriteMode::CreateNew, state.definition, error) == 0) break;
+        if (writeModule(path, WriteMode::CreateNew, state.definition, error)) break;
         if (attempt == kModuleNameAttempts || fileIsMissing(path)) return report(kWriteFailedMessage, error);
     }
     // Then the raised count, the filter's settings and last its index value:

@@ -116,7 +116,7 @@ int FileSettingsStore::load(RegDocument& doc) {
         return 1;
     }
     std::string why;
-    if (readFileBytes(path_, kSettingsFileLimit + 1, bytes, &why) != 0) {
+    if (!readFileBytes(path_, kSettingsFileLimit + 1, bytes, &why)) {
         error_ = "the settings file: " + why;
         return 1;
     }
@@ -136,7 +136,7 @@ int FileSettingsStore::load(RegDocument& doc) {
 int FileSettingsStore::save(const RegDocument& doc) {
     std::string text = formatRegText(doc);
     std::string error;
-    if (writeFileSafely(path_, text.data(), text.size(), WriteMode::Replace, error) != 0) {
+    if (!writeFileSafely(path_, text.data(), text.size(), WriteMode::Replace, error)) {
         error_ = "cannot save the settings: " + error;
         return 1;
     }

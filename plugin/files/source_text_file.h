@@ -17,13 +17,18 @@ constexpr size_t kSourceFieldLimit = 16000;
 constexpr size_t kSourceTextLimit = kSourceTextSize - 1;
 
 // Writes sourceText and its NUL through the safe writer (a failure leaves an
-// existing file as it was). 0 written, 1 failed (error says why).
-int writeSourceFile(const FilterDefinition& def, const char* path, std::string& error);
+// existing file as it was). True written, false failed (error says why).
+bool writeSourceFile(const FilterDefinition& def, const char* path, std::string& error);
+
+enum class SourceRead {
+    Read,     // the whole file is in sourceText
+    Failed,   // the file cannot be opened or read; nothing changed (error says why)
+    TooLong,  // it holds more than limit bytes: sourceText has the first limit of them (error says why)
+};
 
 // Reads a source file into sourceText; the text ends at the first NUL it
-// holds. 0 read; 1 the file cannot be opened or read (nothing changed);
-// 2 it holds more than limit bytes: sourceText has the first limit of them.
-// error says why for 1 and 2.
-int readSourceFile(const char* path, FilterDefinition& def, size_t limit, std::string& error);
+// holds. The import of the code definition dialog tells a source too long
+// from one it cannot read.
+SourceRead readSourceFile(const char* path, FilterDefinition& def, size_t limit, std::string& error);
 
 }  // namespace tessel

@@ -181,7 +181,7 @@ void CreateStandalone(HWND owner, UiSession& session) {
     if (templatePath.empty() && !SelectTemplate(owner, session)) return;
     std::vector<uint8_t> templateFile;
     std::string error;
-    if (readFileBytes(templatePath, kTemplateLimit, templateFile, &error) != 0) {
+    if (!readFileBytes(templatePath, kTemplateLimit, templateFile, &error)) {
         errorBox(owner, std::string("Cannot read the template file ") + templatePath + ":\n" + error);
         return;
     }
@@ -218,7 +218,7 @@ void CreateStandalone(HWND owner, UiSession& session) {
         errorBox(owner, "The standalone filter cannot replace its own template.");
         return;
     }
-    if (writeFileSafely(path, out.data(), out.size(), WriteMode::Replace, error) != 0) {
+    if (!writeFileSafely(path, out.data(), out.size(), WriteMode::Replace, error)) {
         errorBox(owner, error);
         return;
     }

@@ -21,9 +21,9 @@ public:
 
     // Waits for the lock. Exclusive creates the lock file when missing;
     // Shared never writes: without a lock file there is no writer to wait
-    // for, and it holds nothing. 0 held; 1 failed (error names the file and
-    // the reason).
-    int acquire(const std::string& path, LockKind kind, std::string& error);
+    // for, and it holds nothing. True held (or nothing to hold); false
+    // failed (error names the file and the reason).
+    bool acquire(const std::string& path, LockKind kind, std::string& error);
     void release();
     bool held() const { return handle_ != kNoHandle; }
 

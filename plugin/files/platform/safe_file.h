@@ -21,16 +21,16 @@ enum class WriteMode {
 // The output name that means standard output.
 constexpr const char* kStandardOutputName = "-";
 
-// 0 written; 1 failed or refused (error names the file and the reason).
-// A symlinked target stays a link: the file it leads to is replaced. A target
-// that exists but is no regular file (directory, device, FIFO) is refused;
-// "-" writes the bytes to standard output instead.
-int writeFileSafely(const std::string& path, const void* data, size_t size, WriteMode mode, std::string& error);
+// True written; false failed or refused (error names the file and the
+// reason). A symlinked target stays a link: the file it leads to is replaced.
+// A target that exists but is no regular file (directory, device, FIFO) is
+// refused; "-" writes the bytes to standard output instead.
+bool writeFileSafely(const std::string& path, const void* data, size_t size, WriteMode mode, std::string& error);
 
 // Reads at most limit bytes of a regular file; anything else (a FIFO, a
-// device) is refused without waiting on it. 0 read; 1 it cannot be opened or
-// read (error, when given, says why).
-int readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// device) is refused without waiting on it. True read; false it cannot be
+// opened or read (error, when given, says why).
+bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
 // The file that path leads to, links followed, as writeFileSafely would
 // replace it; path itself when nothing is there. Looking never keeps others

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
 const std::vector<uint8_t> kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's'};
 
-int write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+bool write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
           WriteMode mode = WriteMode::Replace) {
     return writeFileSafely(path, bytes.data(), bytes.size(), mode, error);
 }
@@ -42,9 +42,9 @@ TEST(SafeFile, WritesNewAndReplacesOldFilesLeavingNothingElse) {
     TempDir dir;
     std::string path = dir.file("out.bin");
     std::string error;
-    ASSERT_EQ(write(path, kOld, error), 0) << error;
+    ASSERT_TRUE(write(path, kOld, error)) << error;
     EXPECT_EQ(readBytes(path), kOld);
-    ASSERT_EQ(write(path, kNew, error), 0) << error;
+    ASSERT_TRUE(write(path, kNew, error)) << error;
     EXPECT_EQ(readBytes(path), kNew);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.bin"});
 }
@@ -54,7 +54,7 @@ TEST(SafeFile, CreateNewNeverTouchesAnExistingFile) {
     std::string path = dir.file("Tmod0001.tsm");
     writeBytes(path, kOld);
     std::string error;
-    EXPECT_EQ(write(path, kNew, error, WriteMode::CreateNew), 1);
+    EXPECT_FALSE(write(path, kNew, error, WriteMode::CreateNew));
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(readBytes(path), kOld);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Tmod0001.tsm"});
@@ -68,7 +68,7 @@ TEST(SafeFile, SomethingAtTheTemporaryNameIsLeftAlone) {
     std::string planted = temporaryPathFor(path);
     writeBytes(planted, kOld);
     std::string error;
-    ASSERT_EQ(write(path, kNew, error), 0) << error;
+    ASSERT_TRUE(write(path, kNew, error)) << error;
     EXPECT_EQ(readBytes(path), kNew);
     EXPECT_EQ(readBytes(planted), kOld);
 #ifndef _WIN32
@@ -76,7 +76,7 @@ TEST(SafeFile, SomethingAtTheTemporaryNameIsLeftAlone) {
     fs::remove(planted);
     std::string victim = dir.file("victim");
     fs::create_symlink(victim, planted);
-    ASSERT_EQ(write(path, kOld, error), 0) << error;
+    ASSERT_TRUE(write(path, kOld, error)) << error;
     EXPECT_FALSE(fs::exists(victim));
     EXPECT_TRUE(fs::is_symlink(planted));
     EXPECT_EQ(readBytes(path), kOld);
@@ -89,7 +89,7 @@ TEST(SafeFile, FailuresNameTheFileAndKeepTheOldOne) {
     writeBytes(path, kOld);
     blockTemporaryFiles(path);
     std::string error;
-    EXPECT_EQ(write(path, kNew, error), 1);
+    EXPECT_FALSE(write(path, kNew, error));
     EXPECT_NE(error.find("cannot write '" + path + "'"), std::string::npos) << error;
     EXPECT_EQ(readBytes(path), kOld);
 
@@ -97,7 +97,7 @@ TEST(SafeFile, FailuresNameTheFileAndKeepTheOldOne) {
     std::string blocker = dir.file("blocker");
     writeBytes(blocker, kOld);
     std::string inside = joinPath(blocker, "out.tsi");
-    EXPECT_EQ(write(inside, kNew, error), 1);
+    EXPECT_FALSE(write(inside, kNew, error));
     EXPECT_NE(error.find(inside), std::string::npos) << error;
     EXPECT_GT(error.size(), inside.size() + 20) << "no reason given: " << error;
 }
@@ -118,7 +118,7 @@ TEST(SafeFile, TargetsThatAreNoRegularFileAreRefused) {
 #endif
     for (const std::string& target : targets) {
         std::string error;
-        EXPECT_EQ(write(target, kNew, error), 1) << target;
+        EXPECT_FALSE(write(target, kNew, error)) << target;
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
         // Streams are told how to write to one.
         if (target != targets[0]) {
@@ -130,7 +130,7 @@ TEST(SafeFile, TargetsThatAreNoRegularFileAreRefused) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_EQ(readFileBytes(fifo, 100, bytes, &error), 1);  // refused, without waiting for a writer
+    EXPECT_FALSE(readFileBytes(fifo, 100, bytes, &error));  // refused, without waiting for a writer
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 #endif
 }
@@ -146,7 +146,7 @@ TEST(SafeFile, ALinkedTargetStaysALinkAndItsFileIsReplaced) {
     std::string second = dir.file("second.reg");
     fs::create_symlink(link, second);
     std::string error;
-    ASSERT_EQ(write(second, kNew, error), 0) << error;
+    ASSERT_TRUE(write(second, kNew, error)) << error;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_symlink(second));
     EXPECT_EQ(readBytes(real), kNew);
@@ -155,7 +155,7 @@ TEST(SafeFile, ALinkedTargetStaysALinkAndItsFileIsReplaced) {
     // A link to a file not yet there creates that file.
     std::string dangling = dir.file("dangling.png");
     fs::create_symlink("made.png", dangling);
-    ASSERT_EQ(write(dangling, kNew, error), 0) << error;
+    ASSERT_TRUE(write(dangling, kNew, error)) << error;
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_EQ(readBytes(dir.file("made.png")), kNew);
 }
@@ -175,10 +175,10 @@ TEST(SafeFile, AFullDiskLeavesTheOldFile) {
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    int result = write(path, large, error);
+    bool written = write(path, large, error);
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
-    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(written);
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_EQ(readBytes(path), kOld);
@@ -192,7 +192,7 @@ TEST(SafeFile, AReadOnlyFolderIsNamedWithItsReason) {
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
-    EXPECT_EQ(write(joinPath(folder, "x.tss"), kNew, error), 1);
+    EXPECT_FALSE(write(joinPath(folder, "x.tss"), kNew, error));
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_NE(error.find(folder), std::string::npos) << error;
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;

@@ -121,7 +121,7 @@ protected:
         EmbeddedFilter out;
         TemplateAreas areas;
         std::string error;
-        EXPECT_EQ(readFileBytes(output_, 16u << 20, file), 0) << output_;
+        EXPECT_TRUE(readFileBytes(output_, 16u << 20, file)) << output_;
         EXPECT_TRUE(locateTemplateAreas(file, areas, error)) << error;
         if (file.empty() || !areas.block) return out;
 #ifdef TESSEL_NATIVE_X64
@@ -251,7 +251,7 @@ TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
 TEST_F(StandaloneCreation, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     std::vector<uint8_t> before(100, 0x5A);
     std::string error;
-    ASSERT_EQ(writeFileSafely(output_, before.data(), before.size(), WriteMode::Replace, error), 0) << error;
+    ASSERT_TRUE(writeFileSafely(output_, before.data(), before.size(), WriteMode::Replace, error)) << error;
     bool asked = false;
     create([&] {
         pressOk(waitFor(kNaming));
@@ -266,7 +266,7 @@ TEST_F(StandaloneCreation, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     });
     EXPECT_TRUE(asked) << "no question before replacing the file";
     std::vector<uint8_t> after;
-    ASSERT_EQ(readFileBytes(output_, 1000, after), 0);
+    ASSERT_TRUE(readFileBytes(output_, 1000, after));
     EXPECT_EQ(after, before) << "the file was replaced although the user said No";
 }
 

@@ -1,0 +1,33 @@
+// The library lock, written once over the lock-file calls of platform_files.h.
+#include "files/platform/library_lock.h"
+
+#include "files/platform/platform_files.h"
+
+namespace tessel {
+
+bool LibraryLock::acquire(const std::string& path, LockKind kind, std::string& error) {
+    release();
+    bool exclusive = kind == LockKind::Exclusive;
+    platform::File file;
+    platform::SystemError why;
+    if (!platform::openLockFile(path, exclusive, file, why)) {
+        if (!exclusive && platform::isNotFound(why)) return true;
+        error = "cannot open the lock file '" + path + "': " + platform::describe(why);
+        return false;
+    }
+    if (!platform::lockFile(file, exclusive, why)) {
+        error = "cannot lock '" + path + "': " + platform::describe(why);
+        platform::closeFile(file);
+        return false;
+    }
+    handle_ = file.handle;
+    return true;
+}
+
+void LibraryLock::release() {
+    if (handle_ == kNoHandle) return;
+    platform::closeFile(platform::File{handle_});  // closing ends the lock
+    handle_ = kNoHandle;
+}
+
+}  // namespace tessel
