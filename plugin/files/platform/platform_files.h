@@ -3,8 +3,8 @@
 // such as a retry after a signal) with the system's own reason for a
 // failure, and no decisions. safe_file.cpp and library_lock.cpp write each
 // algorithm once over them; platform_files_posix.cpp and
-// platform_files_win32.cpp hold the calls. Every function returns true when
-// the call succeeded and otherwise sets why.
+// platform_files_win32.cpp hold the calls. Every call that takes a `why`
+// returns true when it succeeded and otherwise sets why.
 #pragma once
 
 #include <cstddef>
@@ -73,14 +73,14 @@ bool readSome(File file, void* buffer, size_t size, size_t& got, SystemError& wh
 // Writes at least one byte (a full disk that takes none is a failure).
 bool writeSome(File file, const void* data, size_t size, size_t& written, SystemError& why);
 // Gives a new file the permissions of the one it replaces (POSIX; on
-// Windows a new file takes its folder's, as the file it replaces did).
+// Windows nothing: a new file takes its folder's inherited permissions).
 void givePermissions(File file, uint32_t permissions);
 bool flushFile(File file, SystemError& why);  // to the disk
 bool closeFile(File file, SystemError& why);
 void closeFile(File file);
 bool removeFile(const std::string& path);
 
-// Renames over an existing file at `to`.
+// Renames, replacing whatever file is at `to`.
 bool replaceFile(const std::string& from, const std::string& to, SystemError& why);
 // Renames only when nothing is at `to`, never replacing a file that
 // appeared meanwhile.
