@@ -18,7 +18,8 @@
 namespace tessel {
 namespace {
 
-constexpr int kStandaloneCheckBoxes = 2;  // check boxes 1 and 2 (slots 15 and 14)
+// Check boxes 1 and 2 (slots 15 and 14); what the filter does not offer is hidden.
+constexpr PanelLayout kPanel{2, true};
 
 StandaloneModule* activeModule = nullptr;
 
@@ -29,23 +30,8 @@ void show(HWND dialog, int id, bool visible) { ShowWindow(GetDlgItem(dialog, id)
 void setUpControls(StandaloneModule& m) {
     UiSession& s = m.ui;
     HWND d = s.dialog;
-    FilterDefinition& def = m.filter.definition;
-    const int32_t* values = m.filter.settings.ControlValues;
-    for (int k = 0; k < kSliderCount; ++k) {
-        ControlSlot& slot = def.controls[k];
-        slot.label[sizeof slot.label - 1] = '\0';
-        if (!slot.label[0]) std::snprintf(slot.label, sizeof slot.label, "Slider %d:", k + 1);
-        SetDlgItemTextA(d, IDC_SLIDER_LABEL1 + k, slot.label);
-        for (int id : {IDC_SLIDER_LABEL1 + k, IDC_SLIDER1 + k, IDC_VALUE1 + k}) show(d, id, slot.enabled != 0);
-        setSliderControls(s, k);
-    }
-    for (int n = 0; n < kStandaloneCheckBoxes; ++n) {
-        ControlSlot& slot = def.controls[15 - n];
-        slot.label[sizeof slot.label - 1] = '\0';
-        SetDlgItemTextA(d, IDC_CHECK1 + n, slot.label);
-        show(d, IDC_CHECK1 + n, slot.enabled != 0);
-        CheckDlgButton(d, IDC_CHECK1 + n, values[15 - n] ? BST_CHECKED : BST_UNCHECKED);
-    }
+    const FilterDefinition& def = m.filter.definition;
+    setUpPanel(s, kPanel);
     show(d, IDC_HELP_BUTTON, def.helpFile[0] != '\0');
     int colours = clampCount(def.colourCount, kShownColours);
     show(d, IDC_COLOUR_LABEL, colours != 0);
@@ -104,22 +90,9 @@ void onInitDialog(StandaloneModule& m, HWND dialog) {
     CheckDlgButton(dialog, IDC_FILTERING, BST_CHECKED);
 }
 
-void onCommand(StandaloneModule& m, int id, int code) {
+void onCommand(StandaloneModule& m, int id) {
     UiSession& s = m.ui;
     if (s.initialising) return;
-    if (id >= IDC_VALUE1 && id < IDC_VALUE1 + kSliderCount) {
-        if (code == EN_CHANGE) onValueField(s, id - IDC_VALUE1);
-        return;
-    }
-    if (id >= IDC_COLOUR1 && id < IDC_COLOUR1 + kShownColours) {
-        if (code == BN_CLICKED) onColourButton(s, id - IDC_COLOUR1);
-        return;
-    }
-    if (id >= IDC_CHECK1 && id < IDC_CHECK1 + kStandaloneCheckBoxes) {
-        m.filter.settings.ControlValues[15 - (id - IDC_CHECK1)] = IsDlgButtonChecked(s.dialog, id) == BST_CHECKED;
-        requestRecompute(s);
-        return;
-    }
     switch (id) {
     case IDOK:
         writeStandaloneSettings(m.settingsKey, m.filter.settings);
@@ -130,10 +103,7 @@ void onCommand(StandaloneModule& m, int id, int code) {
     case IDC_HELP_BUTTON: openHelp(m); return;
     case IDC_ZOOM_IN:
     case IDC_ZOOM_OUT: onZoom(s, id == IDC_ZOOM_IN); return;
-    case IDC_FILTERING:
-        s.preview.filtering = IsDlgButtonChecked(s.dialog, IDC_FILTERING) == BST_CHECKED;
-        InvalidateRect(s.previewWindow, nullptr, FALSE);
-        return;
+    case IDC_FILTERING: onFilteringBox(s); return;
     default: return;
     }
 }
@@ -142,18 +112,10 @@ INT_PTR CALLBACK standaloneDialogProc(HWND dialog, UINT message, WPARAM wParam, 
     StandaloneModule* mp = activeModule;
     if (!mp) return FALSE;
     StandaloneModule& m = *mp;
+    if (onPanelMessage(m.ui, kPanel, message, wParam, lParam)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: onInitDialog(m, dialog); return TRUE;
-    case WM_COMMAND: onCommand(m, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_HSCROLL:
-        onSlider(m.ui, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
-        return TRUE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID < IDC_COLOUR1 || item->CtlID >= IDC_COLOUR1 + kShownColours) return FALSE;
-        drawColourButton(m.ui, *item);
-        return TRUE;
-    }
+    case WM_COMMAND: onCommand(m, LOWORD(wParam)); return TRUE;
     case WM_HELP: openHelp(m); return TRUE;
     case WM_DESTROY:
         m.ui.dialog = nullptr;

@@ -35,6 +35,7 @@ struct HostOptions {
 // False with a message for bad usage; help is set for --help.
 bool parseHostOptions(int argc, char** argv, HostOptions& options, bool& help, std::string& error);
 
-extern const char* const kHostUsage;
+// The usage text: the synopsis, a line for each option, the exit statuses.
+const std::string& hostUsage();
 
 }  // namespace tessel::testhost

@@ -2,13 +2,90 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "ui/colour_about.h"
 #include "ui/dialog_logic.h"
 #include "ui/preview_window.h"
 #include "ui/ui_ids.h"
 
 namespace tessel {
+namespace {
 
+// Shows or hides, enables or disables a control of the panel.
+void offer(HWND dialog, int id, bool offered, const PanelLayout& layout) {
+    HWND control = GetDlgItem(dialog, id);
+    if (layout.hideUnused)
+        ShowWindow(control, offered ? SW_SHOW : SW_HIDE);
+    else
+        EnableWindow(control, offered);
+}
+
+// A click on check box n (0-based) stores its state in its slot.
+void onCheckBox(UiSession& s, int n) {
+    s.filter->settings.ControlValues[checkBoxSlot(n + 1)] = IsDlgButtonChecked(s.dialog, IDC_CHECK1 + n) == BST_CHECKED;
+    requestRecompute(s);
+}
+
+// WM_COMMAND: false when the control is none of the panel's.
+bool onPanelCommand(UiSession& s, const PanelLayout& layout, int id, int code) {
+    if (id >= IDC_VALUE1 && id < IDC_VALUE1 + kSliderCount) {
+        if (code == EN_CHANGE && !s.initialising) onValueField(s, id - IDC_VALUE1);
+        return true;
+    }
+    if (id >= IDC_COLOUR1 && id < IDC_COLOUR1 + kShownColours) {
+        if (code == BN_CLICKED && !s.initialising) onColourButton(s, id - IDC_COLOUR1);
+        return true;
+    }
+    if (id >= IDC_CHECK1 && id < IDC_CHECK1 + layout.checkBoxes) {
+        if (!s.initialising) onCheckBox(s, id - IDC_CHECK1);
+        return true;
+    }
+    return false;
+}
+
+// WM_DRAWITEM: false when the control is no colour button.
+bool onPanelDrawItem(const UiSession& s, const DRAWITEMSTRUCT& item) {
+    if (item.CtlID < IDC_COLOUR1 || item.CtlID >= IDC_COLOUR1 + kShownColours) return false;
+    drawColourButton(s, item);
+    return true;
+}
+
+}  // namespace
+
+void setUpPanel(UiSession& s, const PanelLayout& layout) {
+    HWND d = s.dialog;
+    FilterDefinition& def = s.filter->definition;
+    const int32_t* values = s.filter->settings.ControlValues;
+    for (int k = 0; k < kSliderCount; ++k) {
+        ControlSlot& slot = def.controls[k];
+        slot.label[sizeof slot.label - 1] = '\0';
+        if (!slot.label[0]) std::snprintf(slot.label, sizeof slot.label, "Slider %d:", k + 1);
+        SetDlgItemTextA(d, IDC_SLIDER_LABEL1 + k, slot.label);
+        if (layout.hideUnused) offer(d, IDC_SLIDER_LABEL1 + k, slot.enabled != 0, layout);
+        offer(d, IDC_SLIDER1 + k, slot.enabled != 0, layout);
+        offer(d, IDC_VALUE1 + k, slot.enabled != 0, layout);
+        setSliderControls(s, k);
+    }
+    for (int n = 0; n < layout.checkBoxes; ++n) {
+        ControlSlot& slot = def.controls[checkBoxSlot(n + 1)];
+        slot.label[sizeof slot.label - 1] = '\0';
+        SetDlgItemTextA(d, IDC_CHECK1 + n, slot.label);
+        offer(d, IDC_CHECK1 + n, slot.enabled != 0, layout);
+        CheckDlgButton(d, IDC_CHECK1 + n, values[checkBoxSlot(n + 1)] ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+bool onPanelMessage(UiSession& s, const PanelLayout& layout, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: return onPanelCommand(s, layout, LOWORD(wParam), HIWORD(wParam));
+    case WM_HSCROLL:
+        onSlider(s, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
+        return true;
+    case WM_DRAWITEM: return onPanelDrawItem(s, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    default: return false;
+    }
+}
 
 SliderRange shownRange(const ControlSlot& slot) {
     int32_t lo = clampToRange(slot.lo, INT16_MIN, INT16_MAX);
@@ -92,6 +169,5 @@ void drawColourButton(const UiSession& s, const DRAWITEMSTRUCT& item) {
         FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
     }
 }
-
 
 }  // namespace tessel

@@ -22,6 +22,9 @@ namespace tessel {
 
 namespace {
 
+// Three check boxes; what the filter does not offer is disabled.
+constexpr PanelLayout kPanel{3, false};
+
 // The filter list's text, up to 127 characters.
 std::string listText(const UiSession& s) {
     char text[kListTextLimit + 1] = {};
@@ -57,22 +60,7 @@ void setUpControls(UiSession& s, bool reloadBackground) {
         loadBackground(s.filter->definition.backgroundPath, s.background);
         InvalidateRect(d, nullptr, TRUE);
     }
-    for (int k = 0; k < kSliderCount; ++k) {
-        ControlSlot& slot = def.controls[k];
-        slot.label[sizeof slot.label - 1] = '\0';
-        if (!slot.label[0]) std::snprintf(slot.label, sizeof slot.label, "Slider %d:", k + 1);
-        SetDlgItemTextA(d, IDC_SLIDER_LABEL1 + k, slot.label);
-        EnableWindow(GetDlgItem(d, IDC_SLIDER1 + k), slot.enabled != 0);
-        EnableWindow(GetDlgItem(d, IDC_VALUE1 + k), slot.enabled != 0);
-        setSliderControls(s, k);
-    }
-    for (int n = 0; n < 3; ++n) {
-        ControlSlot& slot = def.controls[15 - n];
-        slot.label[sizeof slot.label - 1] = '\0';
-        SetDlgItemTextA(d, IDC_CHECK1 + n, slot.label);
-        EnableWindow(GetDlgItem(d, IDC_CHECK1 + n), slot.enabled != 0);
-        CheckDlgButton(d, IDC_CHECK1 + n, values[15 - n] ? BST_CHECKED : BST_UNCHECKED);
-    }
+    setUpPanel(s, kPanel);
     int colours = clampCount(def.colourCount, kShownColours);
     if (colours == 0) ShowWindow(GetDlgItem(d, IDC_COLOUR_LABEL), SW_HIDE);
     for (int k = 0; k < kShownColours; ++k) EnableWindow(GetDlgItem(d, IDC_COLOUR1 + k), k < colours);
@@ -188,19 +176,6 @@ void openHelp(const UiSession& s) {
 void onCommand(UiSession& s, int id, int code) {
     if (s.initialising) return;
     FilterState& filter = *s.filter;
-    if (id >= IDC_VALUE1 && id < IDC_VALUE1 + kSliderCount) {
-        if (code == EN_CHANGE) onValueField(s, id - IDC_VALUE1);
-        return;
-    }
-    if (id >= IDC_COLOUR1 && id < IDC_COLOUR1 + kShownColours) {
-        if (code == BN_CLICKED) onColourButton(s, id - IDC_COLOUR1);
-        return;
-    }
-    if (id >= IDC_CHECK1 && id < IDC_CHECK1 + 3) {
-        filter.settings.ControlValues[15 - (id - IDC_CHECK1)] = IsDlgButtonChecked(s.dialog, id) == BST_CHECKED;
-        requestRecompute(s);
-        return;
-    }
     if (id >= IDC_COORDINATE1 && id < IDC_COORDINATE1 + kShownCoordinates) {
         if (IsDlgButtonChecked(s.dialog, id) == BST_CHECKED) filter.currentCoordinate = id - IDC_COORDINATE1;
         return;
@@ -215,10 +190,7 @@ void onCommand(UiSession& s, int id, int code) {
     case IDC_HELP_BUTTON: openHelp(s); return;
     case IDC_ZOOM_IN:
     case IDC_ZOOM_OUT: onZoom(s, id == IDC_ZOOM_IN); return;
-    case IDC_FILTERING:
-        s.preview.filtering = IsDlgButtonChecked(s.dialog, IDC_FILTERING) == BST_CHECKED;
-        InvalidateRect(s.previewWindow, nullptr, FALSE);
-        return;
+    case IDC_FILTERING: onFilteringBox(s); return;
     case IDC_FILTER_LIST: onFilterList(s, code); return;
     case IDC_EDIT: onEdit(s); return;
     case IDC_REMOVE: onRemove(s); return;
@@ -282,20 +254,10 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     UiSession* sp = activeSession;
     if (!sp) return FALSE;
     UiSession& s = *sp;
+    if (onPanelMessage(s, kPanel, message, wParam, lParam)) return TRUE;
     switch (message) {
     case WM_INITDIALOG: onInitDialog(s, dialog); return TRUE;
     case WM_COMMAND: onCommand(s, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_HSCROLL:
-        onSlider(s, reinterpret_cast<HWND>(lParam), LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
-        return TRUE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID >= IDC_COLOUR1 && item->CtlID <= IDC_COLOUR1 + 8) {
-            drawColourButton(s, *item);
-            return TRUE;
-        }
-        return FALSE;
-    }
     case WM_HELP: openHelp(s); return TRUE;
     case WM_PAINT:
         if (s.background.empty()) return FALSE;

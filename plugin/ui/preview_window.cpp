@@ -292,122 +292,164 @@ void showCursor(PreviewState& pv, HCURSOR cursor) {
     SetCursor(cursor);
 }
 
-LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    UiSession* sp = activeSession;
-    if (!sp) return DefWindowProcA(window, message, wParam, lParam);
-    UiSession& s = *sp;
+// The preview procedure's handlers, one per message. previewProc calls
+// them only while a dialog is open, so the session is there.
+UiSession& session() { return *activeSession; }
+
+BOOL onCreate(HWND window, LPCREATESTRUCT) {
+    UiSession& s = session();
     PreviewState& pv = s.preview;
-    switch (message) {
-    case WM_CREATE:
-        pv.arrow = LoadCursor(nullptr, IDC_ARROW);
-        pv.sizeAll = LoadCursor(nullptr, IDC_SIZEALL);
-        pv.picker = LoadCursorA(s.instance, "FPICKER");
-        showCursor(pv, pv.arrow);
-        if (GetDlgCtrlID(window) == IDC_PREVIEW) {
-            SetTimer(window, kRefreshTimer, 500, nullptr);
-            if (!s.standalone) SetTimer(window, kBlinkTimer, 1000, nullptr);
-        }
-        pv.scrollX = pv.scrollY = 0;
-        pv.needsRefresh = false;
-        pv.pickColour = -1;
-        pv.filterAllowed = true;
-        return 0;
-    case WM_PAINT:
-        paint(s, window);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_TIMER:
-        if (wParam == kRefreshTimer) {
-            if (pv.needsRefresh) {
-                if (pv.settling) {
-                    pv.settling = false;
-                } else {
-                    pv.needsRefresh = false;
-                    pv.filterAllowed = true;
-                    InvalidateRect(window, nullptr, FALSE);
-                }
-            }
-        } else if (wParam == kBlinkTimer && !painting) {
-            pv.blinkPhase ^= 1;
-            HDC dc = GetDC(window);
-            int unused = 0;
-            render(s, window, dc, false, pv.blinkPhase + 1, unused);
-            ReleaseDC(window, dc);
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT && pv.current) {
-            SetCursor(pv.current);
-            return TRUE;
-        }
-        break;
-    case WM_MOUSEMOVE: {
-        int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-        if (wParam & MK_LBUTTON) {
-            pv.scrollX += pv.last.x - x;
-            pv.scrollY += pv.last.y - y;
-            pv.filterAllowed = false;
-            InvalidateRect(window, nullptr, FALSE);
-        } else if (pv.pickColour >= 0) {
-            pickColour(s, x, y);
-            pv.current = pv.picker;
-        }
-        pv.last = POINT{x, y};
+    pv.arrow = LoadCursor(nullptr, IDC_ARROW);
+    pv.sizeAll = LoadCursor(nullptr, IDC_SIZEALL);
+    pv.picker = LoadCursorA(s.instance, "FPICKER");
+    showCursor(pv, pv.arrow);
+    if (GetDlgCtrlID(window) == IDC_PREVIEW) {
+        SetTimer(window, kRefreshTimer, 500, nullptr);
+        if (!s.standalone) SetTimer(window, kBlinkTimer, 1000, nullptr);
+    }
+    pv.scrollX = pv.scrollY = 0;
+    pv.needsRefresh = false;
+    pv.pickColour = -1;
+    pv.filterAllowed = true;
+    return TRUE;
+}
+
+void onPaint(HWND window) { paint(session(), window); }
+
+// Nothing is erased: the paint draws the view and its surround itself.
+BOOL onEraseBackground(HWND, HDC) { return TRUE; }
+
+// The debounce: a change waits out one more tick while it settles, so that
+// a run of changes repaints once.
+void onRefreshTick(HWND window, PreviewState& pv) {
+    if (!pv.needsRefresh) return;
+    if (pv.settling) {
+        pv.settling = false;
+        return;
+    }
+    pv.needsRefresh = false;
+    pv.filterAllowed = true;
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// The coordinate markers switch between black and white.
+void onBlinkTick(HWND window, UiSession& s) {
+    s.preview.blinkPhase ^= 1;
+    HDC dc = GetDC(window);
+    int unused = 0;
+    render(s, window, dc, false, s.preview.blinkPhase + 1, unused);
+    ReleaseDC(window, dc);
+}
+
+void onTimer(HWND window, UINT id) {
+    UiSession& s = session();
+    if (id == kRefreshTimer)
+        onRefreshTick(window, s.preview);
+    else if (id == kBlinkTimer && !painting)
+        onBlinkTick(window, s);
+}
+
+BOOL onSetCursor(HWND window, HWND cursorWindow, UINT hitTest, UINT message) {
+    const PreviewState& pv = session().preview;
+    if (hitTest == HTCLIENT && pv.current) {
         SetCursor(pv.current);
-        return 0;
+        return TRUE;
     }
-    case WM_LBUTTONDOWN: {
-        int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-        // The standalone picks only with Shift; a plain press drags and picking goes on.
-        if (pv.pickColour >= 0 && (!s.standalone || (wParam & MK_SHIFT))) {
-            int k = pv.pickColour;
-            pickColour(s, x, y);
-            pv.pickColour = -1;
-            pv.renderingEnabled = true;
-            pv.needsRefresh = true;
-            pv.settling = true;
-            redrawColourButton(s, k);
-        }
-        showCursor(pv, pv.sizeAll);
-        pv.last = POINT{x, y};
-        SetCapture(window);
-        return 0;
+    return FORWARD_WM_SETCURSOR(window, cursorWindow, hitTest, message, DefWindowProcA);
+}
+
+// Dragging with the left button scrolls; a pending pick follows the mouse.
+void onMouseMove(HWND window, int x, int y, UINT keys) {
+    UiSession& s = session();
+    PreviewState& pv = s.preview;
+    if (keys & MK_LBUTTON) {
+        pv.scrollX += pv.last.x - x;
+        pv.scrollY += pv.last.y - y;
+        pv.filterAllowed = false;
+        InvalidateRect(window, nullptr, FALSE);
+    } else if (pv.pickColour >= 0) {
+        pickColour(s, x, y);
+        pv.current = pv.picker;
     }
-    case WM_LBUTTONUP:
-        showCursor(pv, pv.pickColour >= 0 ? pv.picker : pv.arrow);
+    pv.last = POINT{x, y};
+    SetCursor(pv.current);
+}
+
+// Ends a pending pick with the colour under the mouse, and starts a drag.
+void onLeftButtonDown(HWND window, BOOL, int x, int y, UINT keys) {
+    UiSession& s = session();
+    PreviewState& pv = s.preview;
+    // The standalone picks only with Shift; a plain press drags and picking goes on.
+    if (pv.pickColour >= 0 && (!s.standalone || (keys & MK_SHIFT))) {
+        int k = pv.pickColour;
+        pickColour(s, x, y);
+        pv.pickColour = -1;
+        pv.renderingEnabled = true;
         pv.needsRefresh = true;
-        ReleaseCapture();
-        return 0;
-    case WM_RBUTTONDOWN:
-        if (s.filter->definition.coordinateCount > 0) {
-            bool clear = !s.standalone && (wParam & MK_CONTROL) != 0;  // a standalone never clears it
-            setCoordinate(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), clear);
-            pv.needsRefresh = true;
-        }
-        return 0;
-    case kPreviewMessage:
-        if (wParam == kPreviewRecompute) {
-            pv.filterFaulted = false;
-            pv.advanceFailed = false;
-            pv.needsRefresh = true;
-            pv.settling = true;
-        } else if (wParam == kPreviewEnable) {
-            pv.renderingEnabled = LOWORD(lParam) != 0;
-        }
-        return 0;
-    case WM_CLOSE:
-        KillTimer(window, kRefreshTimer);
-        KillTimer(window, kBlinkTimer);
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        KillTimer(window, kRefreshTimer);
-        KillTimer(window, kBlinkTimer);
-        return 0;
-    default: break;
+        pv.settling = true;
+        redrawColourButton(s, k);
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    showCursor(pv, pv.sizeAll);
+    pv.last = POINT{x, y};
+    SetCapture(window);
+}
+
+void onLeftButtonUp(HWND, int, int, UINT) {
+    PreviewState& pv = session().preview;
+    showCursor(pv, pv.pickColour >= 0 ? pv.picker : pv.arrow);
+    pv.needsRefresh = true;
+    ReleaseCapture();
+}
+
+// Sets the current custom coordinate (Ctrl: clears it).
+void onRightButtonDown(HWND, BOOL, int x, int y, UINT keys) {
+    UiSession& s = session();
+    if (s.filter->definition.coordinateCount <= 0) return;
+    bool clear = !s.standalone && (keys & MK_CONTROL) != 0;  // a standalone never clears it
+    setCoordinate(s, x, y, clear);
+    s.preview.needsRefresh = true;
+}
+
+// requestRecompute and enableRendering.
+void onPreviewMessage(WPARAM what, LPARAM on) {
+    PreviewState& pv = session().preview;
+    if (what == kPreviewRecompute) {
+        pv.filterFaulted = false;
+        pv.advanceFailed = false;
+        pv.needsRefresh = true;
+        pv.settling = true;
+    } else if (what == kPreviewEnable) {
+        pv.renderingEnabled = LOWORD(on) != 0;
+    }
+}
+
+void onDestroy(HWND window) {
+    KillTimer(window, kRefreshTimer);
+    KillTimer(window, kBlinkTimer);
+}
+
+void onClose(HWND window) {
+    onDestroy(window);
+    DestroyWindow(window);
+}
+
+LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!activeSession) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        HANDLE_MSG(window, WM_CREATE, onCreate);
+        HANDLE_MSG(window, WM_PAINT, onPaint);
+        HANDLE_MSG(window, WM_ERASEBKGND, onEraseBackground);
+        HANDLE_MSG(window, WM_TIMER, onTimer);
+        HANDLE_MSG(window, WM_SETCURSOR, onSetCursor);
+        HANDLE_MSG(window, WM_MOUSEMOVE, onMouseMove);
+        HANDLE_MSG(window, WM_LBUTTONDOWN, onLeftButtonDown);
+        HANDLE_MSG(window, WM_LBUTTONUP, onLeftButtonUp);
+        HANDLE_MSG(window, WM_RBUTTONDOWN, onRightButtonDown);
+        HANDLE_MSG(window, WM_CLOSE, onClose);
+        HANDLE_MSG(window, WM_DESTROY, onDestroy);
+    case kPreviewMessage: onPreviewMessage(wParam, lParam); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
 }
 
 }  // namespace
@@ -451,6 +493,11 @@ void requestRecompute(const UiSession& session) {
 
 void enableRendering(const UiSession& session, bool on) {
     if (session.previewWindow) SendMessageA(session.previewWindow, kPreviewMessage, kPreviewEnable, on ? 1 : 0);
+}
+
+void onFilteringBox(UiSession& session) {
+    session.preview.filtering = IsDlgButtonChecked(session.dialog, IDC_FILTERING) == BST_CHECKED;
+    InvalidateRect(session.previewWindow, nullptr, FALSE);
 }
 
 bool dialogInputPending() {

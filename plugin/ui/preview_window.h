@@ -28,6 +28,9 @@ void zoomPreview(UiSession& session, bool zoomIn, int samplingSupport);
 void requestRecompute(const UiSession& session);
 // Switches preview rendering on or off.
 void enableRendering(const UiSession& session, bool on);
+// A click on the dialog's Filtering box: the preview shows the picture with
+// the filter run over it, or the picture alone.
+void onFilteringBox(UiSession& session);
 
 // Whether a command or slider message (or the mouse or key press that makes
 // one) waits in the dialog's queue: the preview's run stops then.
