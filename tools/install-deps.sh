@@ -4,7 +4,9 @@
 # "linux64" only what the native 64-bit build needs (no multilib, no Wine).
 set -euo pipefail
 
-native=(cmake ninja-build g++ bison googletest libstb-dev zlib1g-dev python3)
+# libtsan2 is the thread sanitizer's runtime (the tsan preset); g++ brings it
+# on amd64, and it is named so that the preset's need stays written down.
+native=(cmake ninja-build g++ libtsan2 bison googletest libstb-dev zlib1g-dev python3)
 packages=(
   "${native[@]}" g++-multilib
   g++-mingw-w64-i686 mingw-w64-i686-dev

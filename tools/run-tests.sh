@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the presets and runs every test: 32-bit and 64-bit Linux natively
 # (sanitizers on), 32-bit and 64-bit Windows under Wine (each in a prefix of
-# its own). linux comes before linux64:
+# its own), every one with warnings as errors; then the worker threads and
+# the bands they share once more under the thread sanitizer (the tsan
+# preset). linux comes before linux64:
 # the differential test of linux64 runs the 32-bit tessel too; win64 comes
 # before win32: the win32 distribution carries the 64-bit plug-in, taken when
 # win32 is configured.
@@ -17,7 +19,7 @@ export WINEARCH=win32
 export TESSEL_WINEPREFIX64="${TESSEL_WINEPREFIX64:-$HOME/.wine-tessaline64}"
 jobs=$(nproc)
 
-for preset in linux linux64 win64 win32; do
+for preset in linux linux64 win64 win32 tsan; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -73,9 +75,10 @@ passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for preset in linux linux64 win32 win64; do
-  echo "== $preset: tests"
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || status=1
+# Runs a ctest command and adds its counts to the totals (a run that prints
+# none counts as one failure).
+count_ctest() {
+  "$@" 2>&1 | tee "$log" || status=1
   if line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1); then
     f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
     t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
@@ -84,7 +87,17 @@ for preset in linux linux64 win32 win64; do
   else
     failed=$((failed + 1))
   fi
+}
+for preset in linux linux64 win32 win64; do
+  echo "== $preset: tests"
+  count_ctest ctest --preset "$preset" -j "$jobs"
 done
+# The thread sanitizer's runtime wants the address space laid out as it
+# expects: on kernels with more address randomisation than it knows
+# (vm.mmap_rnd_bits above 28) it stops with "unexpected memory mapping", so
+# its tests run with address randomisation off (setarch -R).
+echo "== tsan: tests"
+count_ctest setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
 echo "== fuzzing (bounded)"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash tools/run-fuzzers.sh 2>&1 | tee "$log" || status=1

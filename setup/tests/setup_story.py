@@ -16,12 +16,13 @@ import filecmp
 import os
 import shutil
 import struct
-import subprocess
 import sys
 from pathlib import Path
 
-SETTINGS_KEY = r"Software\Dravik\Tessaline"
-FILTERS_KEY = SETTINGS_KEY + r"\Filters"
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "hosts" / "testhost" / "stories"))
+from story_support import (FILTERS_KEY, SETTINGS_KEY, TESSEL_STORIES, Wine, expect, read_png,  # noqa: E402
+                           registry_env, string_values, windows_path)
+
 DIST_FILES = ["tsexmpl.txt", "license.txt", "liesmich.txt", "readme.txt", "tessel.8bf", "setup.exe", "uninst.exe"]
 SAMPLES = ["Swirl", "Ripple", "Emboss", "Posterize"]
 COMPLETED = "Installation was completed OK! \nPlease read the HTML manual for further information."
@@ -44,39 +45,22 @@ def pe_machine(path):
     return struct.unpack_from("<H", data, struct.unpack_from("<I", data, 0x3C)[0] + 4)[0]
 
 
-class Story:
+class Story(Wine):
     def __init__(self, args):
+        # The plug-in reads the registry that setup wrote, not a settings file.
+        super().__init__(args.wine, registry_env())
         self.args = args
         self.work = Path(args.work)
         shutil.rmtree(self.work, ignore_errors=True)
         self.work.mkdir(parents=True)
         self.dist = self.work / "dist"
         shutil.copytree(args.dist, self.dist)
-        self.env = dict(os.environ)
-        # The plug-in reads the registry that setup wrote, not a settings file.
-        for name in ("TESSALINE_SETTINGS", "TESSALINE_HOME"):
-            self.env.pop(name, None)
         if args.scenario in WINDOWS64:
             self.env["WINEPREFIX"] = os.environ.get("TESSEL_WINEPREFIX64",
                                                     str(Path.home() / ".wine-tessaline64"))
             self.env["WINEARCH"] = "win64"
 
-    def win(self, path):
-        """A path as Wine's programs see it (drive Z: is the Unix root)."""
-        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-    def wine(self, *command, check=True):
-        done = subprocess.run([self.args.wine, *command], env=self.env, capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL)
-        if check and done.returncode != 0:
-            sys.exit(f"{command[0]}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
-        return done
-
-    def clear_registry(self):
-        self.wine("reg", "delete", r"HKCU\Software\Dravik", "/f", check=False)
-
-    def reg_add(self, key, name, data):
-        self.wine("reg", "add", "HKCU\\" + key, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
+    win = staticmethod(windows_path)
 
     def play(self, program, story, expect_exit, **values):
         """Runs the program from the distribution copy with the story."""
@@ -85,34 +69,11 @@ class Story:
                    "--failure-shot", str(self.work / "failure.png"), "--set", "SHOTS=" + str(self.work)]
         for name, value in values.items():
             command += ["--set", f"{name}={value}"]
-        done = self.wine(*command, check=False)
-        if done.returncode != 0:
-            sys.exit(f"{program} with {story}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
+        self.run(*command, what=f"{program} with {story}")
 
     def key(self, path):
         """None for a missing key, else (class, {name: (type, size, text)})."""
-        done = self.wine(self.args.probe, path, check=False)
-        if done.returncode == 1:
-            return None
-        if done.returncode != 0:
-            sys.exit(f"registry_probe: {done.stdout}{done.stderr}")
-        key_class, values = None, {}
-        for line in done.stdout.splitlines():
-            fields = line.split("\t")
-            if fields[0] == "class":
-                key_class = fields[1]
-            elif fields[0] == "value":
-                values[fields[1]] = (int(fields[2]), int(fields[3]), fields[4])
-        return key_class, values
-
-
-def expect(condition, what):
-    if not condition:
-        sys.exit("FAILED: " + what)
-
-
-def string_values(values):
-    return {name: text for name, (kind, size, text) in values.items() if kind == 1}
+        return self.probe_key(self.args.probe, path)
 
 
 def package_records(path):
@@ -175,16 +136,14 @@ def first_install(story, apply=True):
 def apply_sample(story, host, test_host=None):
     """The installed plug-in lists the samples and applies Swirl as `tessel run` does."""
     out, want = story.work / "swirl.png", story.work / "swirl_want.png"
-    done = story.wine(test_host or story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(out), "--script",
-                      str(Path(story.args.stories) / "apply_sample.tst"), "--set", "SHOTS=" + str(story.work),
-                      check=False)
+    done = story.run(test_host or story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(out), "--script",
+                     str(Path(story.args.stories) / "apply_sample.tst"), "--set", "SHOTS=" + str(story.work),
+                     check=False)
     expect(done.returncode == 0, f"the plug-in applies a sample: {done.stdout}{done.stderr}")
     module = story.work / "Tessel" / "Filters" / "dravikdm01"
-    story.wine(story.args.tessel, "run", story.win(module), story.args.image, str(want), "--slider", "1=300",
-               "--slider", "2=60")
+    story.run(story.args.tessel, "run", story.win(module), story.args.image, str(want), "--slider", "1=300",
+              "--slider", "2=60")
     expect(out.read_bytes() != Path(story.args.image).read_bytes(), "the picture changed")
-    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "cli" / "tests" / "run"))
-    from png_files import read_png
     expect(read_png(out) == read_png(want), "the plug-in's Swirl equals tessel run of the sample module")
 
 
@@ -231,10 +190,9 @@ def over_first_start(story):
     modules = host / "TSModuls"
     host.mkdir()
     shutil.copy(story.dist / "tessel.8bf", host / "tessel.8bf")
-    stories = Path(__file__).resolve().parents[2] / "hosts" / "testhost" / "stories" / "tessel"
-    done = story.wine(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(story.work / "invert.png"),
-                      "--script", str(stories / "write_first_filter.tst"), "--failure-shot",
-                      str(story.work / "first_start_failure.png"), check=False)
+    done = story.run(story.args.host, story.win(host / "tessel.8bf"), story.args.image, str(story.work / "invert.png"),
+                     "--script", str(TESSEL_STORIES / "write_first_filter.tst"), "--failure-shot",
+                     str(story.work / "first_start_failure.png"), check=False)
     expect(done.returncode == 0, f"the hand-copied plug-in stores a filter: {done.stdout}{done.stderr}")
     made = string_values(story.key(SETTINGS_KEY)[1])
     expect(made.get("BaseModuleDirectory") == story.win(modules), f"the plug-in's module folder: {made}")

@@ -10,6 +10,7 @@ Usage: run_realhost_story.py --wine WINE --tessel TESSEL.EXE --driver PSPIDRIVER
          --plugin TESSEL.8BF --work DIR (--image IN.png | --make-image WIDTHxHEIGHT)
          (--run "PLUGIN STORY.tst [DRIVER-OPTIONS]"... | --enumerate "MENU|MENU...")
          [--filter NAME=FILE]... [--slot NAME:K=LABEL,ENABLED,LO,HI]... [--counts NAME=COLOURS,COORDINATES]...
+         [--selector NAME=TEXT]...
          [--standalone "OUT.8bf FILTER [STANDALONE-OPTIONS]"]...
          [--compare "FILE RUN-OPTIONS"]... [--rect T,L,B,R] [--mask MASK.png | --make-mask]
          [--expect-unchanged] [--expect-output "TEXT"]... [--clear-key "GROUP\\NAME"]...
@@ -26,20 +27,15 @@ folder and has the host list it: the menu entries must be exactly MENU...
 ("CATEGORY > NAME"), in any order. A --check runs one of the test host's
 story checkers (hosts/testhost/stories/tessel); {work} in its words is DIR.
 """
-import argparse
-import os
 import shlex
 import shutil
-import subprocess
 import sys
 from pathlib import Path
 
-here = Path(__file__).resolve().parent
-TESSEL_STORIES = here.parents[1] / "testhost" / "stories" / "tessel"
-sys.path.insert(0, str(TESSEL_STORIES))
-sys.path.insert(0, str(here.parents[2] / "cli" / "tests" / "run"))
-from png_files import read_png, write_png  # noqa: E402
-from run_story import run, same_pixels, store_filters  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "testhost" / "stories"))
+from story_support import (STANDALONE_KEYS, Wine, fresh_work, host_words, library_env, need_display,  # noqa: E402
+                           read_png, run_checks, same_pixels, split_host_options, store_filters, story_parser,
+                           tessel_run, write_png)
 
 
 def make_image(path, size):
@@ -74,39 +70,22 @@ def blend(before_path, after_path, mask_path, out_path):
 
 
 def main():
-    argv = sys.argv[1:]
-    driver_options = []
-    if "--" in argv:
-        driver_options = argv[argv.index("--") + 1:]
-        argv = argv[:argv.index("--")]
-    p = argparse.ArgumentParser()
-    for name in ("--wine", "--tessel", "--driver", "--plugin", "--work"):
-        p.add_argument(name, required=True)
+    argv, driver_options = split_host_options(sys.argv[1:])
+    p = story_parser(("--wine", "--tessel", "--driver", "--plugin", "--work"),
+                     repeated=("--run", "--module", "--clear-key", "--standalone", "--compare", "--expect-output"),
+                     filters=True)
     p.add_argument("--image")
     p.add_argument("--make-image")
-    p.add_argument("--run", action="append", default=[])
     p.add_argument("--enumerate")
-    p.add_argument("--module", action="append", default=[])
-    p.add_argument("--clear-key", action="append", default=[])
-    p.add_argument("--check", action="append", default=[])
-    p.add_argument("--filter", action="append", default=[])
-    p.add_argument("--slot", action="append", default=[])
-    p.add_argument("--counts", action="append", default=[])
-    p.add_argument("--standalone", action="append", default=[])
-    p.add_argument("--compare", action="append", default=[])
     p.add_argument("--rect")
     p.add_argument("--mask")
     p.add_argument("--make-mask", action="store_true")
     p.add_argument("--expect-unchanged", action="store_true")
-    p.add_argument("--expect-output", action="append", default=[])
     args = p.parse_args(argv)
-    if not os.environ.get("DISPLAY"):
-        sys.exit("the host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+    need_display("the host")
 
-    work = Path(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
-    env = dict(os.environ, TESSALINE_SETTINGS=str(work / "settings.reg"), TESSALINE_HOME=str(work / "home"))
+    work = fresh_work(args.work)
+    wine = Wine(args.wine, library_env(work))
     image = args.image
     if args.make_image:
         image = str(work / "in.png")
@@ -115,14 +94,13 @@ def main():
         args.mask = str(work / "mask.png")
         make_mask(args.mask, image)
 
-    store_filters(args.wine, args.tessel, work, env, args.filter, args.slot, args.counts)
+    store_filters(wine, args.tessel, work, args)
     for entry in args.standalone:
         out, filter_file, *options = shlex.split(entry)
-        run([args.wine, args.tessel, "standalone", filter_file, str(work / out)] + options, env, f"standalone {out}")
+        wine.run(args.tessel, "standalone", filter_file, str(work / out), *options, what=f"standalone {out}")
 
     for key in args.clear_key:
-        subprocess.run([args.wine, "reg", "delete", "HKCU\\Software\\Dravik-Tessel\\" + key, "/f"], env=env,
-                       capture_output=True)
+        wine.reg_delete(STANDALONE_KEYS + key)
 
     if args.enumerate is not None:
         folder = work / "plugins"
@@ -132,7 +110,7 @@ def main():
             shutil.copy(work / shlex.split(entry)[0], folder)
         for k, module in enumerate(args.module):
             shutil.copy(module, folder / f"other{k + 1}.8bf")
-        done = run([args.wine, args.driver, "--enumerate", str(folder)] + driver_options, env, "the driver")
+        done = wine.run(args.driver, "--enumerate", str(folder), *driver_options, what="the driver")
         print(done.stdout, end="")
         listed = sorted(line[len("menu: "):].rsplit(" (entry ", 1)[0]
                         for line in done.stdout.splitlines() if line.startswith("menu: "))
@@ -145,18 +123,17 @@ def main():
 
     # One driver process for every run, in order, on one picture.
     out = work / "out.png"
-    windows_work = "Z:" + str(work.resolve()).replace("/", "\\")
-    command = [args.wine, args.driver]
+    command = [args.driver]
     for k, entry in enumerate(args.run):
         plugin, script, *options = shlex.split(entry)
         plugin = args.plugin if plugin == "tessel" else str(work / plugin)
         command += ([plugin, image, str(out)] if k == 0 else ["--then", plugin]) + ["--script", script] + options
-    command += ["--set", f"WORK={work}", "--set", f"WORKWIN={windows_work}", "--failure-shot", str(work / "failure.png")]
+    command += host_words(work)
     if args.rect:
         command += ["--rect", args.rect]
     if args.mask:
         command += ["--mask", args.mask]
-    done = run(command + driver_options, env, "the driver")
+    done = wine.run(*command, *driver_options, what="the driver")
     print(done.stdout, end="")
     for line in args.expect_output:
         if line not in done.stdout.splitlines():
@@ -169,11 +146,10 @@ def main():
     for k, compare in enumerate(args.compare):
         words = shlex.split(compare)
         want = work / f"tessel_run_{k + 1}.png"
-        options = words[1:]
         if args.rect:
             top, left, bottom, right = args.rect.split(",")
-            options += ["--rect", f"{left},{top},{right},{bottom}"]
-        run([args.wine, args.tessel, "run", words[0], before, str(want)] + options, env, "tessel run")
+            words += ["--rect", f"{left},{top},{right},{bottom}"]
+        tessel_run(wine, args.tessel, words, before, want)
         if args.mask:
             blended = work / f"blended_{k + 1}.png"
             blend(before, want, args.mask, blended)
@@ -183,9 +159,7 @@ def main():
         same_pixels(out, before)
         print(f"{out}: the same pixels as `tessel run` of " + " then ".join(args.compare))
     # After the comparisons: a check may look at the pictures they made.
-    for check in args.check:
-        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
-        run([sys.executable, str(TESSEL_STORIES / words[0])] + words[1:], env, check)
+    run_checks(args.check, work, wine.env)
 
 
 if __name__ == "__main__":

@@ -21,27 +21,25 @@ of the written filter block; --retarget makes a 64-bit block's code one for
 another module, with a matching check value. --expect-image compares the host's picture
 with a stored one. {work} in a check's words is DIR.
 """
-import argparse
 import os
 import shlex
 import shutil
 import struct
-import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tessel"))
-from run_story import run, same_pixels  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from story_support import (STANDALONE_KEYS, STANDALONE_STORIES, TESSEL_STORIES, Wine,  # noqa: E402
+                           compare_with_run, fresh_work, host_words, need_display, run_checks, same_pixels,
+                           story_parser)
 
-KEY_ROOT = "HKCU\\Software\\Dravik-Tessel\\"
 
-
-def slider_settings(wine, key, env):
+def slider_settings(wine, key):
     """The 16 values of SliderSettings, None when the key holds no such value;
     exits when the key is missing."""
-    done = subprocess.run([wine, "reg", "query", KEY_ROOT + key], env=env, capture_output=True, text=True)
+    done = wine.run("reg", "query", "HKCU\\" + STANDALONE_KEYS + key, check=False)
     if done.returncode != 0:
-        sys.exit(f"the settings key {KEY_ROOT + key} is missing\n{done.stdout}{done.stderr}")
+        sys.exit(f"the settings key HKCU\\{STANDALONE_KEYS + key} is missing\n{done.stdout}{done.stderr}")
     for line in done.stdout.splitlines():
         words = line.split()
         if len(words) >= 3 and words[0] == "SliderSettings" and words[1] == "REG_BINARY":
@@ -95,10 +93,8 @@ def retarget(path, key):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    for name in ("--wine", "--tessel", "--host", "--template", "--work", "--image", "--key"):
-        p.add_argument(name, required=True)
-    p.add_argument("--make", action="append", default=[])
+    p = story_parser(("--wine", "--tessel", "--host", "--template", "--work", "--image", "--key"),
+                     repeated=("--make",))
     p.add_argument("--copy-template")
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--corrupt")
@@ -107,21 +103,17 @@ def main():
     p.add_argument("--expect-menu")
     p.add_argument("--compare")
     p.add_argument("--expect-image")
-    p.add_argument("--check", action="append", default=[])
     args = p.parse_args()
-    if not os.environ.get("DISPLAY"):
-        sys.exit("the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+    need_display()
 
-    work = Path(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
-    env = dict(os.environ)
-    subprocess.run([args.wine, "reg", "delete", KEY_ROOT + args.key, "/f"], env=env, capture_output=True)
+    work = fresh_work(args.work)
+    wine = Wine(args.wine, dict(os.environ))
+    wine.reg_delete(STANDALONE_KEYS + args.key)
 
     for make in args.make:
         out, filt, *options = shlex.split(make)
-        run([args.wine, args.tessel, "standalone", filt, str(work / out), "--template", args.template] + options,
-            env, f"tessel standalone {out}")
+        wine.run(args.tessel, "standalone", filt, str(work / out), "--template", args.template, *options,
+                 what=f"tessel standalone {out}")
     if args.copy_template:
         shutil.copyfile(args.template, work / args.copy_template)
     if args.corrupt:
@@ -132,15 +124,14 @@ def main():
     out = work / "out.png"
     for script_and_options in args.script:
         plugin, script, *options = shlex.split(script_and_options)
-        command = [args.wine, args.host, str(work / plugin), args.image, str(out), "--script", script,
-                   "--set", f"WORK={work}", "--failure-shot", str(work / "failure.png")]
-        done = run(command + options, env, f"the story {script}")
+        done = wine.run(args.host, str(work / plugin), args.image, str(out), "--script", script, *host_words(work),
+                        *options, what=f"the story {script}")
         print(done.stdout, end="")
         if args.expect_menu and f"menu: {args.expect_menu}\n" not in done.stdout:
             sys.exit(f"the host did not list {plugin} as '{args.expect_menu}'")
 
     if args.expect_sliders:
-        values = slider_settings(args.wine, args.key, env)
+        values = slider_settings(wine, args.key)
         if args.expect_sliders == "none":
             if values is not None:
                 sys.exit(f"SliderSettings holds {values}: nothing should have been written")
@@ -148,20 +139,11 @@ def main():
             want = [int(v) for v in args.expect_sliders.split(",")]
             if values is None or values[:len(want)] != want:
                 sys.exit(f"SliderSettings holds {values}, expected {want} first")
-        print(f"{KEY_ROOT + args.key}: SliderSettings {values}")
-    for check in args.check:
-        words = [w.replace("{work}", str(work)) for w in shlex.split(check)]
-        checker = Path(__file__).parent / words[0]
-        if not checker.exists():
-            checker = Path(__file__).parent.parent / "tessel" / words[0]
-        run([sys.executable, str(checker)] + words[1:], env, check)
+        print(f"HKCU\\{STANDALONE_KEYS + args.key}: SliderSettings {values}")
+    run_checks(args.check, work, wine.env, (STANDALONE_STORIES, TESSEL_STORIES))
 
     if args.compare:
-        compare = shlex.split(args.compare)
-        want = work / "tessel_run.png"
-        run([args.wine, args.tessel, "run", compare[0], args.image, str(want)] + compare[1:], env, "tessel run")
-        same_pixels(out, want)
-        print(f"{out}: the same pixels as `tessel run {args.compare}`")
+        compare_with_run(wine, args.tessel, args.compare, args.image, out, work)
     if args.expect_image:
         same_pixels(out, Path(args.expect_image))
         print(f"{out}: the same pixels as {args.expect_image}")

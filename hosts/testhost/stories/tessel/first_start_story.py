@@ -16,25 +16,22 @@ Usage: first_start_story.py [--read-only] [--fresh-prefix win32|win64]
          --work DIR --image IN.png --script STORY.tst
 Exit status 77 (skipped) when the folder cannot be made read-only here.
 """
-import argparse
-import os
 import shutil
 import subprocess
 import sys
 from pathlib import Path
 
-from run_story import same_pixels
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from story_support import (FILTERS_KEY, SETTINGS_KEY, Wine, expect, need_display, registry_env,  # noqa: E402
+                           same_pixels, story_parser, string_values, tessel_run, windows_path as win)
 
-SETTINGS_KEY = r"Software\Dravik\Tessaline"
-FILTERS_KEY = SETTINGS_KEY + r"\Filters"
 SKIPPED = 77
 
 
-class Prefix:
+class Prefix(Wine):
     def __init__(self, wine):
-        self.wine_program = wine
         # The registry and the plug-in's own folder, not a settings file.
-        self.env = {k: v for k, v in os.environ.items() if k not in ("TESSALINE_SETTINGS", "TESSALINE_HOME")}
+        super().__init__(wine, registry_env())
         self.fresh = False
 
     def make_fresh(self, folder, arch):
@@ -51,7 +48,7 @@ class Prefix:
         for _ in range(2):
             subprocess.run(["wineserver", "-k"], **quiet)
             shutil.rmtree(folder, ignore_errors=True)
-            subprocess.run([self.wine_program, "wineboot", "--init"], **quiet)
+            subprocess.run([self.program, "wineboot", "--init"], **quiet)
             if kernel.exists():
                 break
         expect(kernel.exists(), f"a fresh Wine prefix in {folder}")
@@ -69,39 +66,14 @@ class Prefix:
         if self.fresh:
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
 
-    def run(self, *command, check=True):
-        done = subprocess.run([self.wine_program, *command], env=self.env, capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL)
-        if check and done.returncode != 0:
-            sys.exit(f"{command[0]}: exit status {done.returncode}\n{done.stdout}{done.stderr}")
-        return done
-
     def unix_path(self, windows_path):
         return Path(self.run("winepath", "-u", windows_path).stdout.strip())
 
-    def clear_registry(self):
-        self.run("reg", "delete", r"HKCU\Software\Dravik", "/f", check=False)
 
-
-def win(path):
-    """A path as Wine's programs see it (drive Z: is the Unix root)."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
-def expect(condition, what):
-    if not condition:
-        sys.exit("FAILED: " + what)
-
-
-def string_values(prefix, probe, key):
-    done = prefix.run(probe, key, check=False)
-    expect(done.returncode == 0, f"the key HKCU\\{key} exists")
-    values = {}
-    for line in done.stdout.splitlines():
-        fields = line.split("\t")
-        if fields[0] == "value" and fields[2] == "1":
-            values[fields[1]] = fields[4]
-    return values
+def probed_strings(prefix, probe, key):
+    found = prefix.probe_key(probe, key)
+    expect(found is not None, f"the key HKCU\\{key} exists")
+    return string_values(found[1])
 
 
 def can_write(folder):
@@ -129,14 +101,11 @@ def make_writable(folder):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    for name in ("--wine", "--tessel", "--host", "--plugin", "--probe", "--work", "--image", "--script"):
-        p.add_argument(name, required=True)
+    p = story_parser(("--wine", "--tessel", "--host", "--plugin", "--probe", "--work", "--image", "--script"))
     p.add_argument("--read-only", action="store_true")
     p.add_argument("--fresh-prefix", choices=("win32", "win64"))
     args = p.parse_args()
-    if not os.environ.get("DISPLAY"):
-        sys.exit("the test host needs an X display: set DISPLAY (tools/run-tests.sh starts Xvfb)")
+    need_display()
 
     work = Path(args.work)
     if work.exists():
@@ -166,16 +135,15 @@ def main():
     try:
         out = work / "out.png"
         done = prefix.run(args.host, win(folder / "tessel.8bf"), args.image, str(out), "--script", args.script,
-                          "--set", f"SHOTS={work}", "--failure-shot", str(work / "failure.png"), check=False)
+                          "--set", f"SHOTS={work}", "--failure-shot", str(work / "failure.png"), what="the story")
         print(done.stdout, end="")
-        expect(done.returncode == 0, f"the story: exit status {done.returncode}\n{done.stdout}{done.stderr}")
 
-        settings = string_values(prefix, args.probe, SETTINGS_KEY)
+        settings = probed_strings(prefix, args.probe, SETTINGS_KEY)
         expect(settings.get("BaseModuleDirectory") == expected,
                f"BaseModuleDirectory is {settings.get('BaseModuleDirectory')!r}, expected {expected!r}")
         expect(settings.get("TessalineDirectory") == win(folder),
                f"TessalineDirectory is {settings.get('TessalineDirectory')!r}, expected the plug-in's folder")
-        library = string_values(prefix, args.probe, FILTERS_KEY)
+        library = probed_strings(prefix, args.probe, FILTERS_KEY)
         expect("Invert" in library, f"the library names the stored filter: {sorted(library)}")
         module = prefix.unix_path(expected) / library["Invert"]
         expect(module.is_file(), f"the module file {module} exists")
@@ -183,7 +151,7 @@ def main():
             expect(sorted(p.name for p in folder.iterdir()) == ["tessel.8bf"], "nothing written beside the plug-in")
 
         want = work / "tessel_run.png"
-        prefix.run(args.tessel, "run", win(module), args.image, str(want))
+        tessel_run(prefix, args.tessel, [win(module)], args.image, want)
         same_pixels(out, want)
         print(f"{out}: the same pixels as `tessel run` of {module}")
     finally:
