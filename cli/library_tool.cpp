@@ -112,7 +112,7 @@ bool importFilterFile(const char* command, const char* path, FilterFileKind kind
             }
             return true;
         case FilterFileKind::FilterFactory:
-            if (ConvertFilterFactory(state.definition, path) != 0) {
+            if (ImportFilterFactory(state, path) != 0) {
                 std::fprintf(stderr, "tessel %s: Cannot import Adobe source! (%s)\n", command, path);
                 return false;
             }

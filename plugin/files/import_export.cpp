@@ -22,7 +22,7 @@ bool endsWith(const std::string& s, const char* tail) {
 }
 
 bool convertReported(LibraryContext& context, FilterState& state, const std::string& path) {
-    if (ConvertFilterFactory(state.definition, path.c_str()) != 0) {
+    if (ImportFilterFactory(state, path.c_str()) != 0) {
         context.prompts->errorBox(kAdobeImportFailedMessage);
         return false;
     }
