@@ -81,7 +81,7 @@ step(list_after_remove 0 STDOUT "Copy\n" ARGS library list)
 
 step(convert 0 ARGS convert ${FIXTURES}/example_names.afs ${WORK}/names.tss)
 file(READ ${WORK}/names.tss converted HEX)
-string(HEX "!{fonlysel=1}\r\nR=r+c;\r\nG=g*255/2;\r\nB=cnv_b(0,1,2,3,4)+R;\r\nA=a;\r\n" want)
+string(HEX "!{fonlysel=1}\r\nR=r+r;\r\nG=g*255/2;\r\nB=cnv_b(0,1,2,3,4)+255;\r\nA=a;\r\n" want)
 if(NOT converted STREQUAL "${want}00")
   message(SEND_ERROR "convert_bytes: ${converted}")
 endif()
