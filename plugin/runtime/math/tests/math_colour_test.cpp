@@ -156,6 +156,35 @@ TEST_F(MathRoutines, TrigonometryWithTheDefaultBase) {
     check(cases);
 }
 
+// Far from zero an angle gives exactly what its equivalent in the first turn
+// gives, with the default base and another one.
+TEST_F(MathRoutines, EveryAngleGivesItsFirstTurnValue) {
+    const Case cases[] = {
+        {CALL(routineSin(v, 768)), -512, 0},
+        {CALL(routineSin(v, 1792)), -512, 0},
+        {CALL(routineSin(v, -256)), -512, 0},
+        {CALL(routineCos(v, -8192)), 512, 0},
+    };
+    check(cases);
+    for (int32_t base : {512, 180}) {
+        routineSetAngleBase(vars, base);
+        const int32_t turn = 2 * base;
+        for (int32_t a = -8192; a < 8192; ++a) {
+            int32_t first = ((a % turn) + turn) % turn;
+            ASSERT_EQ(routineSin(vars, a), routineSin(vars, first)) << "sin " << a << " base " << base;
+            ASSERT_EQ(routineCos(vars, a), routineCos(vars, first)) << "cos " << a << " base " << base;
+            ASSERT_EQ(routineR2x(vars, a, 100000), routineR2x(vars, first, 100000)) << "r2x " << a;
+            ASSERT_EQ(routineR2y(vars, a, -100000), routineR2y(vars, first, -100000)) << "r2y " << a;
+        }
+    }
+    // The largest angles and bases stay within one turn too.
+    routineSetAngleBase(vars, 512);
+    EXPECT_EQ(routineSin(vars, kMin), routineSin(vars, 0));
+    EXPECT_EQ(routineCos(vars, kMax), routineCos(vars, 1023));
+    routineSetAngleBase(vars, kMax);
+    EXPECT_EQ(routineCos(vars, kMin), routineCos(vars, kMax - 1));
+}
+
 TEST_F(MathRoutines, AngleBaseChangesEveryLaterCall) {
     EXPECT_EQ(context.math.angleBase, 512);
     EXPECT_EQ(routineSetAngleBase(vars, 180), 180);
@@ -431,9 +460,10 @@ TEST_F(MathRoutines, HostFloatingPointSettingsDoNotChangeResults) {
     };
     for (const Setting& setting : settings) {
         loadControlWord(setting.controlWord);
-        // 53-bit precision alone would round these to 512.
-        int32_t sine = routineSin(vars, -59136);
-        int32_t cosine = routineCos(vars, -59392);
+        // 53-bit precision alone would round these to 512 (sin and cos bring
+        // their angle into the first turn first, xmf does not).
+        int32_t sine = routineXmf(vars, 0, -59136, 512, 512);
+        int32_t cosine = routineXmf(vars, 1, -59392, 512, 512);
         // Overflows to infinity inside; must not trap the caller afterwards.
         int32_t huge = routinePow(vars, 10, 100000, 3);
         int32_t root = routinePow(vars, 27, 1, 3);
