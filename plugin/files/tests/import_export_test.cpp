@@ -110,6 +110,22 @@ TEST_F(ImportExportTest, FilterFactoryAndInterchangeImports) {
     EXPECT_EQ(lib.prompts.errors.back(), "Cannot import Tessel Interchange file!");
 }
 
+// Import of a CR LF file: the sliders its formulas read come on at its values.
+TEST_F(ImportExportTest, FilterFactoryImportSetsTheSlidersRead) {
+    for (int32_t& v : state->settings.ControlValues) v = 42;
+    lib.prompts.chosenPath = fixture("sliders_crlf.afs");
+    lib.prompts.chosenType = 2;
+    EXPECT_TRUE(ImportFilter(lib.context, memory, *state));
+    const int32_t values[kSliderCount] = {0, 255, 255, 0, 17, 99, 42, 42};
+    for (int k = 0; k < kSliderCount; ++k) {
+        EXPECT_EQ(state->settings.ControlValues[k], values[k]) << k;
+        EXPECT_EQ(state->definition.controls[k].enabled, k < 6 ? 1 : 0) << k;
+        if (k < 6) {
+            EXPECT_EQ(state->definition.defaultValues[k], values[k]) << k;
+        }
+    }
+}
+
 TEST_F(ImportExportTest, ASourceImportLeavesTheFilterToBeCompiled) {
     ASSERT_TRUE(compileSource(*state, "R=255-r;"));
     std::string path = lib.dir.file("swap.tss");
