@@ -20,9 +20,9 @@ const char kHelp[] =
     "expressions become R=, G=, B= and A= statements, limited to the selection. The\n"
     "values of the sliders they read (ctl, val) follow the first line as a comment,\n"
     "\"// Filter Factory sliders: ctl(0)=128\". Lines may end in CR, CR LF or LF.\n"
-    "OUT holds the text and one NUL byte;\n"
-    "an existing OUT is replaced only with --overwrite, and only once the new file\n"
-    "is complete; OUT - writes to standard output.\n"
+    "OUT holds the text and one NUL byte; an existing OUT is replaced only with\n"
+    "--overwrite, and only once the new file is complete; OUT - writes to standard\n"
+    "output.\n"
     "\n"
     "exit status: 0 converted, 1 IN cannot be read or is no Filter Factory text, or\n"
     "             OUT cannot be written, 2 bad usage\n";
