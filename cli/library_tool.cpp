@@ -14,6 +14,7 @@
 #include "files/platform/safe_file.h"
 #include "files/settings.h"
 #include "files/source_text_file.h"
+#include "ui/dialog_logic.h"
 
 namespace tessel {
 
@@ -45,6 +46,22 @@ bool lockLibrary(ToolLibrary& tool, LibraryAccess access) {
         return false;
     }
     return true;
+}
+
+// Stored slider values outside their sliders' ranges are brought into them,
+// as the dialog does when it shows them, and each one is named.
+void warnOfClampedSliders(const char* filter, FilterState& state) {
+    FilterSettings stored = state.settings;
+    unsigned changed = clampSliderValues(state.definition, state.settings);
+    for (int k = 0; k < kSliderCount; ++k) {
+        if (!(changed & 1u << k)) continue;
+        SliderRange range = shownRange(state.definition.controls[k]);
+        std::fprintf(stderr,
+                     "tessel run: warning: library filter '%s': the stored value %d of slider %d lies outside "
+                     "%d..%d; %d is used\n",
+                     filter, static_cast<int>(stored.ControlValues[k]), k + 1, static_cast<int>(range.lo),
+                     static_cast<int>(range.hi), static_cast<int>(state.settings.ControlValues[k]));
+    }
 }
 
 }  // namespace
@@ -177,6 +194,7 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
     }
     switch (LoadFilter(tool.context, state, filter, true)) {
         case 0:
+            warnOfClampedSliders(filter, state);
             runnable = state.compiledOk;
             return 0;
         case 1:

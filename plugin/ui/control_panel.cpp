@@ -87,12 +87,6 @@ bool onPanelMessage(UiSession& s, const PanelLayout& layout, UINT message, WPARA
     }
 }
 
-SliderRange shownRange(const ControlSlot& slot) {
-    int32_t lo = clampToRange(slot.lo, INT16_MIN, INT16_MAX);
-    int32_t hi = clampToRange(slot.hi, INT16_MIN, INT16_MAX);
-    return SliderRange{lo, hi < lo ? lo : hi};
-}
-
 void setSliderControls(UiSession& s, int k) {
     const ControlSlot& slot = s.filter->definition.controls[k];
     SliderRange range = shownRange(slot);

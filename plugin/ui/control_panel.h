@@ -8,16 +8,10 @@
 #include <cstdint>
 
 #include "contracts/filter_definition.h"
+#include "ui/dialog_logic.h"
 #include "ui/ui_session.h"
 
 namespace tessel {
-
-// The range a slider shows: a stored range brought into the trackbar's
-// 16-bit positions, never upside down.
-struct SliderRange {
-    int32_t lo, hi;
-};
-SliderRange shownRange(const ControlSlot& slot);
 
 // What sets one dialog's panel apart: how many check boxes it has (1 to n,
 // slots 15 down), and whether a control its filter does not offer is hidden

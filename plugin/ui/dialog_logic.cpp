@@ -11,6 +11,24 @@ int32_t clampToRange(int32_t v, int32_t lo, int32_t hi) {
     return v;
 }
 
+SliderRange shownRange(const ControlSlot& slot) {
+    int32_t lo = clampToRange(slot.lo, INT16_MIN, INT16_MAX);
+    int32_t hi = clampToRange(slot.hi, INT16_MIN, INT16_MAX);
+    return SliderRange{lo, hi < lo ? lo : hi};
+}
+
+unsigned clampSliderValues(const FilterDefinition& def, FilterSettings& settings) {
+    unsigned changed = 0;
+    for (int k = 0; k < kSliderCount; ++k) {
+        SliderRange range = shownRange(def.controls[k]);
+        int32_t& value = settings.ControlValues[k];
+        int32_t clamped = clampToRange(value, range.lo, range.hi);
+        if (clamped != value) changed |= 1u << k;
+        value = clamped;
+    }
+    return changed;
+}
+
 int clampCount(int32_t count, int limit) {
     if (count < 0) return 0;
     return count > limit ? limit : static_cast<int>(count);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/filter_definition.h"
+
 namespace tessel {
 
 constexpr int kShownColours = 6;      // colour buttons 401 to 406
@@ -15,6 +17,18 @@ constexpr int kMinScale = -8;         // 10:1, the largest magnification
 constexpr size_t kListTextLimit = 127;  // the longest filter name or selector entry
 
 int32_t clampToRange(int32_t v, int32_t lo, int32_t hi);
+
+// The range a slider shows: a stored range brought into the trackbar's
+// 16-bit positions, never upside down.
+struct SliderRange {
+    int32_t lo, hi;
+};
+SliderRange shownRange(const ControlSlot& slot);
+
+// Brings the values of the eight sliders into their shown ranges, as the
+// dialog does when it shows them; returns the bit 1 << k of every slider k
+// whose value changed.
+unsigned clampSliderValues(const FilterDefinition& def, FilterSettings& settings);
 
 // A count read from a stored filter, brought into 0..limit.
 int clampCount(int32_t count, int limit);

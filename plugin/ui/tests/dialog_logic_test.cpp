@@ -39,6 +39,29 @@ TEST(Clamping, ValuesAndCountsFromStoredFilters) {
     EXPECT_EQ(clampCount(INT32_MIN, 6), 0);
 }
 
+TEST(Clamping, StoredSliderValuesComeIntoTheShownRange) {
+    struct Case {
+        int32_t lo, hi, stored, shown;
+    };
+    const Case cases[] = {
+        {0, 255, 1000, 255},           {0, 255, -5, 0},         {0, 255, 100, 100},
+        {-100000, 100000, -99999, -32768}, {0, 100000, 40000, 32767},  // the trackbar's 16-bit positions
+        {50, 10, 7, 50},               {50, 10, 60, 50},        // an upside-down range shows lo alone
+    };
+    for (const Case& c : cases) {
+        FilterDefinition def;
+        FilterSettings settings;
+        for (int k = 0; k < kSliderCount; ++k) def.controls[k] = ControlSlot{{}, 1, 0, 255};
+        def.controls[3] = ControlSlot{{}, 1, c.lo, c.hi};
+        settings.ControlValues[3] = c.stored;
+        settings.ControlValues[kSelectorSlot] = 9999;  // not a slider
+        unsigned changed = clampSliderValues(def, settings);
+        EXPECT_EQ(settings.ControlValues[3], c.shown) << c.stored << " in " << c.lo << ".." << c.hi;
+        EXPECT_EQ(changed, c.stored == c.shown ? 0u : 1u << 3) << c.stored << " in " << c.lo << ".." << c.hi;
+        EXPECT_EQ(settings.ControlValues[kSelectorSlot], 9999);
+    }
+}
+
 TEST(FieldNumber, WholeTextMustBeANumber) {
     struct Case {
         const char* text;
