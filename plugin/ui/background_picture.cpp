@@ -1,21 +1,25 @@
 #include "ui/background_picture.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <string>
 
-#include "ui/dialog_logic.h"
 #include "contracts/filter_definition.h"
+#include "files/background_file.h"
+#include "ui/dialog_logic.h"
 #include "ui/ui_ids.h"
 
 namespace tessel {
 
-void loadBackground(const char* path, std::vector<uint8_t>& picture) {
-    picture.clear();
-    if (!path[0]) return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    picture.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (picture.size() < kPlaceableHeaderSize) picture.clear();
+void loadBackground(UiSession& s) {
+    const char* field = s.filter->definition.backgroundPath;
+    std::string path(field, strnlen(field, sizeof s.filter->definition.backgroundPath));
+    std::string why;
+    if (readBackgroundFile(path.c_str(), s.background, why) == BackgroundRead::Refused) {
+        if (path != s.refusedBackground && s.prompts)
+            s.prompts->errorBox("The background picture cannot be shown:\n" + why);
+        s.refusedBackground = path;
+    }
+    if (s.background.size() < kPlaceableHeaderSize) s.background.clear();
 }
 
 void paintBackground(HWND dialog, const std::vector<uint8_t>& file) {

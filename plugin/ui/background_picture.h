@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/ui_session.h"
+
 namespace tessel {
 
-// Reads the whole file into picture; empty when there is no path, the file
-// does not open or it is too short for the placeable header.
-void loadBackground(const char* path, std::vector<uint8_t>& picture);
+// Reads the background file the filter names into s.background (see
+// background_file.h); empty when there is none, the file is refused or it
+// is too short for the placeable header. A refused file is told once
+// through s.prompts, until another file is refused.
+void loadBackground(UiSession& s);
 
 // WM_PAINT of the dialog while a picture is loaded.
 void paintBackground(HWND dialog, const std::vector<uint8_t>& picture);

@@ -57,7 +57,7 @@ void setUpControls(UiSession& s, bool reloadBackground) {
     bool wasInitialising = s.initialising;
     s.initialising = true;  // the changes below are no user's edits
     if (reloadBackground) {
-        loadBackground(s.filter->definition.backgroundPath, s.background);
+        loadBackground(s);
         InvalidateRect(d, nullptr, TRUE);
     }
     setUpPanel(s, kPanel);
@@ -305,7 +305,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR openMainDialog(UiSession& session, HWND owner, bool show) {
-    loadBackground(session.filter->definition.backgroundPath, session.background);
+    loadBackground(session);
     resetDefinition(session.filter->definition, session.filter->customCoordinates);
     session.show = show;
     activeSession = &session;

@@ -12,6 +12,7 @@ void UiSession::reset() {
     show = true;
     initialising = false;
     background.clear();
+    refusedBackground.clear();
     files = FileDialogMemory{};
     chosenBackground.clear();
     dragCursor = dragWindow = POINT{-1001, -1001};

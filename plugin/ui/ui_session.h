@@ -65,6 +65,7 @@ struct UiSession {
     bool show = true;
     bool initialising = false;
     std::vector<uint8_t> background;  // the placeable metafile, empty without one
+    std::string refusedBackground;    // the background file last refused, told once
     // Kept while the module is loaded: the file types last chosen in the
     // import and export dialogs, and the background file last browsed for.
     FileDialogMemory files;
