@@ -37,6 +37,18 @@ bool indexFileName(SettingsKey& key, const std::string& name, size_t maxSize, st
     return true;
 }
 
+// True when an entry other than `name` names the module file fileName: a
+// library edited by hand may list one file twice, and each entry keeps it.
+bool namedByAnotherEntry(SettingsKey& key, const std::string& name, const std::string& fileName) {
+    std::string other, otherFile;
+    for (uint32_t index = 0; key.enumerate(index, other) == 0; ++index) {
+        if (sameName(other, name)) continue;
+        if (other.compare(0, kSettingsPrefixMatch, kSettingsValuePrefix, kSettingsPrefixMatch) == 0) continue;
+        if (indexFileName(key, other, kIndexStoreReadSize, otherFile) && sameName(otherFile, fileName)) return true;
+    }
+    return false;
+}
+
 std::string moduleFileName(uint32_t number) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<int>(number));
@@ -197,8 +209,9 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     };
     std::string fileName, error;
     if (indexFileName(*key, name, kIndexStoreReadSize, fileName) && !isBlank(fileName.c_str()) &&
-        isPlainFileName(fileName)) {
-        // The entry keeps its module file, which is replaced whole.
+        isPlainFileName(fileName) && !namedByAnotherEntry(*key, name, fileName)) {
+        // The entry keeps its module file, which is replaced whole; a file
+        // another entry names too stays theirs, and this entry gets a new one.
         if (!writeModule(joinPath(context.moduleDirectory, fileName), WriteMode::Replace, state.definition, error))
             return report(kWriteFailedMessage, error);
         if (writeSettingsValue() != 0) return report(kSettingsWriteFailedMessage, context.store->lastError());
@@ -250,7 +263,8 @@ int DeleteFilter(LibraryContext& context, const std::string& name) {
         context.lastError = context.store->lastError();
         return 2;
     }
-    if (named && isPlainFileName(fileName)) std::remove(joinPath(context.moduleDirectory, fileName).c_str());
+    if (named && isPlainFileName(fileName) && !namedByAnotherEntry(*key, name, fileName))
+        std::remove(joinPath(context.moduleDirectory, fileName).c_str());
     return 0;
 }
 

@@ -39,10 +39,12 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 // library key is missing; 2 a write failed (reported through the prompts,
 // the reason in context.lastError; what was stored before stays intact). A
 // new entry's module is in place before the index lists it, under a number
-// past "ModuleCount" and past every module file in use.
+// past "ModuleCount" and past every module file in use; so is the module of
+// an entry whose file another entry names too, which stays untouched.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
 
-// Removes the entry and its module file; its settings value stays.
+// Removes the entry and its module file, unless another entry names that
+// file too; its settings value stays.
 // 0 removed; 1 there was no such entry; 2 the settings cannot be written
 // (the reason in context.lastError).
 int DeleteFilter(LibraryContext& context, const std::string& name);

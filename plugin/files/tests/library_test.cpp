@@ -7,6 +7,7 @@
 
 #include "files/platform/safe_file.h"
 #include "files/library.h"
+#include "files/reg_file_format.h"
 #include "files/settings.h"
 #include "files/tests/test_support.h"
 
@@ -262,6 +263,55 @@ TEST_P(LibraryTest, ANewEntryIsListedOnlyWithItsModule) {
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(valueOf(store(), KeyId::Settings, "ModuleCount").empty());
     EXPECT_TRUE(valueOf(store(), KeyId::Filters, "-sl@id#er-Half").empty());
+}
+
+// A library edited by hand may list one module file under two entries:
+// both stay readable, and storing or removing one never touches the file
+// the other still names.
+TEST_P(LibraryTest, TwoEntriesOnOneModuleFileStayApart) {
+    // The second entry names the file as the first does, or (where file
+    // names are compared without case) in other case.
+#ifdef _WIN32
+    const bool upperCase[] = {false, true};
+#else
+    const bool upperCase[] = {false};
+#endif
+    for (bool upper : upperCase) {
+        std::string label = upper ? "upper case" : "same name";
+        std::string first = "First " + label, second = "Second " + label, third = "Third " + label;
+        ASSERT_TRUE(compileSource(*state, "R=r/2;"));
+        ASSERT_EQ(StoreFilter(lib.context, *state, first), 0);
+        std::string shared = indexOf(first);
+        std::string file = moduleFile(shared);
+        putText(store(), KeyId::Filters, second, upper ? foldedName(shared) : shared);
+        std::vector<uint8_t> firstModule = readBytes(file);
+
+        auto loaded = std::make_unique<FilterState>();
+        EXPECT_EQ(LoadFilter(lib.context, *loaded, second, false), 0) << label;
+        EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;") << label;
+
+        // Storing under the second name gives it a file of its own.
+        auto other = std::make_unique<FilterState>();
+        ASSERT_TRUE(compileSource(*other, "R=255-r;"));
+        ASSERT_EQ(StoreFilter(lib.context, *other, second), 0) << label;
+        std::string secondFile = indexOf(second);
+        EXPECT_FALSE(sameName(secondFile, shared)) << label;
+        EXPECT_EQ(readBytes(file), firstModule) << label;
+        ASSERT_EQ(LoadFilter(lib.context, *loaded, first, false), 0) << label;
+        EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;") << label;
+        ASSERT_EQ(LoadFilter(lib.context, *loaded, second, false), 0) << label;
+        EXPECT_STREQ(loaded->definition.sourceText, "R=255-r;") << label;
+
+        // Removing an entry that shares its file keeps the file for the other;
+        // the last entry on it takes the file with it.
+        putText(store(), KeyId::Filters, third, upper ? foldedName(shared) : shared);
+        ASSERT_EQ(DeleteFilter(lib.context, third), 0) << label;
+        EXPECT_EQ(readBytes(file), firstModule) << label;
+        EXPECT_EQ(LoadFilter(lib.context, *loaded, first, false), 0) << label;
+        ASSERT_EQ(DeleteFilter(lib.context, first), 0) << label;
+        EXPECT_FALSE(std::filesystem::exists(file)) << label;
+        EXPECT_TRUE(std::filesystem::exists(moduleFile(secondFile))) << label;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::ValuesIn(backendNames()), backendLabel);
