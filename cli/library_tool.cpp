@@ -156,7 +156,9 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
             bool refused = false;
             int result = 0;
             if (kind == FilterFileKind::Module) {
-                result = readModuleFile(filter, state, CodeTrust::Outside, refused);
+                LoadedCode code = LoadedCode::Stored;
+                result = readModuleFile(filter, state, CodeTrust::Outside, code);
+                refused = code == LoadedCode::Refused;
             } else if (ReadInterchange(state, filter, &refused) != 0) {
                 result = 1;
             }

@@ -15,17 +15,18 @@ public:
     void showErrorBox(const std::string&, int) override {}
 };
 
-}  // namespace
-
-bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
+// A compile of def's text as codeMatchesSource and loadCheckedCode make it.
+std::unique_ptr<FilterState> compileOf(const FilterDefinition& def, CompileTargets targets, bool& compiled) {
     auto scratch = std::make_unique<FilterState>();
     std::memcpy(scratch->definition.sourceText, def.sourceText, sizeof def.sourceText);
     scratch->definition.runOptions = def.runOptions;
     DiscardMessages sink;
-    // Only the stored code is compared; this build's own code is made on load.
-    int result = CompileFilter(*scratch, sink, CompileTargets::StoredOnly);
-    const FilterDefinition& compiled = scratch->definition;
-    return result == 0 && compiled.codeLength == code.length &&
+    compiled = CompileFilter(*scratch, sink, targets) == 0;
+    return scratch;
+}
+
+bool sameStoredCode(const FilterDefinition& compiled, const FilterDefinition& def, const DecodedCode& code) {
+    return compiled.codeLength == code.length &&
            std::memcmp(compiled.entryOffsets, code.entryOffsets, sizeof code.entryOffsets) == 0 &&
            code.bytes.size() == static_cast<size_t>(code.length) &&
            std::memcmp(compiled.codeBuffer.data(), code.bytes.data(), code.bytes.size()) == 0 &&
@@ -33,26 +34,52 @@ bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
            compiled.runOptions == def.runOptions;
 }
 
-bool prepareRunnableCode(FilterDefinition& def) {
-    // The compile also finds whether the filter may use every core; the
-    // finding holds only if the stored code is what the text compiles to,
-    // which its fingerprint checks when the filter runs.
-    auto scratch = std::make_unique<FilterState>();
-    std::memcpy(scratch->definition.sourceText, def.sourceText, sizeof def.sourceText);
-    scratch->definition.runOptions = def.runOptions;
-    DiscardMessages sink;
+}  // namespace
+
+LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool recompile, bool& runnable) {
+    runnable = false;
+    bool compiled = false;
+#ifdef TESSEL_NATIVE_X64
+    // One compile gives both codes; a text this build cannot run ("mcx86")
+    // is compiled for its stored code alone, to check that.
+    auto scratch = compileOf(def, CompileTargets::StoredAndRunnable, compiled);
+    bool runs = compiled;
+    if (!compiled) scratch = compileOf(def, CompileTargets::StoredOnly, compiled);
+#else
+    auto scratch = compileOf(def, CompileTargets::StoredOnly, compiled);
+    bool runs = compiled;
+#endif
+    const FilterDefinition& made = scratch->definition;
+    LoadedCode loaded = LoadedCode::Stored;
+    if (compiled && sameStoredCode(made, def, code)) {
+        commitCode(def, code);
+    } else if (compiled && recompile) {
+        CodeWriteAccess w(def.codeBuffer);
+        std::memcpy(w.data(), made.codeBuffer.data(), static_cast<size_t>(made.codeLength));
+        def.codeLength = made.codeLength;
+        std::memcpy(def.entryOffsets, made.entryOffsets, sizeof def.entryOffsets);
+        std::memcpy(def.variableUse, made.variableUse, sizeof def.variableUse);
+        def.runOptions = made.runOptions;
+        loaded = LoadedCode::Recompiled;
+    } else {
+        clearCode(def);
+        def.parallel = ParallelPermit{};
+        return LoadedCode::Refused;
+    }
+    def.parallel = runs ? made.parallel : ParallelPermit{};
 #ifdef TESSEL_NATIVE_X64
     def.x64Code.length = 0;
-    def.parallel = ParallelPermit{};
-    if (CompileFilter(*scratch, sink) != 0) return false;
-    def.x64Code = scratch->definition.x64Code;
-    def.parallel = scratch->definition.parallel;
-    return true;
-#else
-    def.parallel = ParallelPermit{};
-    if (CompileFilter(*scratch, sink, CompileTargets::StoredOnly) == 0) def.parallel = scratch->definition.parallel;
-    return true;
+    if (runs) def.x64Code = made.x64Code;
 #endif
+    runnable = runs;
+    return loaded;
+}
+
+bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code) {
+    // Only the stored code is compared; this build's own code is made on load.
+    bool compiled = false;
+    auto scratch = compileOf(def, CompileTargets::StoredOnly, compiled);
+    return compiled && sameStoredCode(scratch->definition, def, code);
 }
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
-// Code that arrives from outside (an imported interchange file, a module or
-// interchange file named directly) may run only when it is exactly what the
-// compiler makes of the file's own source text.
+// Stored code may run only when it is exactly what the compiler makes of
+// the file's own source text: code from outside (an imported interchange
+// file, a module or interchange file named directly) is refused otherwise,
+// a library module's is compiled again from its text.
 #pragma once
 
 #include "files/definition_file.h"
@@ -17,11 +18,18 @@ constexpr const char* kCodeMismatchMessage =
 // discarded; the compiler's scan position is left at the start of the text.
 bool codeMatchesSource(const FilterDefinition& def, const DecodedCode& code);
 
-// A filter loaded with its stored code gets the code this build runs: in a
-// 64-bit build its x86-64 code, compiled from its source text (false when
-// that fails, as for an "mcx86" block); in the 32-bit builds the stored code
-// runs as it is (true). The stored code and the other fields stay as loaded;
-// the permit to use every core is taken from the compile of the text.
-bool prepareRunnableCode(FilterDefinition& def);
+enum class LoadedCode {
+    Stored,      // the stored code is what the text compiles to, and def holds it
+    Recompiled,  // it is not; def holds what the text compiles to instead
+    Refused,     // it is not (or the text does not compile): def holds no code
+};
+
+// Checks decoded code against def's sourceText and gives def the code it
+// may run, with one compile of the text: the stored code when it matches;
+// otherwise, with recompile, the code the text compiles to, else none. A
+// 64-bit build also gets its x86-64 code; runnable tells whether def's code
+// may run as it is in this build (false in a 64-bit build for an "mcx86"
+// block, whose stored code is still checked).
+LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool recompile, bool& runnable);
 
 }  // namespace tessel

@@ -30,17 +30,16 @@ void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, 
         case kDecodeLoaded:
             break;
     }
-    if (!codeMatchesSource(def, code)) {
-        clearCode(def);
+    bool runnable = false;
+    if (loadCheckedCode(def, code, false, runnable) == LoadedCode::Refused) {
         state.definitionReady = false;
         state.compiledOk = false;
         if (codeRefused) *codeRefused = true;
         return;
     }
-    commitCode(def, code);
     state.definitionReady = true;
     // A 64-bit build that cannot compile the text ("mcx86") loads it as not compiled.
-    state.compiledOk = prepareRunnableCode(def);
+    state.compiledOk = runnable;
 }
 
 int ReadInterchange(FilterState& state, const char* path, bool* codeRefused) {

@@ -49,6 +49,14 @@ bool namedByAnotherEntry(SettingsKey& key, const std::string& name, const std::s
     return false;
 }
 
+// What the user is told when a library module's code is not what its text
+// compiles to; the file is left as it is.
+std::string codeWarningFor(const std::string& name, LoadedCode code) {
+    std::string text = "The code stored for filter '" + name + "' is not what its source text compiles to";
+    return text + (code == LoadedCode::Recompiled ? ";\nit was compiled again from the source."
+                                                  : ",\nand the source does not compile; please correct it.");
+}
+
 std::string moduleFileName(uint32_t number) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<int>(number));
@@ -106,8 +114,8 @@ void ListFilters(LibraryContext& context, std::vector<std::string>& list) {
     }
 }
 
-int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, bool& codeRefused) {
-    codeRefused = false;
+int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, LoadedCode& loaded) {
+    loaded = LoadedCode::Stored;
     std::vector<uint8_t> bytes;
     if (!readFileBytes(path, kMaxDefinitionFileSize, bytes)) return 1;
     FilterDefinition& def = state.definition;
@@ -121,15 +129,12 @@ int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust,
         return 3;
     }
     if (status == kDecodeUnusable) return 2;
-    if (trust == CodeTrust::Outside && !codeMatchesSource(def, code)) {
-        clearCode(def);
-        codeRefused = true;
-        return 2;
-    }
-    commitCode(def, code);
+    bool runnable = false;
+    loaded = loadCheckedCode(def, code, trust == CodeTrust::Library, runnable);
+    if (loaded == LoadedCode::Refused) return 2;
     state.definitionReady = true;
     // A 64-bit build that cannot compile the text ("mcx86") loads it as not compiled.
-    state.compiledOk = prepareRunnableCode(def);
+    state.compiledOk = runnable;
     return 0;
 }
 
@@ -171,8 +176,9 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
     int result = 2;
     // An index value that names no plain file in the module directory is not followed.
     if (isPlainFileName(fileName)) {
-        bool refused = false;
-        int read = readModuleFile(joinPath(context.moduleDirectory, fileName), state, CodeTrust::Stored, refused);
+        LoadedCode code = LoadedCode::Stored;
+        int read = readModuleFile(joinPath(context.moduleDirectory, fileName), state, CodeTrust::Library, code);
+        if (code != LoadedCode::Stored && context.prompts) context.prompts->errorBox(codeWarningFor(name, code));
         if (read == 0 || read == 2) {
             // Ready or not, the entry whose text was read is now the one shown.
             std::snprintf(state.currentFilterName, sizeof state.currentFilterName, "%s", name.c_str());

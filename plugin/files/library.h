@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contracts/filter_definition.h"
+#include "files/code_check.h"
 #include "files/library_context.h"
 
 namespace tessel {
@@ -29,8 +30,10 @@ bool isPlainFileName(const std::string& name);
 // Appends every filter name of the index, in the store's order.
 void ListFilters(LibraryContext& context, std::vector<std::string>& list);
 
-// Makes the entry `name` the in-memory definition (trusted: the plug-in
-// stored it); with withSettings also its stored values, or the defaults.
+// Makes the entry `name` the in-memory definition; with withSettings also
+// its stored values, or the defaults. A module whose code is not what its
+// text compiles to gets the compiled code, and the prompts say so, naming
+// the filter (the file stays as it is).
 // 0 loaded and ready; 1 no such entry (or no library key); 2 the module is
 // missing or unusable. The definition is reset in every case but the first.
 int LoadFilter(LibraryContext& context, FilterState& state, const std::string& name, bool withSettings);
@@ -61,13 +64,15 @@ void removeLibraryLeftovers(const LibraryContext& context);
 // The path of a library entry's module file, or empty without a usable entry.
 std::string modulePathOf(LibraryContext& context, const std::string& name);
 
-enum class CodeTrust { Stored, Outside };
+// A library module's code that is not what its text compiles to is
+// compiled again; code from outside is refused.
+enum class CodeTrust { Library, Outside };
 
 // Reads a module file into the state as LoadFilter does after finding it,
-// without resetting first. Outside code runs only when it matches its
-// source (see code_check.h); codeRefused then tells that it did not.
+// without resetting first; its code runs only when it matches its source
+// (see code_check.h), and code tells what became of it.
 // 0 ready; 1 the file cannot be opened; 2 not usable (unknown version, bad
 // limits, refused code: the text read stays); 3 not a module file at all.
-int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, bool& codeRefused);
+int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust, LoadedCode& code);
 
 }  // namespace tessel

@@ -82,3 +82,32 @@ step(remove_the_triplet 0 ARGS library remove Triplet)
 check(removing_keeps_the_shared_file EXISTS ${modules}/Tmod0001.tsm)
 step(run_half_after_remove 0 ARGS run Half ${INPUT} ${WORK}/half_after.png --seed 1)
 same(the_first_filter_still_runs ${WORK}/half.png ${WORK}/half_after.png)
+
+# A module holding one filter's text and another's code: run by name, it
+# runs what its text compiles to, says so naming the filter, and leaves the
+# file alone; exported, it is the text's own filter.
+fresh_work()
+file(WRITE ${WORK}/half.tss "R=r/2;\r\n")
+file(WRITE ${WORK}/invert.tss "R=255-r;\r\n")
+step(add_shown 0 ARGS library add Shown ${WORK}/half.tss)
+step(add_other 0 ARGS library add Other ${WORK}/invert.tss)
+file(READ ${modules}/Tmod0002.tsm other HEX)
+file(SIZE ${WORK}/invert.tss other_text)
+# The magic (12 bytes), then the half filter's text in place of the other's.
+math(EXPR after_text "2 * (12 + ${other_text})")
+string(SUBSTRING "${other}" 0 24 magic)
+string(SUBSTRING "${other}" ${after_text} -1 rest)
+file(READ ${WORK}/half.tss text HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" forged "${magic}${text}${rest}")
+execute_process(COMMAND printf "${forged}" OUTPUT_FILE ${modules}/Tmod0001.tsm)
+file(READ ${modules}/Tmod0001.tsm forged_module HEX)
+step(run_forged_by_name 0 STDERR "filter 'Shown' is not what its source text compiles to; it was compiled again"
+     ARGS run Shown ${INPUT} ${WORK}/forged.png --seed 1)
+step(run_its_text 0 ARGS run ${WORK}/half.tss ${INPUT} ${WORK}/text.png --seed 1)
+same(the_forged_module_runs_its_text ${WORK}/forged.png ${WORK}/text.png)
+file(READ ${modules}/Tmod0001.tsm after HEX)
+check(the_forged_module_is_left_alone forged_module STREQUAL after)
+step(run_forged_file 1 STDERR "does not match its source" ARGS run ${modules}/Tmod0001.tsm ${INPUT} ${WORK}/x.png)
+step(export_forged 0 ARGS library export Shown ${WORK}/shown.tsi)
+step(run_exported 0 ARGS run ${WORK}/shown.tsi ${INPUT} ${WORK}/exported.png --seed 1)
+same(the_export_is_the_texts_filter ${WORK}/exported.png ${WORK}/text.png)

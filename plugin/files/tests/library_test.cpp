@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "files/platform/safe_file.h"
+#include "files/definition_file.h"
 #include "files/library.h"
 #include "files/reg_file_format.h"
 #include "files/settings.h"
@@ -263,6 +264,58 @@ TEST_P(LibraryTest, ANewEntryIsListedOnlyWithItsModule) {
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(valueOf(store(), KeyId::Settings, "ModuleCount").empty());
     EXPECT_TRUE(valueOf(store(), KeyId::Filters, "-sl@id#er-Half").empty());
+}
+
+// A module's stored code runs only when it is what its own text compiles
+// to; otherwise the text is compiled again, the user is told which filter,
+// and the file stays as it was.
+TEST_P(LibraryTest, StoredCodeRunsOnlyWhenItIsWhatItsTextCompilesTo) {
+    auto codeOf = [](const FilterDefinition& def) {
+        return std::vector<uint8_t>(def.codeBuffer.data(), def.codeBuffer.data() + def.codeLength);
+    };
+    auto shown = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*shown, "R=r/2;"));
+    std::vector<uint8_t> ownCode = codeOf(shown->definition);
+    struct Case {
+        const char* label;
+        const char* codeFrom;  // the source whose code the module holds
+        const char* text;      // the text it holds
+        int result;
+        const char* warning;   // empty: none
+    } cases[] = {
+        {"its own code", "R=r/2;", "R=r/2;", 0, ""},
+        {"another filter's code", "R=255-r;", "R=r/2;", 0, "it was compiled again"},
+        {"code the text does not compile to any more", "R=r/2;", "R=r/2+(;", 2, "the source does not compile"},
+    };
+    for (const Case& c : cases) {
+        auto forged = std::make_unique<FilterState>();
+        ASSERT_TRUE(compileSource(*forged, c.codeFrom)) << c.label;
+        std::memset(forged->definition.sourceText, 0, sizeof forged->definition.sourceText);
+        std::strcpy(forged->definition.sourceText, c.text);
+        std::vector<uint8_t> bytes = encodeDefinitionFile(DefinitionFileKind::Module, forged->definition);
+        writeBytes(moduleFile("Tmod0600.tsm"), bytes);
+        putText(store(), KeyId::Filters, "Forged", "Tmod0600.tsm");
+        lib.prompts.errors.clear();
+
+        auto loaded = std::make_unique<FilterState>();
+        EXPECT_EQ(LoadFilter(lib.context, *loaded, "Forged", false), c.result) << c.label;
+        EXPECT_STREQ(loaded->definition.sourceText, c.text) << c.label;
+        if (c.result == 0) {
+            EXPECT_TRUE(loaded->definitionReady && loaded->compiledOk) << c.label;
+            EXPECT_EQ(codeOf(loaded->definition), ownCode) << c.label;
+        } else {
+            EXPECT_FALSE(loaded->definitionReady || loaded->compiledOk) << c.label;
+            EXPECT_EQ(loaded->definition.codeLength, 0) << c.label;
+        }
+        if (c.warning[0]) {
+            ASSERT_EQ(lib.prompts.errors.size(), 1u) << c.label;
+            EXPECT_NE(lib.prompts.errors[0].find("filter 'Forged'"), std::string::npos) << lib.prompts.errors[0];
+            EXPECT_NE(lib.prompts.errors[0].find(c.warning), std::string::npos) << lib.prompts.errors[0];
+        } else {
+            EXPECT_TRUE(lib.prompts.errors.empty()) << c.label;
+        }
+        EXPECT_EQ(readBytes(moduleFile("Tmod0600.tsm")), bytes) << c.label;
+    }
 }
 
 // A library edited by hand may list one module file under two entries:
