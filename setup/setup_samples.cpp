@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "setup/install_paths.h"
+#include "files/code_check.h"
 #include "files/platform/safe_file.h"
 #include "setup/sample_package.h"
 #include "setup/setup_texts.h"
@@ -70,6 +71,17 @@ void installSamples(const std::string& filtersDir, const RegistryKey& filters, s
                             moduleName + " belongs to your filter \"" + owner + "\".");
             continue;
         }
+        // A record's code is installed only as what its own text compiles to.
+        LoadedCode checked = checkModuleBytes(record.module);
+        if (checked == LoadedCode::Refused) {
+            problems.push_back("The sample filter \"" + record.name +
+                               "\" was not installed: its module is not usable or its source does not compile.");
+            continue;
+        }
+        if (checked == LoadedCode::Recompiled)
+            notes.push_back("The sample filter \"" + record.name +
+                            "\" held code that is not what its source compiles to; it was installed compiled "
+                            "from its source.");
         if (!filters.writeString(record.name, moduleName)) {
             problems.push_back("The sample filter \"" + record.name + "\" could not be entered in the registry.");
             continue;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "compiler/compile_driver.h"
 
@@ -72,6 +73,19 @@ LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool 
     if (runs) def.x64Code = made.x64Code;
 #endif
     runnable = runs;
+    return loaded;
+}
+
+LoadedCode checkModuleBytes(std::vector<uint8_t>& module) {
+    auto state = std::make_unique<FilterState>();
+    resetDefinition(state->definition, state->customCoordinates);
+    DecodedCode code;
+    if (decodeDefinitionFile(DefinitionFileKind::Module, module.data(), module.size(), state->definition,
+                             state->customCoordinates, code) != kDecodeLoaded)
+        return LoadedCode::Refused;
+    bool runnable = false;
+    LoadedCode loaded = loadCheckedCode(state->definition, code, true, runnable);
+    if (loaded == LoadedCode::Recompiled) module = encodeDefinitionFile(DefinitionFileKind::Module, state->definition);
     return loaded;
 }
 

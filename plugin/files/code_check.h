@@ -32,4 +32,10 @@ enum class LoadedCode {
 // block, whose stored code is still checked).
 LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool recompile, bool& runnable);
 
+// A module file about to be installed as it came (the installer's sample
+// package): Stored when its code is what its text compiles to (the bytes
+// stay), Recompiled when module now holds the module of the text's own
+// code, Refused when it is no usable module or its text does not compile.
+LoadedCode checkModuleBytes(std::vector<uint8_t>& module);
+
 }  // namespace tessel

@@ -369,6 +369,44 @@ TEST_P(LibraryTest, TwoEntriesOnOneModuleFileStayApart) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::ValuesIn(backendNames()), backendLabel);
 
+// A module installed as it came (the installer's samples) carries only the
+// code its own text compiles to.
+TEST(ModuleCheck, AModuleToInstallCarriesItsTextsOwnCode) {
+    auto moduleOf = [](const char* codeFrom, const char* text) {
+        auto state = std::make_unique<FilterState>();
+        EXPECT_TRUE(compileSource(*state, codeFrom));
+        std::memset(state->definition.sourceText, 0, sizeof state->definition.sourceText);
+        std::strcpy(state->definition.sourceText, text);
+        return encodeDefinitionFile(DefinitionFileKind::Module, state->definition);
+    };
+    std::vector<uint8_t> own = moduleOf("R=r/2;", "R=r/2;");
+    const std::string garbage = "//Tesln1.08\nnot a module";
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> module;
+        LoadedCode expected;
+        std::vector<uint8_t> after;
+    } cases[] = {
+        {"its own code", own, LoadedCode::Stored, own},
+        {"an older version with made-up code", readBytes(fixture("module_1.06.tsm")), LoadedCode::Recompiled, {}},
+        {"another filter's code", moduleOf("R=255-r;", "R=r/2;"), LoadedCode::Recompiled, own},
+        {"a text that does not compile", moduleOf("R=r/2;", "R=(;"), LoadedCode::Refused, {}},
+        {"no module", std::vector<uint8_t>(garbage.begin(), garbage.end()), LoadedCode::Refused, {}},
+    };
+    for (Case& c : cases) {
+        std::vector<uint8_t> module = c.module;
+        EXPECT_EQ(checkModuleBytes(module), c.expected) << c.label;
+        if (c.expected == LoadedCode::Refused) continue;
+        if (!c.after.empty()) {
+            EXPECT_EQ(module, c.after) << c.label;
+        }
+        // What comes out holds its text's own code.
+        std::vector<uint8_t> again = module;
+        EXPECT_EQ(checkModuleBytes(again), LoadedCode::Stored) << c.label;
+        EXPECT_EQ(again, module) << c.label;
+    }
+}
+
 TEST(Library, BlankTest) {
     const struct {
         const char* text;
