@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <strings.h>
 
@@ -50,6 +51,14 @@ int64_t maxFileBytes(const ImageLimits& limits) {
 }
 
 bool readFile(const char* path, int64_t maxBytes, ByteBuffer& bytes, std::string& error) {
+    // A FIFO would block the open, a device never end: only a regular file is opened.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = "cannot read " + quoted(path) + ": it is not a regular file but " +
+                (std::filesystem::is_directory(status) ? "a directory" : "a device or FIFO");
+        return false;
+    }
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         error = "cannot open " + quoted(path) + ": " + std::strerror(errno);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "files/platform/safe_file.h"
 
 namespace tessel {
 namespace {
@@ -199,17 +202,12 @@ int convertFilterFactoryBytes(const uint8_t* data, size_t size, FilterDefinition
 }
 
 int ConvertFilterFactory(FilterDefinition& def, const char* path, FilterFactorySliders* sliders) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 1;
     // Dropped line breaks do not count against the limit: an empty line
-    // ending in CR LF takes four bytes for the one CR kept.
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while (bytes.size() < 4 * kFilterFactoryReadLimit + 4 && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.append(chunk, got);
-    std::fclose(f);
-    return convertFilterFactoryBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), def, sliders);
+    // ending in CR LF takes four bytes for the one CR kept. A FIFO or device
+    // is refused without waiting on it.
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, 4 * kFilterFactoryReadLimit + 4, bytes)) return 1;
+    return convertFilterFactoryBytes(bytes.data(), bytes.size(), def, sliders);
 }
 
 int ImportFilterFactory(FilterState& state, const char* path) {

@@ -59,7 +59,7 @@ std::string codeWarningFor(const std::string& name, LoadedCode code) {
 
 std::string moduleFileName(uint32_t number) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<int>(number));
+    std::snprintf(buffer, sizeof buffer, kModuleNameFormat, static_cast<unsigned>(number));
     return buffer;
 }
 

@@ -16,7 +16,7 @@ namespace tessel {
 // settings value, never a filter.
 constexpr const char* kSettingsValuePrefix = "-sl@id#er-";
 constexpr size_t kSettingsPrefixMatch = 7;
-constexpr const char* kModuleNameFormat = "Tmod%04d.tsm";
+constexpr const char* kModuleNameFormat = "Tmod%04u.tsm";
 constexpr const char* kWriteFailedMessage = "Could not open file for writing!";
 constexpr const char* kSettingsWriteFailedMessage = "Could not write the settings!";
 

@@ -111,3 +111,22 @@ step(run_forged_file 1 STDERR "does not match its source" ARGS run ${modules}/Tm
 step(export_forged 0 ARGS library export Shown ${WORK}/shown.tsi)
 step(run_exported 0 ARGS run ${WORK}/shown.tsi ${INPUT} ${WORK}/exported.png --seed 1)
 same(the_export_is_the_texts_filter ${WORK}/exported.png ${WORK}/text.png)
+
+# Inputs that are no regular files are refused before anything waits on them.
+if(NOT WINDOWS)
+  execute_process(COMMAND mkfifo ${WORK}/fifo.png ${WORK}/fifo.afs)
+  file(MAKE_DIRECTORY ${WORK}/folder.png)
+  foreach(case "convert_a_fifo|Cannot import Adobe source!.*fifo.afs|convert|${WORK}/fifo.afs|${WORK}/x.tss"
+               "run_on_a_fifo|fifo.png.*not a regular file but a device or FIFO|run|${WORK}/half.tss|${WORK}/fifo.png|${WORK}/x.png"
+               "run_with_a_fifo_mask|fifo.png.*not a regular file but a device or FIFO|run|${WORK}/half.tss|${INPUT}|${WORK}/x.png|--mask|${WORK}/fifo.png"
+               "run_on_a_folder|folder.png.*not a regular file but a directory|run|${WORK}/half.tss|${WORK}/folder.png|${WORK}/x.png")
+    string(REPLACE "|" ";" case "${case}")
+    list(POP_FRONT case name expected)
+    if(name MATCHES "^convert")
+      set(rc 1)
+    else()
+      set(rc 2)
+    endif()
+    step(${name} ${rc} STDERR "${expected}" TIMEOUT 30 ARGS ${case})
+  endforeach()
+endif()

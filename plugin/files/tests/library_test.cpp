@@ -65,6 +65,31 @@ TEST_P(LibraryTest, NewFiltersTakeTheNextModuleNumber) {
     EXPECT_EQ(indexOf("Other"), "Tmod0008.tsm");
 }
 
+// Module numbers are unsigned: a count past the signed range names no file
+// with a minus sign.
+TEST_P(LibraryTest, ModuleNumbersNeverTurnNegative) {
+    const struct {
+        uint32_t count;
+        const char* file;
+        uint32_t next;
+    } cases[] = {
+        {0x7FFFFFFF, "Tmod2147483647.tsm", 0x80000000},
+        {0x80000000, "Tmod2147483648.tsm", 0x80000001},
+        {0xFFFFFFFF, "Tmod4294967295.tsm", 0},
+    };
+    makeFilter("R=r/2;", 1);
+    for (const auto& c : cases) {
+        putDword(store(), KeyId::Settings, "ModuleCount", c.count);
+        std::string name = "At " + std::to_string(c.count);
+        ASSERT_EQ(StoreFilter(lib.context, *state, name), 0) << c.count;
+        EXPECT_EQ(indexOf(name), c.file);
+        EXPECT_TRUE(std::filesystem::exists(moduleFile(c.file))) << c.file;
+        uint8_t next[4] = {static_cast<uint8_t>(c.next), static_cast<uint8_t>(c.next >> 8),
+                           static_cast<uint8_t>(c.next >> 16), static_cast<uint8_t>(c.next >> 24)};
+        EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), std::vector<uint8_t>(next, next + 4)) << c.count;
+    }
+}
+
 TEST_P(LibraryTest, BlankOrUnsafeIndexValuesGetANewName) {
     makeFilter("R=r;", 0);
     std::string outside = joinPath(lib.dir.path(), "outside.tsm");
