@@ -210,23 +210,17 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
         if (context.prompts) context.prompts->errorBox(message);
         return 2;
     };
-    auto writeSettingsValue = [&] {
-        return key->write(kSettingsValuePrefix + name, kTypeBinary, &state.settings, sizeof state.settings);
-    };
     std::string fileName, error;
+    // An entry stored before leaves its module file only once the new one is
+    // listed, unless another entry names that file too.
+    std::string oldFile;
     if (indexFileName(*key, name, kIndexStoreReadSize, fileName) && !isBlank(fileName.c_str()) &&
-        isPlainFileName(fileName) && !namedByAnotherEntry(*key, name, fileName)) {
-        // The entry keeps its module file, which is replaced whole; a file
-        // another entry names too stays theirs, and this entry gets a new one.
-        if (!writeModule(joinPath(context.moduleDirectory, fileName), WriteMode::Replace, state.definition, error))
-            return report(kWriteFailedMessage, error);
-        if (writeSettingsValue() != 0) return report(kSettingsWriteFailedMessage, context.store->lastError());
-        return 0;
-    }
+        isPlainFileName(fileName) && !namedByAnotherEntry(*key, name, fileName))
+        oldFile = fileName;
 
-    // A new entry: its module goes in place under a number that no file and no
-    // entry uses, before anything lists it; a module that appears meanwhile
-    // is never overwritten.
+    // The module goes in place under a number that no file and no entry
+    // uses, before anything lists it; a module that appears meanwhile is
+    // never overwritten.
     auto settingsKey = context.store->open(KeyId::Settings);
     if (!settingsKey) return report(kSettingsWriteFailedMessage, context.store->lastError());
     uint32_t number = firstFreeModuleNumber(context, *key, storedModuleCount(*settingsKey, context.moduleCount));
@@ -237,18 +231,24 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
         if (writeModule(path, WriteMode::CreateNew, state.definition, error)) break;
         if (attempt == kModuleNameAttempts || fileIsMissing(path)) return report(kWriteFailedMessage, error);
     }
-    // Then the raised count, the filter's settings and last its index value:
-    // cut off anywhere before that, the library still holds what it held.
+    // Then the raised count, and the filter's settings with its index value
+    // in one change: cut off anywhere before that, the library still holds
+    // the old filter whole (settings value and module), after it the new one.
     uint32_t next = number + 1;
     uint8_t count[4];
     storeLe32(count, next);
-    if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 || writeSettingsValue() != 0 ||
-        key->write(name, kTypeString, fileName.c_str(), fileName.size() + 1) != 0) {
+    const uint8_t* settings = reinterpret_cast<const uint8_t*>(&state.settings);
+    std::vector<SettingsValue> entry = {
+        {kSettingsValuePrefix + name, kTypeBinary, std::vector<uint8_t>(settings, settings + sizeof state.settings)},
+        {name, kTypeString, std::vector<uint8_t>(fileName.c_str(), fileName.c_str() + fileName.size() + 1)},
+    };
+    if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 || key->writeTogether(entry) != 0) {
         std::string why = context.store->lastError();
         std::remove(path.c_str());
         return report(kSettingsWriteFailedMessage, why);
     }
     context.moduleCount = next;
+    if (!oldFile.empty()) std::remove(joinPath(context.moduleDirectory, oldFile).c_str());
     return 0;
 }
 

@@ -40,10 +40,12 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 
 // Stores the definition and state.settings as entry `name`. 0 stored; 1 the
 // library key is missing; 2 a write failed (reported through the prompts,
-// the reason in context.lastError; what was stored before stays intact). A
-// new entry's module is in place before the index lists it, under a number
-// past "ModuleCount" and past every module file in use; so is the module of
-// an entry whose file another entry names too, which stays untouched.
+// the reason in context.lastError; what was stored before stays intact).
+// The module is written to a file of its own, under a number past
+// "ModuleCount" and past every module file in use, before the index lists
+// it; the settings value and the index value then change together (one
+// replacement of a settings file), and only then does the entry's old
+// module file go, unless another entry names it too.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
 
 // Removes the entry and its module file, unless another entry names that

@@ -39,18 +39,24 @@ public:
     }
 
     int write(const std::string& name, uint32_t type, const void* data, size_t size) override {
-        if (!storableName(name)) {
-            store_.setError("a value name cannot hold control characters");
-            return 1;
-        }
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        return writeTogether({SettingsValue{name, type, std::vector<uint8_t>(bytes, bytes + size)}});
+    }
+
+    int writeTogether(const std::vector<SettingsValue>& values) override {
+        for (const SettingsValue& v : values)
+            if (!storableName(v.name)) {
+                store_.setError("a value name cannot hold control characters");
+                return 1;
+            }
         return change([&](RegSection& section) {
-            RegValue value{name, type, std::vector<uint8_t>(bytes, bytes + size)};
-            if (RegValue* existing = findValue(section, name)) {
-                existing->type = type;
-                existing->data = value.data;
-            } else {
-                section.values.push_back(value);
+            for (const SettingsValue& v : values) {
+                if (RegValue* existing = findValue(section, v.name)) {
+                    existing->type = v.type;
+                    existing->data = v.data;
+                } else {
+                    section.values.push_back(RegValue{v.name, v.type, v.data});
+                }
             }
             return true;
         });

@@ -25,6 +25,12 @@ enum class KeyId { Settings, Filters };
 constexpr const char* kSettingsKeyPath = "Software\\Dravik\\Tessaline";
 constexpr const char* kFiltersSubkey = "Filters";
 
+struct SettingsValue {
+    std::string name;
+    uint32_t type;
+    std::vector<uint8_t> data;
+};
+
 // One open key, closed when destroyed. Value names are compared without
 // regard to case. Results: 0 success, 1 failure (no such value, end of the
 // enumeration, a write that did not reach the store).
@@ -33,6 +39,14 @@ public:
     virtual ~SettingsKey() = default;
     virtual int read(const std::string& name, uint32_t& type, std::vector<uint8_t>& data) = 0;
     virtual int write(const std::string& name, uint32_t type, const void* data, size_t size) = 0;
+    // Writes the values as one change where the store can: the settings file
+    // is replaced once, so that a cut-off leaves all of them or none. The
+    // registry writes them in turn.
+    virtual int writeTogether(const std::vector<SettingsValue>& values) {
+        for (const SettingsValue& v : values)
+            if (write(v.name, v.type, v.data.data(), v.data.size()) != 0) return 1;
+        return 0;
+    }
     // The name of the value at index (0, 1, ...) in the store's order.
     virtual int enumerate(uint32_t index, std::string& name) = 0;
     virtual int remove(const std::string& name) = 0;

@@ -57,12 +57,15 @@ TEST_P(LibraryTest, NewFiltersTakeTheNextModuleNumber) {
     EXPECT_EQ(module.size(), 2267u + 6 + static_cast<size_t>(state->definition.codeLength));
     EXPECT_EQ(std::string(module.begin(), module.begin() + 12), "//Tesln1.08\n");
 
-    ASSERT_EQ(StoreFilter(lib.context, *state, "half"), 0);  // same entry, other case
-    EXPECT_EQ(indexOf("Half"), "Tmod0007.tsm");
-    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{8, 0, 0, 0}));
+    // The same entry, other case: its new module takes the next number and
+    // the old one goes once the entry names the new one.
+    ASSERT_EQ(StoreFilter(lib.context, *state, "half"), 0);
+    EXPECT_EQ(indexOf("Half"), "Tmod0008.tsm");
+    EXPECT_EQ(valueOf(store(), KeyId::Settings, "ModuleCount"), (std::vector<uint8_t>{9, 0, 0, 0}));
+    EXPECT_FALSE(std::filesystem::exists(moduleFile("Tmod0007.tsm")));
 
     ASSERT_EQ(StoreFilter(lib.context, *state, "Other"), 0);
-    EXPECT_EQ(indexOf("Other"), "Tmod0008.tsm");
+    EXPECT_EQ(indexOf("Other"), "Tmod0009.tsm");
 }
 
 // Module numbers are unsigned: a count past the signed range names no file
@@ -241,7 +244,7 @@ TEST_P(LibraryTest, AFailedModuleWriteKeepsTheStoredFilter) {
     std::string file = moduleFile(indexOf("Half"));
     std::vector<uint8_t> before = readBytes(file);
 
-    blockTemporaryFiles(file);  // the new module cannot be written
+    blockTemporaryFiles(moduleFile("Tmod0002.tsm"));  // the new module cannot be written
     makeFilter("R=r/3;", 1);
     EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), 2);
     ASSERT_FALSE(lib.prompts.errors.empty());
@@ -450,6 +453,32 @@ TEST(Library, AFailedSettingsWriteStoresNothing) {
     EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{"Could not write the settings!"}));
     EXPECT_EQ(readBytes(lib.store.store().location()), before);
     EXPECT_FALSE(std::filesystem::exists(joinPath(lib.context.moduleDirectory, "Tmod0001.tsm")));
+}
+
+// A re-store cut off before its settings change leaves the old filter whole:
+// its module and its settings value; once through, the new one is whole.
+TEST(Library, ARestoreLeavesTheOldFilterOrTheNewOneWhole) {
+    for (bool cutOff : {true, false}) {
+        TestLibrary lib("file");
+        auto state = std::make_unique<FilterState>();
+        ASSERT_TRUE(compileSource(*state, "R=r/2;"));
+        state->settings.ControlValues[0] = 11;
+        ASSERT_EQ(StoreFilter(lib.context, *state, "Half"), 0);
+        ASSERT_TRUE(compileSource(*state, "R=r/3;"));
+        state->settings.ControlValues[0] = 22;
+        if (cutOff) blockTemporaryFiles(lib.store.store().location());
+        EXPECT_EQ(StoreFilter(lib.context, *state, "Half"), cutOff ? 2 : 0);
+
+        auto loaded = std::make_unique<FilterState>();
+        ASSERT_EQ(LoadFilter(lib.context, *loaded, "Half", true), 0) << cutOff;
+        EXPECT_STREQ(loaded->definition.sourceText, cutOff ? "R=r/2;" : "R=r/3;");
+        EXPECT_EQ(loaded->settings.ControlValues[0], cutOff ? 11 : 22);
+        // Exactly one module file is left: the one the entry names.
+        std::vector<std::string> modules;
+        for (const auto& file : std::filesystem::directory_iterator(lib.context.moduleDirectory))
+            modules.push_back(file.path().filename().string());
+        EXPECT_EQ(modules, (std::vector<std::string>{cutOff ? "Tmod0001.tsm" : "Tmod0002.tsm"})) << cutOff;
+    }
 }
 
 TEST(Library, LeftoversOfInterruptedWritesAreRemoved) {
