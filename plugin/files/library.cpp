@@ -138,6 +138,15 @@ int readModuleFile(const std::string& path, FilterState& state, CodeTrust trust,
     return 0;
 }
 
+bool lockForWriting(LibraryContext& context, LibraryLock& lock) {
+    if (context.writeLockWaitMs < 0) return true;
+    std::string error;
+    if (lock.acquire(libraryLockPath(context), LockKind::Exclusive, error, context.writeLockWaitMs)) return true;
+    context.lastError = error;
+    if (context.prompts) context.prompts->errorBox(kLibraryBusyMessage);
+    return false;
+}
+
 std::string libraryLockPath(const LibraryContext& context) {
     std::string settingsFile = context.store->realFile();
     return settingsFile.empty() ? joinPath(context.moduleDirectory, "library.lock") : settingsFile + ".lock";
@@ -203,6 +212,8 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name) {
     context.lastError.clear();
+    LibraryLock lock;
+    if (!lockForWriting(context, lock)) return 2;
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
     auto report = [&](const char* message, const std::string& why) {
@@ -254,6 +265,8 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
 
 int DeleteFilter(LibraryContext& context, const std::string& name) {
     context.lastError.clear();
+    LibraryLock lock;
+    if (!lockForWriting(context, lock)) return 2;
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
     std::string fileName;

@@ -9,6 +9,7 @@
 #include "contracts/filter_definition.h"
 #include "files/code_check.h"
 #include "files/library_context.h"
+#include "files/platform/library_lock.h"
 
 namespace tessel {
 
@@ -19,6 +20,8 @@ constexpr size_t kSettingsPrefixMatch = 7;
 constexpr const char* kModuleNameFormat = "Tmod%04u.tsm";
 constexpr const char* kWriteFailedMessage = "Could not open file for writing!";
 constexpr const char* kSettingsWriteFailedMessage = "Could not write the settings!";
+constexpr const char* kLibraryBusyMessage =
+    "The filter library is being changed by another program!\nNothing was written; please try again.";
 
 // True when the text is empty or only tab, LF, VT, FF, CR and spaces.
 bool isBlank(const char* text);
@@ -62,6 +65,11 @@ std::string libraryLockPath(const LibraryContext& context);
 // Removes what interrupted writes left behind of the settings file and the
 // module files. Only while holding the library's exclusive lock.
 void removeLibraryLeftovers(const LibraryContext& context);
+
+// Takes the library's exclusive lock for one change when the context asks
+// for it (writeLockWaitMs); false when it could not be had in time, which
+// the prompts have said (the reason in context.lastError).
+bool lockForWriting(LibraryContext& context, LibraryLock& lock);
 
 // The path of a library entry's module file, or empty without a usable entry.
 std::string modulePathOf(LibraryContext& context, const std::string& name);

@@ -29,6 +29,11 @@ struct LibraryContext {
     // Set by commands that only read: start-up then writes no missing value
     // and creates no directory.
     bool readOnly = false;
+    // How long a store, a delete and the last-state write wait for the
+    // library's exclusive lock (each takes it for its own change); negative:
+    // they take none, since the caller holds it (the command line, for its
+    // whole command).
+    int writeLockWaitMs = -1;
     // Why the last store or delete failed (file or settings error), for the
     // command line; the dialogs show only the fixed message.
     std::string lastError;

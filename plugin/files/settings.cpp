@@ -117,6 +117,8 @@ void ReadLastState(LibraryContext& context, FilterSettings& settings, MainDialog
 }
 
 void WriteLastState(LibraryContext& context, const FilterSettings& settings, const MainDialogFields& dialog) {
+    LibraryLock lock;
+    if (!lockForWriting(context, lock)) return;
     auto key = context.store->open(KeyId::Settings);
     if (!key) return;
     std::string name = dialog.filterListText.substr(0, kListTextLimit);

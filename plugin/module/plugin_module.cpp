@@ -8,6 +8,9 @@ void PluginModule::connect() {
     library.store = store.get();
     library.prompts = &prompts;
     library.random = &context.random;
+    // The command line changes the library too: each store, delete and
+    // last-state write takes its lock, waiting a few seconds for a command.
+    library.writeLockWaitMs = 5000;
     ui.instance = instance;
     ui.host = &host;
     ui.context = &context;

@@ -4,8 +4,13 @@
 #include "files/platform/platform_files.h"
 
 namespace tessel {
+namespace {
 
-bool LibraryLock::acquire(const std::string& path, LockKind kind, std::string& error) {
+constexpr int kLockPollMs = 20;
+
+}  // namespace
+
+bool LibraryLock::acquire(const std::string& path, LockKind kind, std::string& error, int waitMs) {
     release();
     bool exclusive = kind == LockKind::Exclusive;
     platform::File file;
@@ -15,8 +20,20 @@ bool LibraryLock::acquire(const std::string& path, LockKind kind, std::string& e
         error = "cannot open the lock file '" + path + "': " + platform::describe(why);
         return false;
     }
-    if (!platform::lockFile(file, exclusive, why)) {
-        error = "cannot lock '" + path + "': " + platform::describe(why);
+    bool locked = false, busy = false;
+    if (waitMs < 0) {
+        locked = platform::lockFile(file, exclusive, why);
+    } else {
+        // With a limit, try every few milliseconds until it has passed.
+        for (int waited = 0;; waited += kLockPollMs) {
+            locked = platform::tryLockFile(file, exclusive, busy, why);
+            if (locked || !busy || waited >= waitMs) break;
+            platform::waitMilliseconds(kLockPollMs);
+        }
+    }
+    if (!locked) {
+        error = busy ? "another program holds the library lock '" + path + "'"
+                     : "cannot lock '" + path + "': " + platform::describe(why);
         platform::closeFile(file);
         return false;
     }

@@ -19,11 +19,12 @@ public:
     LibraryLock(const LibraryLock&) = delete;
     LibraryLock& operator=(const LibraryLock&) = delete;
 
-    // Waits for the lock. Exclusive creates the lock file when missing;
-    // Shared never writes: without a lock file there is no writer to wait
-    // for, and it holds nothing. True held (or nothing to hold); false
-    // failed (error names the file and the reason).
-    bool acquire(const std::string& path, LockKind kind, std::string& error);
+    // Waits for the lock, at most waitMs milliseconds when that is not
+    // negative. Exclusive creates the lock file when missing; Shared never
+    // writes: without a lock file there is no writer to wait for, and it
+    // holds nothing. True held (or nothing to hold); false failed or timed
+    // out (error names the file and the reason).
+    bool acquire(const std::string& path, LockKind kind, std::string& error, int waitMs = -1);
     void release();
     bool held() const { return handle_ != kNoHandle; }
 

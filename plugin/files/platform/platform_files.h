@@ -95,6 +95,8 @@ void waitMilliseconds(int milliseconds);
 // when the file is closed or its process ends, however it ends.
 bool openLockFile(const std::string& path, bool exclusive, File& file, SystemError& why);
 bool lockFile(File file, bool exclusive, SystemError& why);
+// Takes the lock only if it is free now; busy tells that someone holds it.
+bool tryLockFile(File file, bool exclusive, bool& busy, SystemError& why);
 
 int processId();
 

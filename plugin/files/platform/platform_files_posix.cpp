@@ -175,6 +175,14 @@ bool lockFile(File file, bool exclusive, SystemError& why) {
     return done(rc == 0, why);
 }
 
+bool tryLockFile(File file, bool exclusive, bool& busy, SystemError& why) {
+    int rc;
+    do rc = flock(fd(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    busy = rc != 0 && errno == EWOULDBLOCK;
+    return done(rc == 0, why);
+}
+
 int processId() { return static_cast<int>(getpid()); }
 
 }  // namespace tessel::platform

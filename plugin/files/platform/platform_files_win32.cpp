@@ -172,6 +172,14 @@ bool lockFile(File file, bool exclusive, SystemError& why) {
     return done(LockFileEx(handleOf(file), exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &at), why);
 }
 
+bool tryLockFile(File file, bool exclusive, bool& busy, SystemError& why) {
+    OVERLAPPED at = {};
+    DWORD flags = (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY;
+    BOOL locked = LockFileEx(handleOf(file), flags, 0, 1, 0, &at);
+    busy = !locked && GetLastError() == ERROR_LOCK_VIOLATION;
+    return done(locked, why);
+}
+
 int processId() { return _getpid(); }
 
 }  // namespace tessel::platform

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -8,6 +13,7 @@
 #include "files/platform/safe_file.h"
 #include "files/definition_file.h"
 #include "files/library.h"
+#include "files/platform/library_lock.h"
 #include "files/reg_file_format.h"
 #include "files/settings.h"
 #include "files/tests/test_support.h"
@@ -344,6 +350,93 @@ TEST_P(LibraryTest, StoredCodeRunsOnlyWhenItIsWhatItsTextCompilesTo) {
         }
         EXPECT_EQ(readBytes(moduleFile("Tmod0600.tsm")), bytes) << c.label;
     }
+}
+
+// While another program holds the library lock, a writer that waits for it
+// a limited time says so and writes nothing.
+TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
+    makeFilter("R=r/2;", 1);
+    ASSERT_EQ(StoreFilter(lib.context, *state, "Kept"), 0);
+    std::string error;
+    LibraryLock held;
+    ASSERT_TRUE(held.acquire(libraryLockPath(lib.context), LockKind::Exclusive, error)) << error;
+    lib.context.writeLockWaitMs = 300;
+    std::vector<uint8_t> settingsBefore = valueOf(store(), KeyId::Filters, "-sl@id#er-Kept");
+    struct Writer {
+        const char* label;
+        std::function<void()> write;
+    } writers[] = {
+        {"store", [&] { EXPECT_EQ(StoreFilter(lib.context, *state, "New"), 2); }},
+        {"remove", [&] { EXPECT_EQ(DeleteFilter(lib.context, "Kept"), 2); }},
+        {"last state", [&] {
+             MainDialogFields fields;
+             fields.filterListText = "Kept";
+             fields.settingsOwner = "Kept";
+             FilterSettings other;
+             other.ControlValues[0] = 77;
+             WriteLastState(lib.context, other, fields);
+         }},
+    };
+    for (const Writer& w : writers) {
+        lib.prompts.errors.clear();
+        auto start = std::chrono::steady_clock::now();
+        w.write();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << w.label;
+        EXPECT_EQ(lib.prompts.errors, (std::vector<std::string>{kLibraryBusyMessage})) << w.label;
+        std::vector<std::string> names;
+        ListFilters(lib.context, names);
+        EXPECT_EQ(names, (std::vector<std::string>{"Kept"})) << w.label;
+        EXPECT_TRUE(std::filesystem::exists(moduleFile(indexOf("Kept")))) << w.label;
+        EXPECT_EQ(valueOf(store(), KeyId::Filters, "-sl@id#er-Kept"), settingsBefore) << w.label;
+        EXPECT_TRUE(valueOf(store(), KeyId::Settings, "CurrentFilterName").empty()) << w.label;
+    }
+    // Once it is free, the same writer goes through.
+    held.release();
+    EXPECT_EQ(StoreFilter(lib.context, *state, "New"), 0);
+}
+
+// Writers of their own, each with its own store as another process has it,
+// storing beside each other under the lock: every filter is there with its
+// own module and source.
+TEST_P(LibraryTest, WritersTakingTheLockLoseNothing) {
+    constexpr int kWriters = 2, kStores = 20;
+    std::vector<std::unique_ptr<FilterState>> filters;
+    for (int w = 0; w < kWriters; ++w) {
+        filters.push_back(std::make_unique<FilterState>());
+        ASSERT_TRUE(compileSource(*filters.back(), w == 0 ? "R=r/2;" : "R=255-r;"));
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            std::unique_ptr<SettingsStore> own = lib.store.another();
+            LibraryContext context = lib.context;
+            context.store = own.get();
+            context.prompts = nullptr;
+            context.writeLockWaitMs = 20000;
+            for (int i = 0; i < kStores; ++i) {
+                std::string name = "W" + std::to_string(w) + "-" + std::to_string(i);
+                if (StoreFilter(context, *filters[static_cast<size_t>(w)], name) != 0) ++failures;
+                // Every other one is stored again, which replaces its module.
+                if (i % 2 && StoreFilter(context, *filters[static_cast<size_t>(w)], name) != 0) ++failures;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::vector<std::string> names;
+    ListFilters(lib.context, names);
+    EXPECT_EQ(names.size(), static_cast<size_t>(kWriters * kStores));
+    std::set<std::string> files;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kStores; ++i) {
+            std::string name = "W" + std::to_string(w) + "-" + std::to_string(i);
+            auto loaded = std::make_unique<FilterState>();
+            ASSERT_EQ(LoadFilter(lib.context, *loaded, name, false), 0) << name;
+            EXPECT_STREQ(loaded->definition.sourceText, w == 0 ? "R=r/2;" : "R=255-r;") << name;
+            files.insert(indexOf(name));
+        }
+    EXPECT_EQ(files.size(), static_cast<size_t>(kWriters * kStores));
 }
 
 // A library edited by hand may list one module file under two entries:

@@ -90,6 +90,13 @@ void TestStore::removeKeys() {
     std::remove(store_->location().c_str());
 }
 
+std::unique_ptr<SettingsStore> TestStore::another() const {
+#ifdef _WIN32
+    if (backend_ == "registry") return std::make_unique<RegistrySettingsStore>(registryTestKey());
+#endif
+    return std::make_unique<FileSettingsStore>(store_->location());
+}
+
 TestStore::~TestStore() { removeKeys(); }
 
 bool ScriptedPrompts::askYesNo(const std::string& text) {

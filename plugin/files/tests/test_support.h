@@ -44,6 +44,8 @@ public:
     SettingsStore& store() { return *store_; }
     // Removes both keys (as on a machine where nothing was installed).
     void removeKeys();
+    // A second store over the same settings, as another process has it.
+    std::unique_ptr<SettingsStore> another() const;
 
 private:
     std::string backend_;
