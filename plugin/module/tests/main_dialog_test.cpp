@@ -544,6 +544,32 @@ TEST_F(MainDialog, BackgroundPictureFillsTheDialog) {
     });
 }
 
+// A background path that names a device (drive Z: reaches the Unix /dev)
+// paints the plain dialog and is named in one message, not once a pick.
+TEST_F(MainDialog, ARefusedBackgroundPictureIsNamedOnce) {
+    library.add("Device", kShift, [&](FilterState& s) {
+        std::strncpy(s.definition.backgroundPath, "Z:\\dev\\zero", sizeof s.definition.backgroundPath - 1);
+    });
+    library.add("Plain", kShift);
+    runWithDialog(plugin, host, [&](HWND d) {
+        HWND list = GetDlgItem(d, 130);
+        auto pick = [&](const char* name) {
+            SendMessageA(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+            // Posted: the box it may open must not block this thread.
+            PostMessageA(d, WM_COMMAND, MAKEWPARAM(130, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        };
+        pick("Device");
+        std::string text = answerBox("Tessaline Error", IDOK);
+        EXPECT_NE(text.find("Z:\\dev\\zero"), std::string::npos) << text;
+        EXPECT_NE(text.find("not a regular file"), std::string::npos) << text;
+        pick("Plain");
+        pick("Device");
+        EXPECT_EQ(answerBox("Tessaline Error", IDOK, 2000), "<no box>");
+        EXPECT_TRUE(enabled(d, IDOK)) << "the filter itself is ready";
+        click(d, 2);
+    });
+}
+
 // Runs the command line's `tessel run` and loads what it wrote.
 bool commandLineRun(const std::string& arguments, const std::string& output, TestImage& result) {
     std::string line = std::string("\"") + TESSEL_CLI + "\" run " + arguments + " \"" + output + "\"";
