@@ -99,6 +99,10 @@ bool maxSpace(HostOptions& o, const OptionWord& w) {
     return w.number(o.maxSpace, 1, LONG_MAX, "wants a positive number");
 }
 
+bool maxPixels(HostOptions& o, const OptionWord& w) {
+    return w.number(o.maxPixels, 1, LONG_MAX, "wants a positive number");
+}
+
 bool sampling(HostOptions& o, const OptionWord& w) { return w.number(o.samplingSupport, 0, 2, "is 0, 1 or 2"); }
 
 bool foreground(HostOptions& o, const OptionWord& w) { return w.colour(o.foreground); }
@@ -147,6 +151,7 @@ constexpr HostOption kOptions[] = {
     {"--rect", 1, &rect, "  --rect T,L,B,R       the selection (filterRect); default the whole picture\n"},
     {"--mask", 1, &mask, "  --mask FILE.png      selection mask, grey, the selection's size\n"},
     {"--max-space", 1, &maxSpace, "  --max-space BYTES    maxSpace, default 67108864\n"},
+    {"--max-pixels", 1, &maxPixels, "  --max-pixels N       refuse a picture or mask of more than N pixels (default 67108864)\n"},
     {"--sampling", 1, &sampling, "  --sampling 0|1|2     samplingSupport, default 2 (fractional rates)\n"},
     {"--fg", 1, &foreground, "  --fg R,G,B --bg R,G,B  the host's foreground and background colours\n"},
     {"--bg", 1, &background, ""},

@@ -18,6 +18,7 @@ struct HostOptions {
     int32_t planes = 0;  // 0: as the picture has them
     Rect selection{};
     int32_t maxSpace = 1 << 26;
+    int64_t maxPixels = 67108864;  // the command line's default (--max-pixels)
     uint8_t samplingSupport = 2;
     uint8_t foreground[3] = {0, 0, 0};
     uint8_t background[3] = {255, 255, 255};

@@ -160,7 +160,7 @@ MemoryHostSetup hostSetup(const HostOptions& options) {
 // IN with the planes of --planes, and the mask of --mask, held against the
 // host's size limit and the selection; the mask goes into the setup.
 bool loadPictures(const HostOptions& options, Image& source, Image& mask, MemoryHostSetup& setup, std::string& error) {
-    if (!loadImage(options.input.c_str(), ImageLimits{}, source, error)) return false;
+    if (!loadImage(options.input.c_str(), ImageLimits{options.maxPixels}, source, error)) return false;
     matchPlanes(source, options.planes);
     if (source.width > 32767 || source.height > 32767) {
         error = "the picture is larger than 32767 pixels";
@@ -172,7 +172,7 @@ bool loadPictures(const HostOptions& options, Image& source, Image& mask, Memory
         return false;
     }
     if (options.mask.empty()) return true;
-    if (!loadMask(options.mask.c_str(), ImageLimits{}, mask, error)) return false;
+    if (!loadMask(options.mask.c_str(), ImageLimits{options.maxPixels}, mask, error)) return false;
     int32_t w = s.right > s.left ? s.right - s.left : source.width;
     int32_t h = s.bottom > s.top ? s.bottom - s.top : source.height;
     if (mask.width != w || mask.height != h) {
