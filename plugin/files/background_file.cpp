@@ -12,7 +12,7 @@ BackgroundRead readBackgroundFile(const char* path, std::vector<uint8_t>& pictur
     if (!path[0] || fileIsMissing(path)) return BackgroundRead::None;
     try {
         // One byte past the limit tells a file that is too big from one that fits.
-        if (readFileBytes(path, kMaxBackgroundFileSize + 1, picture, &why) != 0) {
+        if (!readFileBytes(path, kMaxBackgroundFileSize + 1, picture, &why)) {
             picture.clear();
             return BackgroundRead::Refused;
         }
