@@ -1,8 +1,8 @@
 #include "bench/reference_filters.h"
 
 #include "contracts/int_wrap.h"
-#include "runtime/math/math_colour.h"
 #include "run/run_driver.h"
+#include "runtime/math/math_colour.h"
 
 namespace tessel::bench {
 namespace {

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "bench/reference_filters.h"
 #include "compiler/compile_driver.h"
 #include "hosts/memory/memory_host.h"
 #include "run/parallel_band.h"
 #include "run/preview_pass.h"
-#include "bench/reference_filters.h"
 #include "run/run_driver.h"
 #include "run/worker_threads.h"
 
@@ -149,7 +149,8 @@ double bestCompiled(const Image& source, Image& output, FilterState& filter, int
     setRunThreads(threads);
     double best = 1e9;
     for (int k = 0; k < repeats; ++k) {
-        double t = timed(source, output, filter, [](RunSession& session, const HostLink&, RunContext&) { session.apply(); });
+        double t =
+            timed(source, output, filter, [](RunSession& session, const HostLink&, RunContext&) { session.apply(); });
         if (t < best) best = t;
     }
     setRunThreads(0);
@@ -173,9 +174,12 @@ int main(int argc, char** argv) {
     const char* only = nullptr;
     bool smoke = false;
     for (int k = 1; k < argc; ++k) {
-        if (std::strcmp(argv[k], "--smoke") == 0) smoke = true;
-        else if (std::strcmp(argv[k], "--copying-host") == 0) copyingHost = true;
-        else only = argv[k];
+        if (std::strcmp(argv[k], "--smoke") == 0)
+            smoke = true;
+        else if (std::strcmp(argv[k], "--copying-host") == 0)
+            copyingHost = true;
+        else
+            only = argv[k];
     }
     if (smoke) {
         imageSize = 96;

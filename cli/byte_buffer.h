@@ -25,7 +25,9 @@ struct MallocAllocator {
     }
     void deallocate(T* p, std::size_t) noexcept { std::free(p); }
     template <class U>
-    bool operator==(const MallocAllocator<U>&) const noexcept { return true; }
+    bool operator==(const MallocAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 using ByteBuffer = std::vector<uint8_t, MallocAllocator<uint8_t>>;

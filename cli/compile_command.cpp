@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "compiler/compile_driver.h"
 #include "cli/console_messages.h"
 #include "cli/option_parser.h"
+#include "compiler/compile_driver.h"
 #include "files/interchange_file.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
@@ -41,7 +41,8 @@ const char kHelp[] =
 
 void dump(const FilterDefinition& def) {
     static const char* const kRowNames[] = {"init", "pass1", "main", "init1"};
-    for (int i = 0; i < kSectionCount; ++i) std::printf("entry %s %d\n", sectionName(kEntryOrder[i]), def.entryOffsets[i]);
+    for (int i = 0; i < kSectionCount; ++i)
+        std::printf("entry %s %d\n", sectionName(kEntryOrder[i]), def.entryOffsets[i]);
     std::printf("length %d\n", def.codeLength);
     std::printf("options 0x%08X\n", static_cast<unsigned>(def.runOptions));
     for (int row = 0; row < kVariableUseRows; ++row) {

@@ -44,17 +44,16 @@ int convertCommand(int argc, char** argv) {
     const char* const* paths = parsed.positional.data();
     auto def = std::make_unique<FilterDefinition>();
     switch (ConvertFilterFactory(*def, paths[0])) {
-        case 0:
-            break;
-        case 1:
-            std::fprintf(stderr, "tessel convert: Cannot import Adobe source! (cannot open '%s')\n", paths[0]);
-            return 1;
-        default:
-            std::fprintf(stderr,
-                         "tessel convert: Cannot import Adobe source! ('%s' lacks the %%RGB-1.0 header and its "
-                         "eight value lines)\n",
-                         paths[0]);
-            return 1;
+    case 0: break;
+    case 1:
+        std::fprintf(stderr, "tessel convert: Cannot import Adobe source! (cannot open '%s')\n", paths[0]);
+        return 1;
+    default:
+        std::fprintf(stderr,
+                     "tessel convert: Cannot import Adobe source! ('%s' lacks the %%RGB-1.0 header and its "
+                     "eight value lines)\n",
+                     paths[0]);
+        return 1;
     }
     std::error_code ec;
     if (std::filesystem::exists(paths[1], ec) && !overwrite) {

@@ -53,8 +53,8 @@ bool inspectPng(const uint8_t* data, size_t size, ImageHeader& header, std::stri
         if (first) {
             uint32_t width = be32(data + pos + 8), height = be32(data + pos + 12);
             if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
-                problem = "is not a valid PNG file: its header declares " + number(width) + "x" + number(height) +
-                          " pixels";
+                problem =
+                    "is not a valid PNG file: its header declares " + number(width) + "x" + number(height) + " pixels";
                 return false;
             }
             header.width = width;
@@ -236,8 +236,8 @@ bool inspectBmp(const uint8_t* data, size_t size, ImageHeader& header, std::stri
         return false;
     }
     if (offset < 14 + headerSize) {
-        problem = "is not a valid BMP file: its pixel data would begin at byte " + number(offset) +
-                  ", inside its header";
+        problem =
+            "is not a valid BMP file: its pixel data would begin at byte " + number(offset) + ", inside its header";
         return false;
     }
     header.width = width;
@@ -271,8 +271,8 @@ bool looksLikeTga(const uint8_t* data, size_t size) {
     TgaLayout t = tgaLayout(data);
     if (t.colourMapType == 1)
         return (t.imageType == 1 || t.imageType == 9) && isTgaDepth(t.paletteBits) && (t.bits == 8 || t.bits == 16);
-    return t.colourMapType == 0 &&
-           (t.imageType == 2 || t.imageType == 3 || t.imageType == 10 || t.imageType == 11) && isTgaDepth(t.bits);
+    return t.colourMapType == 0 && (t.imageType == 2 || t.imageType == 3 || t.imageType == 10 || t.imageType == 11) &&
+           isTgaDepth(t.bits);
 }
 
 // The header, the image id, the palette (after as many bytes as its first
@@ -316,10 +316,10 @@ bool inspectTga(const uint8_t* data, size_t size, ImageHeader& header, std::stri
 
 const char* formatName(ImageFormat format) {
     switch (format) {
-        case ImageFormat::Png: return "PNG";
-        case ImageFormat::Jpeg: return "JPEG";
-        case ImageFormat::Bmp: return "BMP";
-        case ImageFormat::Tga: return "TGA";
+    case ImageFormat::Png: return "PNG";
+    case ImageFormat::Jpeg: return "JPEG";
+    case ImageFormat::Bmp: return "BMP";
+    case ImageFormat::Tga: return "TGA";
     }
     return "image";
 }

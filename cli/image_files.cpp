@@ -112,8 +112,8 @@ bool withinLimits(const char* path, const ImageHeader& header, const ImageLimits
     }
     int64_t pixels = header.width * header.height;
     if (pixels > limits.maxPixels) {
-        error = quoted(path) + " is " + size + " pixels, " + std::to_string(pixels) + " in all, more than the limit of " +
-                std::to_string(limits.maxPixels) + " (--max-pixels raises it)";
+        error = quoted(path) + " is " + size + " pixels, " + std::to_string(pixels) +
+                " in all, more than the limit of " + std::to_string(limits.maxPixels) + " (--max-pixels raises it)";
         return false;
     }
     return true;

@@ -9,12 +9,12 @@
 
 #include "cli/command_line_arguments.h"
 #include "cli/commands.h"
-#include "compiler/compile_driver.h"
 #include "cli/console_messages.h"
-#include "files/interchange_file.h"
-#include "files/library.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
+#include "compiler/compile_driver.h"
+#include "files/interchange_file.h"
+#include "files/library.h"
 #include "files/source_text_file.h"
 
 namespace tessel {
@@ -125,14 +125,9 @@ int removeFilter(const char* name) {
     ToolLibrary tool("library remove");
     if (openToolLibrary(tool, LibraryAccess::Change) != LibraryOpened::Ready) return 1;
     switch (DeleteFilter(tool.context, name)) {
-        case 0:
-            break;
-        case 1:
-            std::fprintf(stderr, "tessel library remove: no filter named '%s'\n", name);
-            return 1;
-        default:
-            std::fprintf(stderr, "tessel library remove: %s\n", tool.context.lastError.c_str());
-            return 1;
+    case 0: break;
+    case 1: std::fprintf(stderr, "tessel library remove: no filter named '%s'\n", name); return 1;
+    default: std::fprintf(stderr, "tessel library remove: %s\n", tool.context.lastError.c_str()); return 1;
     }
     return 0;
 }
@@ -145,18 +140,14 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
     if (opened == LibraryOpened::Failed) return 1;
     static FilterState state;
     switch (opened == LibraryOpened::Ready ? LoadFilter(tool.context, state, name, true) : 1) {
-        case 0:
-            break;
-        case 1:
-            std::fprintf(stderr, "tessel library export: no filter named '%s'\n", name);
-            return 1;
-        default:
-            std::fprintf(stderr, "tessel library export: the module file of '%s' cannot be used\n", name);
-            return 1;
+    case 0: break;
+    case 1: std::fprintf(stderr, "tessel library export: no filter named '%s'\n", name); return 1;
+    default: std::fprintf(stderr, "tessel library export: the module file of '%s' cannot be used\n", name); return 1;
     }
     std::error_code ec;
     if (std::filesystem::exists(out, ec) && !overwrite) {
-        std::fprintf(stderr, "tessel library export: File exists! Overwrite? No ('%s'; --overwrite replaces it)\n", out);
+        std::fprintf(stderr, "tessel library export: File exists! Overwrite? No ('%s'; --overwrite replaces it)\n",
+                     out);
         return 1;
     }
     std::string error;
@@ -176,7 +167,8 @@ int libraryCommand(int argc, char** argv) {
     const CommandSyntax syntax{
         .command = kCommand,
         .help = kHelp,
-        .options = {{"--raw", Takes::Nothing, "", setFlag(raw)}, {"--overwrite", Takes::Nothing, "", setFlag(overwrite)}},
+        .options = {{"--raw", Takes::Nothing, "", setFlag(raw)},
+                    {"--overwrite", Takes::Nothing, "", setFlag(overwrite)}},
         .fewestPositional = 1,
         .tooFew = "a subcommand is needed",
     };

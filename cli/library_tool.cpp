@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "files/code_check.h"
 #include "cli/command_line_arguments.h"
+#include "files/code_check.h"
 #include "files/filter_factory.h"
 #include "files/interchange_file.h"
 #include "files/library.h"
@@ -122,21 +122,20 @@ FilterFileKind filterFileKind(const char* path, bool raw) {
 
 bool importFilterFile(const char* command, const char* path, FilterFileKind kind, FilterState& state) {
     switch (kind) {
-        case FilterFileKind::Interchange:
-            if (ReadInterchange(state, path) != 0) {
-                std::fprintf(stderr, "tessel %s: Cannot import Tessel Interchange file! (%s)\n", command, path);
-                return false;
-            }
-            return true;
-        case FilterFileKind::FilterFactory:
-            if (ImportFilterFactory(state, path) != 0) {
-                std::fprintf(stderr, "tessel %s: Cannot import Adobe source! (%s)\n", command, path);
-                return false;
-            }
-            return true;
-        case FilterFileKind::Module:
-        case FilterFileKind::Source:
-            break;
+    case FilterFileKind::Interchange:
+        if (ReadInterchange(state, path) != 0) {
+            std::fprintf(stderr, "tessel %s: Cannot import Tessel Interchange file! (%s)\n", command, path);
+            return false;
+        }
+        return true;
+    case FilterFileKind::FilterFactory:
+        if (ImportFilterFactory(state, path) != 0) {
+            std::fprintf(stderr, "tessel %s: Cannot import Adobe source! (%s)\n", command, path);
+            return false;
+        }
+        return true;
+    case FilterFileKind::Module:
+    case FilterFileKind::Source: break;
     }
     // A source longer than the dialog's import reads is refused, not cut.
     std::string error;
@@ -186,25 +185,21 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
     }
     ToolLibrary tool("run");
     switch (openToolLibrary(tool, LibraryAccess::Read)) {
-        case LibraryOpened::Ready:
-            break;
-        case LibraryOpened::Missing:
-            std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);
-            return 2;
-        case LibraryOpened::Failed:
-            return 1;
+    case LibraryOpened::Ready: break;
+    case LibraryOpened::Missing:
+        std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);
+        return 2;
+    case LibraryOpened::Failed: return 1;
     }
     switch (LoadFilter(tool.context, state, filter, true)) {
-        case 0:
-            warnOfClampedSliders(filter, state);
-            runnable = state.compiledOk;
-            return 0;
-        case 1:
-            std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter);
-            return 2;
-        default:
-            std::fprintf(stderr, "tessel run: the module file of library filter '%s' cannot be used\n", filter);
-            return 1;
+    case 0:
+        warnOfClampedSliders(filter, state);
+        runnable = state.compiledOk;
+        return 0;
+    case 1: std::fprintf(stderr, "tessel run: no file and no library filter named '%s'\n", filter); return 2;
+    default:
+        std::fprintf(stderr, "tessel run: the module file of library filter '%s' cannot be used\n", filter);
+        return 1;
     }
 }
 

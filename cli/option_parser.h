@@ -31,7 +31,7 @@ using OptionHandler = std::function<bool(const char* value, std::string& error)>
 enum class Takes { Nothing, Value };
 
 struct Option {
-    const char* name;   // as given on the command line: "--slider", "-o"
+    const char* name;  // as given on the command line: "--slider", "-o"
     Takes takes;
     const char* wants;  // what a refused value should have been: "K=V with K 1-8"
     OptionHandler handle;
@@ -53,7 +53,7 @@ struct CommandSyntax {
 struct ParsedArguments {
     enum class Outcome { Parsed, Help, Refused };
     Outcome outcome = Outcome::Parsed;
-    std::string error;  // Refused: what is wrong, without the command's name
+    std::string error;                    // Refused: what is wrong, without the command's name
     std::vector<const char*> positional;  // argv's own pointers
 };
 

@@ -19,16 +19,16 @@
 #endif
 
 #include "cli/commands.h"
-#include "compiler/compile_driver.h"
 #include "cli/console_messages.h"
 #include "cli/image_files.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
-#include "hosts/memory/memory_host.h"
-#include "run/run_driver.h"
 #include "cli/run_interrupt.h"
+#include "compiler/compile_driver.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
+#include "hosts/memory/memory_host.h"
+#include "run/run_driver.h"
 
 namespace tessel {
 namespace {
@@ -270,7 +270,8 @@ bool selectionFor(const RunOptions& options, const Image& image, Rect& selection
         b = options.rect[3];
     }
     if (l < 0 || t < 0 || r > image.width || b > image.height || l >= r || t >= b) return false;
-    selection = Rect{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b), static_cast<int16_t>(r)};
+    selection =
+        Rect{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b), static_cast<int16_t>(r)};
     return true;
 }
 

@@ -14,7 +14,8 @@ void disarmInterrupts();
 bool interruptRequested();
 
 // The texts shown at the first and at the second Ctrl-C.
-constexpr char kFirstInterruptText[] = "tessel run: cancelling at the end of the current row; Ctrl-C again stops at once\n";
+constexpr char kFirstInterruptText[] =
+    "tessel run: cancelling at the end of the current row; Ctrl-C again stops at once\n";
 constexpr char kSecondInterruptText[] = "tessel run: stopped; '%s' was not written\n";
 
 }  // namespace tessel

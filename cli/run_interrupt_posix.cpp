@@ -42,7 +42,7 @@ void armInterrupts(const char* outPath) {
     int n = std::snprintf(stopText, sizeof stopText, kSecondInterruptText, outPath);
     stopLength = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof stopText - 1);
     interrupts = 0;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onInterrupt;
     action.sa_flags = SA_ONSTACK | SA_RESTART;
     sigemptyset(&action.sa_mask);

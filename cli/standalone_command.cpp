@@ -13,11 +13,11 @@
 #endif
 
 #include "cli/commands.h"
-#include "compiler/compile_driver.h"
 #include "cli/console_messages.h"
-#include "files/embedded_block.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
+#include "compiler/compile_driver.h"
+#include "files/embedded_block.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
 #include "files/standalone_image.h"
@@ -193,8 +193,9 @@ std::string withLineBreaks(const char* text) {
 // A text into its fixed field; false when it does not fit (with its zero).
 bool setText(char* field, size_t width, const std::string& text, const char* what) {
     if (text.size() >= width) {
-        std::fprintf(stderr, "tessel standalone: the %s is %zu characters long; a standalone filter holds at most %zu\n",
-                     what, text.size(), width - 1);
+        std::fprintf(stderr,
+                     "tessel standalone: the %s is %zu characters long; a standalone filter holds at most %zu\n", what,
+                     text.size(), width - 1);
         return false;
     }
     std::memset(field, 0, width);
@@ -295,8 +296,7 @@ int standaloneCommand(int argc, char** argv) {
     EmbedReport report = checkEmbeddable(filter.definition, kind);
     for (const std::string& warning : report.warnings)
         std::fprintf(stderr, "tessel standalone: warning: %s\n", warning.c_str());
-    for (const std::string& refusal : report.refusals)
-        std::fprintf(stderr, "tessel standalone: %s\n", refusal.c_str());
+    for (const std::string& refusal : report.refusals) std::fprintf(stderr, "tessel standalone: %s\n", refusal.c_str());
     if (!report.refusals.empty()) {
         std::fprintf(stderr, "tessel standalone: '%s' was not written\n", options.outPath);
         return 1;

@@ -53,8 +53,8 @@ std::optional<KindChoice> kindFromPrograms(const std::vector<std::vector<Program
 KindChoice kindFromPath(const std::string& folder, bool windows64);
 
 struct KindContext {
-    bool windows64 = false;    // this Windows runs 64-bit programs
-    bool have64 = false;       // the distribution carries the 64-bit plug-in
+    bool windows64 = false;              // this Windows runs 64-bit programs
+    bool have64 = false;                 // the distribution carries the 64-bit plug-in
     std::optional<PluginKind> recorded;  // the earlier installation's kind for this very folder
 };
 

@@ -16,8 +16,8 @@
 #include "compiler/compile_driver.h"
 #include "files/definition_file.h"
 #include "files/platform/safe_file.h"
-#include "setup/sample_package.h"
 #include "files/source_text_file.h"
+#include "setup/sample_package.h"
 
 namespace tessel {
 namespace {

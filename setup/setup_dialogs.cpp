@@ -35,25 +35,24 @@ std::string dialogText(HWND dialog, int id) {
 
 INT_PTR CALLBACK licenseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: {
-            HWND edit = GetDlgItem(dialog, IDC_LICENSE_TEXT);
-            SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // the largest text the control can hold
-            SetWindowTextA(edit, reinterpret_cast<const char*>(lParam));
-            // The reader starts at the top of the text, nothing selected, with YES ready.
-            SendMessageA(edit, EM_SETSEL, 0, 0);
-            SetFocus(GetDlgItem(dialog, IDOK));
-            return FALSE;
+    case WM_INITDIALOG: {
+        HWND edit = GetDlgItem(dialog, IDC_LICENSE_TEXT);
+        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);  // the largest text the control can hold
+        SetWindowTextA(edit, reinterpret_cast<const char*>(lParam));
+        // The reader starts at the top of the text, nothing selected, with YES ready.
+        SendMessageA(edit, EM_SETSEL, 0, 0);
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            EndDialog(dialog, 1);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            if (MessageBoxA(dialog, kLicenseNoQuestion, kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                EndDialog(dialog, 0);
         }
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                EndDialog(dialog, 1);
-            } else if (LOWORD(wParam) == IDCANCEL) {
-                if (MessageBoxA(dialog, kLicenseNoQuestion, kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
-                    EndDialog(dialog, 0);
-            }
-            return TRUE;
-        default:
-            return FALSE;
+        return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -93,44 +92,43 @@ void browseInto(HWND dialog, int editId) {
 INT_PTR CALLBACK installProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<InstallSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
-        case WM_INITDIALOG:
-            s = reinterpret_cast<InstallSettings*>(lParam);
-            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-            for (int k = 0; k < 6; ++k) {
-                SendDlgItemMessageA(dialog, kFolderEdits[k], EM_LIMITTEXT, kFolderChars, 0);
-                SetDlgItemTextA(dialog, kFolderEdits[k], folderOf(*s, k)->c_str());
-            }
-            CheckDlgButton(dialog, IDC_SAMPLES, s->samples ? BST_CHECKED : BST_UNCHECKED);
-            return TRUE;
-        case WM_COMMAND: {
-            int id = LOWORD(wParam);
-            if (id == IDOK) {
-                InstallSettings read = *s;
-                for (int k = 0; k < 6; ++k) {
-                    std::string text = dialogText(dialog, kFolderEdits[k]);
-                    if ((k < 2 || !text.empty()) && !isUsableFolderText(text)) {
-                        std::string why = "Please enter a folder for " + std::string(kFolderNames[k]) +
-                                          ": a path without the characters * ? \" < > |.";
-                        MessageBoxA(dialog, why.c_str(), kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
-                        SetFocus(GetDlgItem(dialog, kFolderEdits[k]));
-                        return TRUE;
-                    }
-                    *folderOf(read, k) = text;
-                }
-                read.samples = IsDlgButtonChecked(dialog, IDC_SAMPLES) == BST_CHECKED;
-                *s = read;
-                EndDialog(dialog, 1);
-            } else if (id == IDCANCEL) {
-                if (MessageBoxA(dialog, kCancelQuestion, kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
-                    EndDialog(dialog, 0);
-            } else if (id == IDC_INSTALL_BROWSE || id == IDC_FILTERS_BROWSE || id == IDC_HOST1_BROWSE ||
-                       id == IDC_HOST2_BROWSE || id == IDC_HOST3_BROWSE || id == IDC_HOST4_BROWSE) {
-                browseInto(dialog, id - 1);
-            }
-            return TRUE;
+    case WM_INITDIALOG:
+        s = reinterpret_cast<InstallSettings*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        for (int k = 0; k < 6; ++k) {
+            SendDlgItemMessageA(dialog, kFolderEdits[k], EM_LIMITTEXT, kFolderChars, 0);
+            SetDlgItemTextA(dialog, kFolderEdits[k], folderOf(*s, k)->c_str());
         }
-        default:
-            return FALSE;
+        CheckDlgButton(dialog, IDC_SAMPLES, s->samples ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        if (id == IDOK) {
+            InstallSettings read = *s;
+            for (int k = 0; k < 6; ++k) {
+                std::string text = dialogText(dialog, kFolderEdits[k]);
+                if ((k < 2 || !text.empty()) && !isUsableFolderText(text)) {
+                    std::string why = "Please enter a folder for " + std::string(kFolderNames[k]) +
+                                      ": a path without the characters * ? \" < > |.";
+                    MessageBoxA(dialog, why.c_str(), kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
+                    SetFocus(GetDlgItem(dialog, kFolderEdits[k]));
+                    return TRUE;
+                }
+                *folderOf(read, k) = text;
+            }
+            read.samples = IsDlgButtonChecked(dialog, IDC_SAMPLES) == BST_CHECKED;
+            *s = read;
+            EndDialog(dialog, 1);
+        } else if (id == IDCANCEL) {
+            if (MessageBoxA(dialog, kCancelQuestion, kSetupCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                EndDialog(dialog, 0);
+        } else if (id == IDC_INSTALL_BROWSE || id == IDC_FILTERS_BROWSE || id == IDC_HOST1_BROWSE ||
+                   id == IDC_HOST2_BROWSE || id == IDC_HOST3_BROWSE || id == IDC_HOST4_BROWSE) {
+            browseInto(dialog, id - 1);
+        }
+        return TRUE;
+    }
+    default: return FALSE;
     }
 }
 

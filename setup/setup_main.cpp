@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "files/platform/safe_file.h"
 #include "setup/host_bitness.h"
 #include "setup/install_paths.h"
-#include "files/platform/safe_file.h"
 #include "setup/setup_dialogs.h"
 #include "setup/setup_plugin_kinds.h"
 #include "setup/setup_registry.h"

@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kLevelsAbove = 3;         // "App\Plug-ins\Filters" lies two below App.exe
 constexpr int kProgramsPerFolder = 64;  // enough for any host's folder; a huge folder is not read whole
-constexpr int kRowStep = 10;    // ids of row n: those of row 1 plus 10 n
-constexpr int kRowHeight = 32;  // dialog units from one row to the next (setup.rc)
+constexpr int kRowStep = 10;            // ids of row n: those of row 1 plus 10 n
+constexpr int kRowHeight = 32;          // dialog units from one row to the next (setup.rc)
 
 // The .exe files of each folder, from the plug-in folder upwards.
 std::vector<std::vector<ProgramFound>> programsAround(const std::string& folder) {
@@ -68,40 +68,39 @@ void fitToRows(HWND dialog, size_t shown) {
 INT_PTR CALLBACK kindsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* rows = reinterpret_cast<KindRows*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
-        case WM_INITDIALOG: {
-            rows = reinterpret_cast<KindRows*>(lParam);
-            SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-            for (size_t row = 0; row < 4; ++row) {
-                bool shown = row < rows->hosts.size();
-                for (int base : {IDC_KIND1_LABEL, IDC_KIND1_FOLDER, IDC_KIND1_CHOICE, IDC_KIND1_REASON})
-                    ShowWindow(GetDlgItem(dialog, rowId(base, row)), shown ? SW_SHOW : SW_HIDE);
-                if (!shown) continue;
-                int host = rows->hosts[row];
-                std::string label = "Directory &" + std::to_string(host + 1) + ":";
-                SetDlgItemTextA(dialog, rowId(IDC_KIND1_LABEL, row), label.c_str());
-                SetDlgItemTextA(dialog, rowId(IDC_KIND1_FOLDER, row), rows->settings->hostDirs[host].c_str());
-                HWND combo = GetDlgItem(dialog, rowId(IDC_KIND1_CHOICE, row));
-                SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("32-bit plug-in"));
-                SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("64-bit plug-in"));
-                SendMessageA(combo, CB_SETCURSEL, rows->choices[row].kind == PluginKind::Bits64 ? 1 : 0, 0);
-                SetDlgItemTextA(dialog, rowId(IDC_KIND1_REASON, row), rows->choices[row].reason.c_str());
-            }
-            fitToRows(dialog, rows->hosts.size());
-            return TRUE;
+    case WM_INITDIALOG: {
+        rows = reinterpret_cast<KindRows*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        for (size_t row = 0; row < 4; ++row) {
+            bool shown = row < rows->hosts.size();
+            for (int base : {IDC_KIND1_LABEL, IDC_KIND1_FOLDER, IDC_KIND1_CHOICE, IDC_KIND1_REASON})
+                ShowWindow(GetDlgItem(dialog, rowId(base, row)), shown ? SW_SHOW : SW_HIDE);
+            if (!shown) continue;
+            int host = rows->hosts[row];
+            std::string label = "Directory &" + std::to_string(host + 1) + ":";
+            SetDlgItemTextA(dialog, rowId(IDC_KIND1_LABEL, row), label.c_str());
+            SetDlgItemTextA(dialog, rowId(IDC_KIND1_FOLDER, row), rows->settings->hostDirs[host].c_str());
+            HWND combo = GetDlgItem(dialog, rowId(IDC_KIND1_CHOICE, row));
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("32-bit plug-in"));
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("64-bit plug-in"));
+            SendMessageA(combo, CB_SETCURSEL, rows->choices[row].kind == PluginKind::Bits64 ? 1 : 0, 0);
+            SetDlgItemTextA(dialog, rowId(IDC_KIND1_REASON, row), rows->choices[row].reason.c_str());
         }
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                for (size_t row = 0; row < rows->hosts.size(); ++row) {
-                    LRESULT chosen = SendDlgItemMessageA(dialog, rowId(IDC_KIND1_CHOICE, row), CB_GETCURSEL, 0, 0);
-                    rows->settings->hostKinds[rows->hosts[row]] = chosen == 1 ? PluginKind::Bits64 : PluginKind::Bits32;
-                }
-                EndDialog(dialog, 1);
-            } else if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, 0);
+        fitToRows(dialog, rows->hosts.size());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            for (size_t row = 0; row < rows->hosts.size(); ++row) {
+                LRESULT chosen = SendDlgItemMessageA(dialog, rowId(IDC_KIND1_CHOICE, row), CB_GETCURSEL, 0, 0);
+                rows->settings->hostKinds[rows->hosts[row]] = chosen == 1 ? PluginKind::Bits64 : PluginKind::Bits32;
             }
-            return TRUE;
-        default:
-            return FALSE;
+            EndDialog(dialog, 1);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+        }
+        return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "setup/install_paths.h"
 #include "files/code_check.h"
 #include "files/platform/safe_file.h"
+#include "setup/install_paths.h"
 #include "setup/sample_package.h"
 #include "setup/setup_texts.h"
 

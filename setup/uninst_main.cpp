@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/install_paths.h"
 #include "files/platform/safe_file.h"
+#include "setup/install_paths.h"
 #include "setup/setup_registry.h"
 
 namespace tessel {
@@ -80,8 +80,7 @@ void removeInstalledFiles(const std::string& installDir, std::vector<std::string
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
     std::vector<uint8_t> bytes;
     std::vector<std::string> names = distributionFiles();  // without a list: the fixed names only
-    if (readFileBytes(listPath, 1 << 20, bytes))
-        names = parseInstalledFiles(std::string(bytes.begin(), bytes.end()));
+    if (readFileBytes(listPath, 1 << 20, bytes)) names = parseInstalledFiles(std::string(bytes.begin(), bytes.end()));
     for (const std::string& name : names)
         if (isPlainName(name)) removeFile(joinWindowsPath(installDir, name), problems);
     removeFile(listPath, problems);

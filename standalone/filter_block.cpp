@@ -24,7 +24,7 @@ __attribute__((section(".tsblock"), used)) EmbeddedFilterBlock64 embeddedFilterB
 // a filler whose check value cannot match: a module that missed that step
 // refuses to run instead of running nothing in particular.
 extern "C" {
-__attribute__((section(".tsblock"), used, aligned(4))) uint8_t embeddedFilterBlock[tessel::kBlockSize] = {
-    'u', 'n', 'w', 'r', 'i', 't', 't', 'e', 'n'};
+__attribute__((section(".tsblock"), used, aligned(4)))
+uint8_t embeddedFilterBlock[tessel::kBlockSize] = {'u', 'n', 'w', 'r', 'i', 't', 't', 'e', 'n'};
 }
 #endif

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "files/embedded_block.h"
+#include "standalone/standalone_ids.h"
+#include "standalone/standalone_settings.h"
 #include "ui/colour_about.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_logic.h"
-#include "files/embedded_block.h"
 #include "ui/preview_window.h"
-#include "standalone/standalone_ids.h"
-#include "standalone/standalone_settings.h"
 #include "ui/ui_ids.h"
 
 namespace tessel {
@@ -141,8 +141,8 @@ INT_PTR openStandaloneDialog(StandaloneModule& module, HWND owner, bool showDial
 
 void showStandaloneAbout(const StandaloneModule& module, HWND owner) {
     const FilterDefinition& def = module.filter.definition;
-    std::string text = std::string(def.filterName) + "\n" + def.copyrightText +
-                       "\n\nA standalone filter made with Tessaline.";
+    std::string text =
+        std::string(def.filterName) + "\n" + def.copyrightText + "\n\nA standalone filter made with Tessaline.";
     MessageBoxA(owner, text.c_str(), "About...", MB_OK);
 }
 

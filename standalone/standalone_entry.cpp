@@ -9,18 +9,18 @@
 #include <cstdio>
 #include <ctime>
 
+#include "contracts/x64_layout.h"
 #include "files/embedded_block.h"
 #include "run/entry_support.h"
-#include "standalone/filter_block.h"
 #include "run/host_interface.h"
-#include "contracts/x64_layout.h"
-#include "ui/module_load.h"
-#include "ui/preview_window.h"
 #include "run/run_driver.h"
 #include "run/selector_entry.h"
+#include "standalone/filter_block.h"
 #include "standalone/standalone_dialog.h"
 #include "standalone/standalone_module.h"
 #include "standalone/standalone_settings.h"
+#include "ui/module_load.h"
+#include "ui/preview_window.h"
 
 namespace tessel {
 

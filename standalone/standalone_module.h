@@ -9,8 +9,8 @@
 #include <string>
 
 #include "contracts/filter_definition.h"
-#include "run/host_link.h"
 #include "contracts/run_context.h"
+#include "run/host_link.h"
 #include "ui/ui_session.h"
 #include "ui/win32_messages.h"
 
@@ -29,8 +29,8 @@ struct StandaloneModule {
     bool blockValid = false;
     bool classMissing = false;
     char settingsKey[280] = {};
-    bool keyReady = false;       // the settings key has been opened once
-    std::string folder;          // the plug-in file's folder, for the help file
+    bool keyReady = false;  // the settings key has been opened once
+    std::string folder;     // the plug-in file's folder, for the help file
     OwnerWindow owner;
     Win32RunMessages runMessages{owner};
     UiSession ui;

@@ -61,9 +61,9 @@ TEST(OptionParser, EachArgumentListWithWhatComesOfIt) {
     struct Case {
         std::vector<const char*> args;
         Outcome outcome;
-        const char* error;  // Refused
+        const char* error;                    // Refused
         std::vector<std::string> positional;  // Parsed
-        const char* log;  // what the handlers were given
+        const char* log;                      // what the handlers were given
     };
     const Case cases[] = {
         {{"in"}, Outcome::Parsed, "", {"in"}, ""},
@@ -188,27 +188,13 @@ TEST(OptionValues, NumbersAndKeysWithinTheirRange) {
         const char* number;
         const char* keyed;  // with keys 1-8
     } cases[] = {
-        {"0", "0", "refused"},
-        {"42", "42", "refused"},
-        {"-7", "-7", "refused"},
-        {"+5", "5", "refused"},
-        {" 5", "5", "refused"},
-        {"", "refused", "refused"},
-        {" ", "refused", "refused"},
-        {"5 ", "refused", "refused"},
-        {"5x", "refused", "refused"},
-        {"1.5", "refused", "refused"},
-        {"0x10", "refused", "refused"},
-        {"99999999999999999999", "refused", "refused"},
-        {"1=5", "refused", "1 [5]"},
-        {"8=", "refused", "8 []"},
-        {"3=a=b", "refused", "3 [a=b]"},
-        {" 2=x", "refused", "2 [x]"},
-        {"0=5", "refused", "refused"},
-        {"9=5", "refused", "refused"},
-        {"=5", "refused", "refused"},
-        {"1 =5", "refused", "refused"},
-        {"x=5", "refused", "refused"},
+        {"0", "0", "refused"},         {"42", "42", "refused"},        {"-7", "-7", "refused"},
+        {"+5", "5", "refused"},        {" 5", "5", "refused"},         {"", "refused", "refused"},
+        {" ", "refused", "refused"},   {"5 ", "refused", "refused"},   {"5x", "refused", "refused"},
+        {"1.5", "refused", "refused"}, {"0x10", "refused", "refused"}, {"99999999999999999999", "refused", "refused"},
+        {"1=5", "refused", "1 [5]"},   {"8=", "refused", "8 []"},      {"3=a=b", "refused", "3 [a=b]"},
+        {" 2=x", "refused", "2 [x]"},  {"0=5", "refused", "refused"},  {"9=5", "refused", "refused"},
+        {"=5", "refused", "refused"},  {"1 =5", "refused", "refused"}, {"x=5", "refused", "refused"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(asNumber(c.text), c.number) << "'" << c.text << "'";

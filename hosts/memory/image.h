@@ -27,9 +27,7 @@ struct Image {
     }
 
 private:
-    size_t offset(int32_t x, int32_t y) const {
-        return (size_t(y) * size_t(width) + size_t(x)) * size_t(planes);
-    }
+    size_t offset(int32_t x, int32_t y) const { return (size_t(y) * size_t(width) + size_t(x)) * size_t(planes); }
 };
 
 }  // namespace tessel

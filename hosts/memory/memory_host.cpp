@@ -144,8 +144,8 @@ bool MemoryHost::servesDirectly(Fixed rate) const {
     const Rect& in = record_.inRect;
     const Rect& out = record_.outRect;
     const Rect whole{0, 0, static_cast<int16_t>(source_.height), static_cast<int16_t>(source_.width)};
-    const bool sameShape = output_.width == source_.width && output_.height == source_.height &&
-                           output_.planes == source_.planes;
+    const bool sameShape =
+        output_.width == source_.width && output_.height == source_.height && output_.planes == source_.planes;
     return !copyBands_ && rate == kUnitRate && !isEmpty(in) && !isEmpty(out) && contains(whole, in) &&
            contains(selection_, out) && sameShape && &source_ != &output_ &&
            source_.pixels.data() != output_.pixels.data();
@@ -188,8 +188,8 @@ void MemoryHost::serveMask() {
     if (!mask_) return;
     // The mask covers the selection.
     Source maskSource{*mask_, Point{selection_.top, selection_.left}, selection_};
-    Rect m = sampleInto(maskSource, record_.maskRect, effectiveRate(record_.maskRate), record_.maskPadding,
-                        maskBuffer_);
+    Rect m =
+        sampleInto(maskSource, record_.maskRect, effectiveRate(record_.maskRate), record_.maskPadding, maskBuffer_);
     if (width(m) > 0 && height(m) > 0) {
         record_.maskData = maskBuffer_.data();
         record_.maskRowBytes = width(m);

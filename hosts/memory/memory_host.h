@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/host_interface.h"
 #include "hosts/memory/image.h"
+#include "run/host_interface.h"
 
 namespace tessel {
 

@@ -15,9 +15,7 @@ constexpr Fixed kUnitRate = 65536;
 inline Fixed effectiveRate(Fixed rate) { return rate > 0 ? rate : kUnitRate; }
 
 // The image index that scaled index i samples (floor, also for negative i).
-inline int32_t sampledIndex(int32_t i, Fixed rate) {
-    return static_cast<int32_t>((int64_t(i) * int64_t(rate)) >> 16);
-}
+inline int32_t sampledIndex(int32_t i, Fixed rate) { return static_cast<int32_t>((int64_t(i) * int64_t(rate)) >> 16); }
 
 // The first scaled index whose sample is at or beyond image index n: scaled
 // indices [0, sampledEnd(n)) sample image indices [0, n).

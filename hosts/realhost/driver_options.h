@@ -19,10 +19,10 @@ struct DriverOptions {
     std::string pspiHost;   // the DLL; empty: pspiHost.dll beside the driver
     std::string enumerate;  // a folder whose plug-ins are listed instead of run
     std::string input, output, mask, failureShot;
-    std::vector<PluginRun> runs;  // in order, on the picture the previous one left
+    std::vector<PluginRun> runs;                // in order, on the picture the previous one left
     std::map<std::string, std::string> values;  // --set NAME=VALUE
     bool hasRect = false;
-    int32_t rect[4] = {};  // top, left, bottom, right
+    int32_t rect[4] = {};      // top, left, bottom, right
     bool parentWindow = true;  // false: pspiHost gets a null parent window
     bool hasColour = false;
     uint8_t colour[3] = {};

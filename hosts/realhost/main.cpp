@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/image_files.h"
 #include "hosts/realhost/driver_options.h"
+#include "hosts/realhost/pspi_host.h"
 #include "hosts/testhost/host_services.h"
 #include "hosts/testhost/host_window.h"
-#include "cli/image_files.h"
 #include "hosts/testhost/input_sync.h"
-#include "hosts/realhost/pspi_host.h"
 #include "hosts/testhost/script.h"
 #include "hosts/testhost/story_thread.h"
 

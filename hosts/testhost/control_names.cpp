@@ -15,8 +15,7 @@ struct ControlName {
 // names of our id headers as control_names.cmake lists them.
 #define CONTROL_NAME(name) {#name, name},
 constexpr ControlName kControlNames[] = {
-    {"IDOK", 1},     {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4},
-    {"IDIGNORE", 5}, {"IDYES", 6},    {"IDNO", 7},
+    {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
 #include "control_names.inc"
 };
 #undef CONTROL_NAME

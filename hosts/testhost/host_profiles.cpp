@@ -1,6 +1,5 @@
 #include "hosts/testhost/host_profiles.h"
 
-
 namespace tessel::testhost {
 namespace {
 
@@ -69,8 +68,8 @@ std::vector<int16_t> profileSelectors(const HostProfile& profile, std::vector<in
         const int16_t selector = selectors[k];
         if (selector == filterSelectorParameters) asked = true;
         // Before the prepare call that belongs to the start, where a host asks.
-        const bool prepareOfStart = selector == filterSelectorPrepare && k + 1 < selectors.size() &&
-                                    selectors[k + 1] == filterSelectorStart;
+        const bool prepareOfStart =
+            selector == filterSelectorPrepare && k + 1 < selectors.size() && selectors[k + 1] == filterSelectorStart;
         if (!asked && (selector == filterSelectorStart || prepareOfStart)) {
             calls.push_back(filterSelectorParameters);
             asked = true;

@@ -27,8 +27,8 @@ enum class ParentWindow { Host, None };
 
 struct HostProfile {
     const char* name;
-    uint32_t leftOut;   // LeftOut bits
-    uint32_t hostSig;   // the four characters as a host stores them, first one highest; 0 for none
+    uint32_t leftOut;  // LeftOut bits
+    uint32_t hostSig;  // the four characters as a host stores them, first one highest; 0 for none
     ParentWindow parent;
     bool parametersEveryRun;  // selector 1 before every start: the repeat path is never taken
     const char* about;        // one line for --help

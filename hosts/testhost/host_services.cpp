@@ -71,7 +71,8 @@ void HostServices::noteProgress(int32_t done, int32_t total) {
 // the picker opened on are kept for the script to check.
 OSErr HostServices::colorServices(ColorServicesInfo* info) {
     HostServices& self = instance();
-    if (!info || info->infoSize < int32_t(sizeof(ColorServicesInfo)) || info->selector != plugIncolorServicesChooseColor) {
+    if (!info || info->infoSize < int32_t(sizeof(ColorServicesInfo)) ||
+        info->selector != plugIncolorServicesChooseColor) {
         ++self.pickerCalls;
         self.touch();
         return filterBadParameters;

@@ -18,7 +18,8 @@ void paintPicture(HWND window, const Image& picture) {
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
             const uint8_t* p = picture.at(x, y);
-            bgr[size_t(y) * size_t(picture.width) + size_t(x)] = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+            bgr[size_t(y) * size_t(picture.width) + size_t(x)] =
+                uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
         }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -45,10 +46,8 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         break;
     }
-    case WM_CLOSE:
-        return 0;  // the document stays while a filter runs
-    default:
-        break;
+    case WM_CLOSE: return 0;  // the document stays while a filter runs
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -62,8 +61,8 @@ HWND createHostWindow(const Image& picture, const std::string& caption) {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, kClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExA(0, kClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
     if (!window) return nullptr;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&picture));
     ShowWindow(window, SW_SHOWNORMAL);

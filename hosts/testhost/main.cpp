@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/image_files.h"
+#include "hosts/memory/memory_host.h"
 #include "hosts/testhost/host_options.h"
 #include "hosts/testhost/host_profiles.h"
 #include "hosts/testhost/host_services.h"
 #include "hosts/testhost/host_window.h"
-#include "cli/image_files.h"
 #include "hosts/testhost/input_sync.h"
-#include "hosts/memory/memory_host.h"
 #include "hosts/testhost/menu_entry.h"
 #include "hosts/testhost/script.h"
 #include "hosts/testhost/script_runner.h"

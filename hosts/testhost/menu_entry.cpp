@@ -9,7 +9,9 @@ namespace {
 // The entry point's key for this host's processor: 'wx86' or '8664'.
 constexpr uint32_t kOwnEntryKey = sizeof(void*) == 8 ? 0x38363634u : 0x77783836u;
 
-uint32_t le32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 // A length-prefixed text of at most `size` bytes of property data.
 std::string prefixed(const uint8_t* data, uint32_t size) {
@@ -39,7 +41,8 @@ bool readMenuEntry(HMODULE module, MenuEntry& entry) {
         } else if (key == 0x63617467u) {  // 'catg'
             entry.category = prefixed(data, length);
         } else if (key == kOwnEntryKey && length > 0) {
-            entry.entryPoint.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length));
+            entry.entryPoint.assign(reinterpret_cast<const char*>(data),
+                                    strnlen(reinterpret_cast<const char*>(data), length));
             haveEntry = true;
         }
         at += 16 + ((length + 3) & ~3u);

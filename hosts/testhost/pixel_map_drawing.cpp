@@ -22,9 +22,8 @@ bool pixelMapToBgr(const PSPixelMap& map, const VRect& srcRect, std::vector<uint
     width = std::max(0, r.right - r.left);
     height = std::max(0, r.bottom - r.top);
     bgr.assign(size_t(width) * size_t(height), 0);
-    const PSPixelMask* mask = map.masks && map.masks->maskData && map.masks->maskDescription == kSimplePSMask
-                                  ? map.masks
-                                  : nullptr;
+    const PSPixelMask* mask =
+        map.masks && map.masks->maskData && map.masks->maskDescription == kSimplePSMask ? map.masks : nullptr;
     const auto* base = static_cast<const uint8_t*>(map.baseAddr);
     const int32_t greenPlane = map.imageMode == plugInModeRGBColor ? map.planeBytes : 0;
     for (int32_t y = 0; y < height; ++y)
@@ -33,7 +32,8 @@ bool pixelMapToBgr(const PSPixelMap& map, const VRect& srcRect, std::vector<uint
             const uint8_t* p = base + row * map.rowBytes + col * map.colBytes;
             uint8_t red = p[0], green = p[greenPlane], blue = p[2 * greenPlane];
             if (mask) {
-                uint8_t alpha = static_cast<const uint8_t*>(mask->maskData)[row * mask->rowBytes + col * mask->colBytes];
+                uint8_t alpha =
+                    static_cast<const uint8_t*>(mask->maskData)[row * mask->rowBytes + col * mask->colBytes];
                 uint8_t backdrop = ((r.left + x) / 8 + (r.top + y) / 8) % 2 ? 204 : 255;
                 red = blend(red, backdrop, alpha);
                 green = blend(green, backdrop, alpha);

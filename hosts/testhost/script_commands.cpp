@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <iterator>
 
+#include "cli/image_files.h"
 #include "hosts/testhost/control_names.h"
 #include "hosts/testhost/host_services.h"
-#include "cli/image_files.h"
 #include "hosts/testhost/input_sync.h"
 #include "hosts/testhost/window_capture.h"
 
@@ -84,16 +84,21 @@ struct NamedCode {
 };
 
 constexpr NamedCode kTrackbarCodes[] = {
-    {"line-up", TB_LINEUP},     {"line-down", TB_LINEDOWN},       {"page-up", TB_PAGEUP},
-    {"page-down", TB_PAGEDOWN}, {"thumb-position", TB_THUMBPOSITION}, {"thumb-track", TB_THUMBTRACK},
-    {"top", TB_TOP},            {"bottom", TB_BOTTOM},            {"end-track", TB_ENDTRACK},
+    {"line-up", TB_LINEUP},
+    {"line-down", TB_LINEDOWN},
+    {"page-up", TB_PAGEUP},
+    {"page-down", TB_PAGEDOWN},
+    {"thumb-position", TB_THUMBPOSITION},
+    {"thumb-track", TB_THUMBTRACK},
+    {"top", TB_TOP},
+    {"bottom", TB_BOTTOM},
+    {"end-track", TB_ENDTRACK},
 };
 
 constexpr NamedCode kKeys[] = {
-    {"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
-    {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"home", VK_HOME},     {"end", VK_END},
-    {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},       {"space", VK_SPACE},
-    {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"f1", VK_F1},
+    {"left", VK_LEFT},     {"right", VK_RIGHT}, {"up", VK_UP},          {"down", VK_DOWN},     {"pageup", VK_PRIOR},
+    {"pagedown", VK_NEXT}, {"home", VK_HOME},   {"end", VK_END},        {"enter", VK_RETURN},  {"escape", VK_ESCAPE},
+    {"tab", VK_TAB},       {"space", VK_SPACE}, {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"f1", VK_F1},
 };
 
 bool lookup(const NamedCode* table, size_t count, const std::string& word, long& code) {
@@ -245,8 +250,8 @@ bool ScriptCommands::setText(ScriptRunner& r, const std::string&, const Words& a
     HWND target = nullptr;
     if (!r.control(a[0], target, error)) return false;
     DWORD_PTR ignored = 0;
-    if (!SendMessageTimeoutA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[1].c_str()), SMTO_NORMAL,
-                             r.timeoutMs_, &ignored)) {
+    if (!SendMessageTimeoutA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[1].c_str()), SMTO_NORMAL, r.timeoutMs_,
+                             &ignored)) {
         error = "the control did not take the text";
         return false;
     }
@@ -340,8 +345,8 @@ bool ScriptCommands::select(ScriptRunner& r, const std::string&, const Words& a,
     }
     DWORD_PTR index = 0;
     if (!parseStoryNumber(a[1], v1)) {
-        SendMessageTimeoutA(target, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(a[1].c_str()),
-                            SMTO_NORMAL, r.timeoutMs_, &index);
+        SendMessageTimeoutA(target, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(a[1].c_str()), SMTO_NORMAL,
+                            r.timeoutMs_, &index);
         if (LRESULT(index) == CB_ERR) {
             error = "the list has no entry \"" + a[1] + "\"";
             return false;
@@ -383,7 +388,8 @@ bool ScriptCommands::drag(ScriptRunner& r, const std::string&, const Words& a, s
     HWND target = nullptr;
     long v1 = 0, v2 = 0, v3 = 0, v4 = 0;
     if (!r.control(a[0], target, error)) return false;
-    if (!number(a, 1, error, v1) || !number(a, 2, error, v2) || !number(a, 3, error, v3) || !number(a, 4, error, v4)) return false;
+    if (!number(a, 1, error, v1) || !number(a, 2, error, v2) || !number(a, 3, error, v3) || !number(a, 4, error, v4))
+        return false;
     std::vector<BYTE> keys{VK_LBUTTON};
     WPARAM flags = 0;
     if (!modifiers(a, 5, error, keys, flags)) return false;
@@ -470,8 +476,7 @@ bool ScriptCommands::expectWindowText(ScriptRunner& r, const std::string&, const
 bool ScriptCommands::expectSelection(ScriptRunner& r, const std::string&, const Words& a, std::string& error) {
     HWND target = nullptr;
     long v1 = 0, v2 = 0;
-    if (!r.control(a[0], target, error) || !number(a, 1, error, v1) || !number(a, 2, error, v2))
-        return false;
+    if (!r.control(a[0], target, error) || !number(a, 1, error, v1) || !number(a, 2, error, v2)) return false;
     DWORD start = 0, end = 0;
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(target, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end),
@@ -498,9 +503,7 @@ bool ScriptCommands::expectList(ScriptRunner& r, const std::string& c, const Wor
     HWND target = nullptr;
     long v1 = 0;
     bool count = c == "expect-list-count";
-    if (!r.control(a[0], target, error) ||
-        !number(a, 1, error, v1))
-        return false;
+    if (!r.control(a[0], target, error) || !number(a, 1, error, v1)) return false;
     char cls[64] = {};
     GetClassNameA(target, cls, sizeof cls);
     bool combo = lstrcmpiA(cls, "ComboBox") == 0;
@@ -535,7 +538,8 @@ bool ScriptCommands::expectPixel(ScriptRunner& r, const std::string&, const Word
     long v1 = 0, v2 = 0;
     if (!r.control(a[0], target, error)) return false;
     long rgb[3] = {};
-    if (!number(a, 1, error, v1) || !number(a, 2, error, v2) || !number(a, 3, error, rgb[0]) || !number(a, 4, error, rgb[1]) || !number(a, 5, error, rgb[2]))
+    if (!number(a, 1, error, v1) || !number(a, 2, error, v2) || !number(a, 3, error, rgb[0]) ||
+        !number(a, 4, error, rgb[1]) || !number(a, 5, error, rgb[2]))
         return false;
     if (!inputSync().waitIdle(r.timeoutMs_, r.pluginDone_)) {
         error = "the host thread stays busy";

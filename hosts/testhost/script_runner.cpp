@@ -55,7 +55,8 @@ ScriptOutcome ScriptRunner::run() {
             }
         }
         if (!ok)
-            return ScriptOutcome{false, script_.path + ":" + std::to_string(line.number) + ": " + line.command + ": " + error};
+            return ScriptOutcome{false,
+                                 script_.path + ":" + std::to_string(line.number) + ": " + line.command + ": " + error};
     }
     return ScriptOutcome{};
 }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "compiler/x86_codegen.h"
-#include "compiler/x64_codegen.h"
 #include "compiler/compiler_state.h"
-#include "compiler/x86_emitter.h"
 #include "compiler/lexer.h"
-#include "parser.hpp"
 #include "compiler/pixel_independence.h"
+#include "compiler/x64_codegen.h"
+#include "compiler/x86_codegen.h"
+#include "compiler/x86_emitter.h"
+#include "parser.hpp"
 
 namespace tessel {
 namespace {
@@ -106,8 +106,7 @@ int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets target
         bool ok = ParseProgram(cs) == 0 && cs.errorCount == 0 && generateSections(cs, def);
 #ifdef TESSEL_NATIVE_X64
         def.x64Code.length = 0;
-        if (ok && targets == CompileTargets::StoredAndRunnable)
-            ok = GenerateX64Sections(cs, def.x64Code, kPlatformAbi);
+        if (ok && targets == CompileTargets::StoredAndRunnable) ok = GenerateX64Sections(cs, def.x64Code, kPlatformAbi);
 #else
         (void)targets;
 #endif
@@ -143,8 +142,7 @@ int CompileFilter(FilterState& state, CompilerMessageSink& sink, const ForeignX6
 
 std::string codeSizeMessage(int codeLength) {
     return "Generated machine code size: " + std::to_string(codeLength) + " bytes (" +
-           std::to_string((codeLength * 100 + 50) / kCodeBufferSize) + "% of " + std::to_string(kCodeBufferSize) +
-           ")";
+           std::to_string((codeLength * 100 + 50) / kCodeBufferSize) + "% of " + std::to_string(kCodeBufferSize) + ")";
 }
 
 }  // namespace tessel

@@ -21,8 +21,8 @@ public:
     virtual void clearList() = 0;
     // One entry of the message list exactly as the list shows it ("(%d) ERROR: %s"
     // for errors); text is the bare message and sourceLine the lexer's line.
-    virtual void addListLine(MessageKind kind, const std::string& listLine,
-                             const std::string& text, int sourceLine) = 0;
+    virtual void addListLine(MessageKind kind, const std::string& listLine, const std::string& text,
+                             int sourceLine) = 0;
     // The "Tessaline Error" box: boxText is "(%d) %s\n"; caretOffset is the scan
     // position inside sourceText, or -1 when it lies outside the text.
     virtual void showErrorBox(const std::string& boxText, int caretOffset) = 0;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "compiler/compile_driver.h"
-#include "contracts/filter_definition.h"
 #include "compiler/syntax_tree.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "parser.hpp"
-#include "contracts/variable_block.h"
 #include "compiler/vocabulary.h"
+#include "contracts/variable_block.h"
+#include "parser.hpp"
 
 namespace tessel {
 namespace {
@@ -24,18 +24,16 @@ int hexValue(unsigned char c) {
     return -1;
 }
 
-unsigned char at(const CompilerState& cs, int pos) {
-    return static_cast<unsigned char>(cs.source[pos]);
-}
+unsigned char at(const CompilerState& cs, int pos) { return static_cast<unsigned char>(cs.source[pos]); }
 
 struct Keyword {
     const char* text;
     int token;
 };
 const Keyword kKeywords[] = {
-    {"if", TK_IF},       {"else", TK_ELSE},   {"while", TK_WHILE}, {"for", TK_FOR},
-    {"break", TK_BREAK}, {"continue", TK_CONTINUE}, {"goto", TK_GOTO},
-    {"init", TK_INIT},   {"pass1", TK_PASS1}, {"init1", TK_INIT1}, {"mcx86", TK_MCX86},
+    {"if", TK_IF},       {"else", TK_ELSE},         {"while", TK_WHILE}, {"for", TK_FOR},
+    {"break", TK_BREAK}, {"continue", TK_CONTINUE}, {"goto", TK_GOTO},   {"init", TK_INIT},
+    {"pass1", TK_PASS1}, {"init1", TK_INIT1},       {"mcx86", TK_MCX86},
 };
 
 struct TwoCharOperator {
@@ -44,12 +42,11 @@ struct TwoCharOperator {
 };
 // Compared in this order.
 const TwoCharOperator kTwoCharOperators[] = {
-    {'=', '=', TK_EQ},         {'<', '=', TK_LE},         {'>', '=', TK_GE},
-    {'!', '=', TK_NE},         {'+', '=', TK_ADD_ASSIGN}, {'-', '=', TK_SUB_ASSIGN},
-    {'*', '=', TK_MUL_ASSIGN}, {'/', '=', TK_DIV_ASSIGN}, {'%', '=', TK_MOD_ASSIGN},
-    {'+', '+', TK_INC},        {'-', '-', TK_DEC},        {'&', '&', TK_ANDAND},
-    {'|', '|', TK_OROR},       {'>', '>', TK_SHR},        {'<', '<', TK_SHL},
-    {'&', '=', TK_AND_ASSIGN}, {'|', '=', TK_OR_ASSIGN},  {'^', '=', TK_XOR_ASSIGN},
+    {'=', '=', TK_EQ},         {'<', '=', TK_LE},         {'>', '=', TK_GE},         {'!', '=', TK_NE},
+    {'+', '=', TK_ADD_ASSIGN}, {'-', '=', TK_SUB_ASSIGN}, {'*', '=', TK_MUL_ASSIGN}, {'/', '=', TK_DIV_ASSIGN},
+    {'%', '=', TK_MOD_ASSIGN}, {'+', '+', TK_INC},        {'-', '-', TK_DEC},        {'&', '&', TK_ANDAND},
+    {'|', '|', TK_OROR},       {'>', '>', TK_SHR},        {'<', '<', TK_SHL},        {'&', '=', TK_AND_ASSIGN},
+    {'|', '=', TK_OR_ASSIGN},  {'^', '=', TK_XOR_ASSIGN},
 };
 
 // Skips white space (counting lines) and comments. Returns false when the
@@ -66,8 +63,7 @@ bool skipSpaceAndComments(CompilerState& cs) {
         unsigned char next = at(cs, cs.scanPos + 1);
         if (next == '/') {
             cs.scanPos += 2;
-            while (at(cs, cs.scanPos) != '\n' && at(cs, cs.scanPos) != '\r' && at(cs, cs.scanPos) != '\0')
-                ++cs.scanPos;
+            while (at(cs, cs.scanPos) != '\n' && at(cs, cs.scanPos) != '\r' && at(cs, cs.scanPos) != '\0') ++cs.scanPos;
         } else if (next == '*') {
             cs.scanPos += 2;
             for (;;) {
@@ -112,8 +108,7 @@ int scanNumber(CompilerState& cs, SyntaxNode& value) {
     if (overflow) {
         std::string digits(cs.source + digitsStart, static_cast<size_t>(cs.scanPos - digitsStart));
         AddMessage(cs, MessageKind::Warning,
-                   "Warning: Numeric overflow: \"" + digits + "\" results in " +
-                       std::to_string(value.value) + "!");
+                   "Warning: Numeric overflow: \"" + digits + "\" results in " + std::to_string(value.value) + "!");
     }
     return TK_NUMBER;
 }
@@ -137,9 +132,7 @@ int lookUpLabel(CompilerState& cs, std::string_view name) {
     return cs.labelCount++;
 }
 
-bool startsStatement(int token) {
-    return token == -1 || token == ';' || token == '{' || token == '}';
-}
+bool startsStatement(int token) { return token == -1 || token == ';' || token == '{' || token == '}'; }
 
 int scanIdentifier(CompilerState& cs, SyntaxNode& value) {
     int start = cs.scanPos;
@@ -175,8 +168,9 @@ int scanIdentifier(CompilerState& cs, SyntaxNode& value) {
         return TK_NUMBER;
     }
     if (name == "z" || name == "c")
-        AddMessage(cs, MessageKind::Warning,
-                   "Warning: Usage of Varibles \"z\" and \"c\" is a possible error cause (if used like in Filter Factory)!");
+        AddMessage(
+            cs, MessageKind::Warning,
+            "Warning: Usage of Varibles \"z\" and \"c\" is a possible error cause (if used like in Filter Factory)!");
     if (int slot = findPredefined(name); slot >= 0) {
         cs.filter->definition.variableUse[sectionNumber(cs.section)][slot] = 1;
         value.kind = kNodePredefined;

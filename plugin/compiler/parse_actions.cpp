@@ -26,9 +26,12 @@ SyntaxNode makeUnary(CompilerState& cs, int op, const SyntaxNode& operand) {
     if (operand.kind == kNodeConstant) {
         SyntaxNode folded = operand;
         uint32_t v = static_cast<uint32_t>(operand.value);
-        if (op == kOpNegate) folded.value = static_cast<int32_t>(0u - v);
-        else if (op == kOpNot) folded.value = v == 0 ? 1 : 0;
-        else folded.value = static_cast<int32_t>(~v);
+        if (op == kOpNegate)
+            folded.value = static_cast<int32_t>(0u - v);
+        else if (op == kOpNot)
+            folded.value = v == 0 ? 1 : 0;
+        else
+            folded.value = static_cast<int32_t>(~v);
         return folded;
     }
     return makeOperator(cs, op, {&operand});

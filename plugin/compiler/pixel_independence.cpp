@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "compiler/vocabulary.h"
 #include "contracts/routine_ids.h"
 #include "contracts/variable_block.h"
-#include "compiler/vocabulary.h"
 
 namespace tessel {
 namespace {
@@ -21,8 +21,8 @@ const char* statefulCall(int f, const SyntaxNode* arguments) {
     case PixelStateEffect::AngleBase: return "changes the angle base";
     case PixelStateEffect::ColourCache: return "uses the colour conversion cache";
     case PixelStateEffect::ExtendedArray: {
-        const SyntaxNode* op = arguments && arguments->isOperator() && arguments->op == kOpComma
-                                   ? arguments->child[0] : arguments;
+        const SyntaxNode* op =
+            arguments && arguments->isOperator() && arguments->op == kOpComma ? arguments->child[0] : arguments;
         if (op && op->kind == kNodeConstant && readOnlyXarrayOp(op->value)) return nullptr;
         return "may write the extended array";
     }
@@ -42,9 +42,9 @@ uint32_t userBit(const SyntaxNode* n) {
 // read before this pixel wrote them, and what else rules it out.
 class SectionWalk {
 public:
-    uint32_t written = 0;  // user variables written anywhere in the section
-    uint32_t exposed = 0;  // user variables some path reads before writing them
-    uint32_t named = 0;    // user variables the section names at all
+    uint32_t written = 0;       // user variables written anywhere in the section
+    uint32_t exposed = 0;       // user variables some path reads before writing them
+    uint32_t named = 0;         // user variables the section names at all
     bool backwardJump = false;  // a goto to a label that comes before it
     const char* reason = nullptr;
 
@@ -61,18 +61,21 @@ public:
         const SyntaxNode* b = n->child[1];
         switch (n->op) {
         case kOpSequence:
-        case kOpComma:
-            return walk(b, walk(a, assigned));
+        case kOpComma: return walk(b, walk(a, assigned));
         case kOpParen:
         case kOpNegate:
         case kOpNot:
-        case kOpComplement:
-            return walk(a, assigned);
+        case kOpComplement: return walk(a, assigned);
         case kOpAssign:
             if (!isUserVariable(a)) return walk(b, assigned);
             return write(a, walk(b, assigned));
-        case kOpAddAssign: case kOpSubAssign: case kOpMulAssign: case kOpDivAssign:
-        case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
+        case kOpAddAssign:
+        case kOpSubAssign:
+        case kOpMulAssign:
+        case kOpDivAssign:
+        case kOpAndAssign:
+        case kOpOrAssign:
+        case kOpXorAssign:
         case kOpIncrement:
         case kOpDecrement: {
             // The target's old value is read; in which order with the right
@@ -83,9 +86,7 @@ public:
             return write(a, after);
         }
         case kOpAndAnd:
-        case kOpOrOr:
-            walk(b, walk(a, assigned));
-            return walk(a, assigned);  // the right side may not run
+        case kOpOrOr: walk(b, walk(a, assigned)); return walk(a, assigned);  // the right side may not run
         case kOpConditional:
         case kOpIf: {
             uint32_t tested = walk(a, assigned);
@@ -107,12 +108,13 @@ public:
             return tested;
         }
         case kOpBreak:
-        case kOpContinue:
-            return assigned;
+        case kOpContinue: return assigned;
         case kOpGoto:
             // A forward jump: the label sees at most what the jump had written.
-            if (labelInRange(n->value) && labelSeen_[n->value]) backwardJump = true;
-            else if (labelInRange(n->value)) atLabel_[n->value] &= assigned;
+            if (labelInRange(n->value) && labelSeen_[n->value])
+                backwardJump = true;
+            else if (labelInRange(n->value))
+                atLabel_[n->value] &= assigned;
             return assigned;
         case kOpLabel:
             if (!labelInRange(n->value)) {
@@ -124,9 +126,22 @@ public:
         case kOpMcx86:
             if (!reason) reason = "holds raw machine code";
             return assigned;
-        case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpMod:
-        case kOpLess: case kOpGreater: case kOpLessEqual: case kOpGreaterEqual: case kOpEqual: case kOpNotEqual:
-        case kOpAnd: case kOpOr: case kOpXor: case kOpShl: case kOpShr:
+        case kOpAdd:
+        case kOpSub:
+        case kOpMul:
+        case kOpDiv:
+        case kOpMod:
+        case kOpLess:
+        case kOpGreater:
+        case kOpLessEqual:
+        case kOpGreaterEqual:
+        case kOpEqual:
+        case kOpNotEqual:
+        case kOpAnd:
+        case kOpOr:
+        case kOpXor:
+        case kOpShl:
+        case kOpShr:
             // Either operand may be computed first.
             return walk(a, assigned) | walk(b, assigned);
         default:
@@ -144,10 +159,9 @@ private:
     static bool labelInRange(int32_t label) { return label >= 0 && label < kLabels; }
     bool labelSeen_[kLabels] = {};
     uint32_t atLabel_[kLabels] = {  // what every goto to the label had written; all bits: none yet
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
 
     void read(const SyntaxNode* n, uint32_t assigned) {
         uint32_t bit = userBit(n);
@@ -201,8 +215,10 @@ PixelIndependence analysePixelIndependence(const SyntaxNode (&roots)[kSectionCou
         // What pass1's last pixel leaves must not matter to what follows.
         SectionWalk init1;
         init1.walk(&roots[entryIndex(Section::Init1)], 0);
-        if (pass1.written & (init1.named | main.named)) pass1Why = "leaves variables that a later section reads";
-        else if (namesPixelVariables(&roots[entryIndex(Section::Init1)])) pass1Why = "leaves pixel values that init1 reads";
+        if (pass1.written & (init1.named | main.named))
+            pass1Why = "leaves variables that a later section reads";
+        else if (namesPixelVariables(&roots[entryIndex(Section::Init1)]))
+            pass1Why = "leaves pixel values that init1 reads";
     }
     result.pass1 = !pass1Why;
     result.pass1Reason = pass1Why ? pass1Why : "";

@@ -4,8 +4,8 @@
 // it cannot prove is reported as carrying state.
 #pragma once
 
-#include "contracts/filter_definition.h"
 #include "compiler/syntax_tree.h"
+#include "contracts/filter_definition.h"
 
 namespace tessel {
 

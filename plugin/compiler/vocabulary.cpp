@@ -3,10 +3,10 @@
 namespace tessel {
 
 const NamedConstant kNamedConstants[23] = {
-    {"D", 1024},   {"dmax", 1024}, {"dmin", 0},   {"mmin", 0},  {"cmax", 255}, {"rmax", 255},
+    {"D", 1024},   {"dmax", 1024}, {"dmin", 0},   {"mmin", 0},   {"cmax", 255}, {"rmax", 255},
     {"gmax", 255}, {"bmax", 255},  {"amax", 255}, {"imax", 255}, {"umax", 255}, {"vmax", 255},
-    {"zmin", 0},   {"cmin", 0},    {"rmin", 0},   {"gmin", 0},  {"bmin", 0},   {"amin", 0},
-    {"imin", 0},   {"umin", 0},    {"vmin", 0},   {"tmin", 0},  {"pmin", 0},
+    {"zmin", 0},   {"cmin", 0},    {"rmin", 0},   {"gmin", 0},   {"bmin", 0},   {"amin", 0},
+    {"imin", 0},   {"umin", 0},    {"vmin", 0},   {"tmin", 0},   {"pmin", 0},
 };
 
 const char* const kPredefinedNames[kNamedPredefinedSlots] = {

@@ -41,7 +41,7 @@ struct BuiltinFunction {
 
 extern const NamedConstant kNamedConstants[23];
 extern const char* const kPredefinedNames[kNamedPredefinedSlots];  // index = slot
-extern const BuiltinFunction kBuiltins[kBuiltinCount];  // index = RoutineTable entry
+extern const BuiltinFunction kBuiltins[kBuiltinCount];             // index = RoutineTable entry
 
 // Index in the table, or -1.
 int findBuiltin(std::string_view name);

@@ -164,7 +164,6 @@ bool X64Generator::generate(X64Code& out) {
 
 }  // namespace native
 
-
 bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi) {
     return GenerateX64Sections(cs, code, abi, thisBuildLayout());
 }

@@ -28,8 +28,8 @@ int Emitter::rmLength(Rm rm) {
     return n + (fits8(rm.disp) ? 1 : 4);
 }
 
-void Emitter::rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcode, int opcodeLength,
-                            int immediateBytes, int32_t immediate, bool byteRegister) {
+void Emitter::rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcode, int opcodeLength, int immediateBytes,
+                            int32_t immediate, bool byteRegister) {
     unsigned rex = 0x40 | (wide ? 8u : 0u) | (regField >= 8 ? 4u : 0u) | (rm.reg >= 8 ? 1u : 0u);
     bool needRex = rex != 0x40 || (byteRegister && rm.isReg && rm.reg >= 4);
     if (!room((needRex ? 1 : 0) + opcodeLength + rmLength(rm) + immediateBytes)) return;
@@ -43,8 +43,10 @@ void Emitter::rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcod
         bool short8 = fits8(rm.disp);
         put(static_cast<uint8_t>((short8 ? 0x40 : 0x80) | field | static_cast<unsigned>(rm.reg & 7)));
         if ((rm.reg & 7) == RSP) put(0x24);
-        if (short8) put(static_cast<uint8_t>(rm.disp & 0xFF));
-        else put32(rm.disp);
+        if (short8)
+            put(static_cast<uint8_t>(rm.disp & 0xFF));
+        else
+            put32(rm.disp);
     }
     if (immediateBytes == 1) put(static_cast<uint8_t>(immediate & 0xFF));
     if (immediateBytes == 4) put32(immediate);
@@ -84,8 +86,10 @@ void Emitter::alu(Alu op, int r, Rm src) {
 
 void Emitter::aluRmImm(Alu op, Rm dst, int32_t v) {
     static const uint8_t op81[] = {0x81}, op83[] = {0x83};
-    if (fits8(v)) rmInstruction(false, static_cast<int>(op), dst, op83, 1, 1, v);
-    else rmInstruction(false, static_cast<int>(op), dst, op81, 1, 4, v);
+    if (fits8(v))
+        rmInstruction(false, static_cast<int>(op), dst, op83, 1, 1, v);
+    else
+        rmInstruction(false, static_cast<int>(op), dst, op81, 1, 4, v);
 }
 
 void Emitter::imulRm(int r, Rm src) {
@@ -95,8 +99,10 @@ void Emitter::imulRm(int r, Rm src) {
 
 void Emitter::imulImm(int r, Rm src, int32_t v) {
     static const uint8_t op69[] = {0x69}, op6B[] = {0x6B};
-    if (fits8(v)) rmInstruction(false, r, src, op6B, 1, 1, v);
-    else rmInstruction(false, r, src, op69, 1, 4, v);
+    if (fits8(v))
+        rmInstruction(false, r, src, op6B, 1, 1, v);
+    else
+        rmInstruction(false, r, src, op69, 1, 4, v);
 }
 
 void Emitter::test(int r, int s) {
@@ -240,8 +246,10 @@ void Emitter::cmov(Cond c, int r, Rm src) {
 // add / sub rsp, imm32 with REX.W: the stack pointer is 64 bits wide.
 void Emitter::adjustStack(int32_t bytes) {
     static const uint8_t op[] = {0x81};
-    if (bytes >= 0) rmInstruction(true, static_cast<int>(Alu::Add), regRm(RSP), op, 1, 4, bytes);
-    else rmInstruction(true, static_cast<int>(Alu::Sub), regRm(RSP), op, 1, 4, -bytes);
+    if (bytes >= 0)
+        rmInstruction(true, static_cast<int>(Alu::Add), regRm(RSP), op, 1, 4, bytes);
+    else
+        rmInstruction(true, static_cast<int>(Alu::Sub), regRm(RSP), op, 1, 4, -bytes);
 }
 
 void Emitter::ret() {

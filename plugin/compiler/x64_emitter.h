@@ -64,18 +64,18 @@ public:
     void sar64Imm(Rm dst, uint8_t count);             // sar r/m64, imm8
     void cdq();
     void idiv(Rm divisor);
-    void setcc(Cond c, int r8);                       // setcc r8 (r8 below 4)
-    void movzxByte(int r, int s8);                    // movzx r32, s8 (s8 below 4)
-    void callTable(int k);                            // call [rbp + 8k]
-    void callNear(int target);                        // call rel32 inside the code
-    void movReg64Rm(int r, Rm src);                   // mov r64, r/m64
-    void movRm64Reg(Rm dst, int r);                   // mov r/m64, r64
-    void addRm64Reg(Rm dst, int r);                   // add r/m64, r64
-    void movsxdRegRm(int r, Rm src);                  // movsxd r64, r/m32
-    void movzxByteRm(int r, Rm src);                  // movzx r32, byte r/m
-    void movByteRmReg(Rm dst, int r8);                // mov byte r/m, r8 (r8 below 4)
-    void cmov(Cond c, int r, Rm src);                 // cmovcc r32, r/m32
-    void adjustStack(int32_t bytes);                  // add rsp, bytes (sub for negative)
+    void setcc(Cond c, int r8);         // setcc r8 (r8 below 4)
+    void movzxByte(int r, int s8);      // movzx r32, s8 (s8 below 4)
+    void callTable(int k);              // call [rbp + 8k]
+    void callNear(int target);          // call rel32 inside the code
+    void movReg64Rm(int r, Rm src);     // mov r64, r/m64
+    void movRm64Reg(Rm dst, int r);     // mov r/m64, r64
+    void addRm64Reg(Rm dst, int r);     // add r/m64, r64
+    void movsxdRegRm(int r, Rm src);    // movsxd r64, r/m32
+    void movzxByteRm(int r, Rm src);    // movzx r32, byte r/m
+    void movByteRmReg(Rm dst, int r8);  // mov byte r/m, r8 (r8 below 4)
+    void cmov(Cond c, int r, Rm src);   // cmovcc r32, r/m32
+    void adjustStack(int32_t bytes);    // add rsp, bytes (sub for negative)
     void ret();
 
     // Near jumps: forward ones return the position after them for patchNear.

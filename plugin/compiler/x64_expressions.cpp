@@ -44,19 +44,11 @@ DivisionMagic divisionMagic(int32_t d) {
 void X64Generator::gen(const SyntaxNode* n, int d) {
     if (!isPresent(n) || stopped()) return;
     switch (n->kind) {
-    case kNodeConstant:
-        setConstant(d, n->value);
-        break;
+    case kNodeConstant: setConstant(d, n->value); break;
     case kNodePredefined:
-    case kNodeUserVariable:
-        load(d, {Value::Var, n->value});
-        break;
-    case kNodeOperator:
-        genOperator(n, d);
-        break;
-    default:
-        ReportError(cs_, "Error! Invalid Baum entry!\n");
-        break;
+    case kNodeUserVariable: load(d, {Value::Var, n->value}); break;
+    case kNodeOperator: genOperator(n, d); break;
+    default: ReportError(cs_, "Error! Invalid Baum entry!\n"); break;
     }
 }
 
@@ -81,11 +73,8 @@ bool X64Generator::genGrouping(const SyntaxNode* n, int d) {
         gen(n->child[0], d);
         gen(n->child[1], d);
         return true;
-    case kOpParen:
-        gen(n->child[0], d);
-        return true;
-    default:
-        return false;
+    case kOpParen: gen(n->child[0], d); return true;
+    default: return false;
     }
 }
 
@@ -105,8 +94,7 @@ bool X64Generator::genUnary(const SyntaxNode* n, int d) {
         testZero(d);
         setFromFlags(kEQ, d);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -121,12 +109,13 @@ bool X64Generator::genAssignment(const SyntaxNode* n, int d) {
     case kOpIncrement:
     case kOpDecrement:
         load(d, {Value::Var, target->value});
-        if (n->op == kOpIncrement) e_.inc(loc(d));
-        else e_.dec(loc(d));
+        if (n->op == kOpIncrement)
+            e_.inc(loc(d));
+        else
+            e_.dec(loc(d));
         storeVariable(target->value, d);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -136,10 +125,16 @@ bool X64Generator::genArithmetic(const SyntaxNode* n, int d) {
     const SyntaxNode* left = n->child[0];
     const SyntaxNode* right = n->child[1];
     switch (n->op) {
-    case kOpAdd: case kOpMul: case kOpAnd: case kOpOr: case kOpXor:
-        genCommutative(arithmeticOf(n->op), left, right, d);
-        return true;
-    case kOpAddAssign: case kOpMulAssign: case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
+    case kOpAdd:
+    case kOpMul:
+    case kOpAnd:
+    case kOpOr:
+    case kOpXor: genCommutative(arithmeticOf(n->op), left, right, d); return true;
+    case kOpAddAssign:
+    case kOpMulAssign:
+    case kOpAndAssign:
+    case kOpOrAssign:
+    case kOpXorAssign:
         genCommutative(arithmeticOf(n->op), left, right, d);
         storeVariable(left->value, d);
         return true;
@@ -151,11 +146,8 @@ bool X64Generator::genArithmetic(const SyntaxNode* n, int d) {
         return true;
     case kOpDiv:
     case kOpMod:
-    case kOpDivAssign:
-        genDivision(n, d);
-        return true;
-    default:
-        return false;
+    case kOpDivAssign: genDivision(n, d); return true;
+    default: return false;
     }
 }
 
@@ -170,14 +162,9 @@ void X64Generator::genComparison(const SyntaxNode* n, int d) {
 bool X64Generator::genLogical(const SyntaxNode* n, int d) {
     switch (n->op) {
     case kOpAndAnd:
-    case kOpOrOr:
-        genByBranch(n, d);
-        return true;
-    case kOpConditional:
-        genConditional(n, d);
-        return true;
-    default:
-        return false;
+    case kOpOrOr: genByBranch(n, d); return true;
+    case kOpConditional: genConditional(n, d); return true;
+    default: return false;
     }
 }
 
@@ -193,7 +180,9 @@ void X64Generator::genCommutative(Arith op, const SyntaxNode* left, const Syntax
     // A register variable plus a constant: one lea into the value's register.
     if (op == Arith::Add) {
         const SyntaxNode* var = left->isVariable() ? left : right->isVariable() ? right : nullptr;
-        const SyntaxNode* constant = left->kind == kNodeConstant ? left : right->kind == kNodeConstant ? right : nullptr;
+        const SyntaxNode* constant = left->kind == kNodeConstant    ? left
+                                     : right->kind == kNodeConstant ? right
+                                                                    : nullptr;
         Rm l = loc(d);
         if (var && constant && l.isReg) {
             Rm source = variable(var->value);
@@ -229,9 +218,12 @@ void X64Generator::genDivision(const SyntaxNode* n, int d) {
 void X64Generator::divide(int d, const Value& dv, bool remainder) {
     e_.movRegRm(RAX, loc(d));
     int power = dv.kind == Value::Imm ? powerOfTwo(dv.v) : -1;
-    if (power >= 0) divideByPowerOfTwo(power, remainder);
-    else if (dv.kind == Value::Imm) divideByConstant(d, dv.v, remainder);
-    else divideByValue(dv, remainder);
+    if (power >= 0)
+        divideByPowerOfTwo(power, remainder);
+    else if (dv.kind == Value::Imm)
+        divideByConstant(d, dv.v, remainder);
+    else
+        divideByValue(dv, remainder);
     storeFromRegister(d, remainder ? RDX : RAX);
 }
 
@@ -260,8 +252,10 @@ void X64Generator::divideByPowerOfTwo(int power, bool remainder) {
 // constant v: -1 negates, INT32_MIN divides, the rest multiply.
 void X64Generator::divideByConstant(int d, int32_t v, bool remainder) {
     if (v == -1) {
-        if (remainder) e_.movRegImm(RDX, 0);
-        else e_.neg(regRm(RAX));
+        if (remainder)
+            e_.movRegImm(RDX, 0);
+        else
+            e_.neg(regRm(RAX));
     } else if (v != INT32_MIN) {
         // The quotient by multiplying (no IDIV): edx = x * magic >> shift, + 1 when x < 0.
         DivisionMagic magic = divisionMagic(v);
@@ -291,11 +285,13 @@ void X64Generator::divideByConstant(int d, int32_t v, bool remainder) {
 // run time: IDIV except for 0 and -1, on which it would fault.
 void X64Generator::divideByValue(const Value& dv, bool remainder) {
     e_.movRegRm(RCX, rmOf(dv));
-    e_.leaRegPlusOne(RDX, RCX);                 // 0 or 1 for a divisor of -1 or 0
+    e_.leaRegPlusOne(RDX, RCX);  // 0 or 1 for a divisor of -1 or 0
     e_.aluRmImm(Alu::Cmp, regRm(RDX), 1);
     int toDivide = e_.jumpShort(kA);
-    if (remainder) e_.movRegImm(RDX, 0);
-    else e_.imulRm(RAX, regRm(RCX));            // x * 0 = 0, x * -1 = -x wrapped
+    if (remainder)
+        e_.movRegImm(RDX, 0);
+    else
+        e_.imulRm(RAX, regRm(RCX));  // x * 0 = 0, x * -1 = -x wrapped
     int toEnd = e_.jumpShort(-1);
     e_.patchShort(toDivide, e_.length());
     e_.cdq();
@@ -355,10 +351,8 @@ void X64Generator::branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<i
     }
     if (n->isOperator()) {
         switch (n->op) {
-        case kOpParen:
-            return branch(n->child[0], d, jumpIf, jumps);
-        case kOpNot:
-            return branch(n->child[0], d, !jumpIf, jumps);
+        case kOpParen: return branch(n->child[0], d, jumpIf, jumps);
+        case kOpNot: return branch(n->child[0], d, !jumpIf, jumps);
         case kOpAndAnd:
         case kOpOrOr: {
             bool isAnd = n->op == kOpAndAnd;
@@ -383,8 +377,10 @@ void X64Generator::branch(const SyntaxNode* n, int d, bool jumpIf, std::vector<i
                 // A variable against a leaf: compared where it is (the right
                 // operand has nothing to evaluate that could change it).
                 if (l->isVariable() && (r->kind == kNodeConstant || (r->isVariable() && lv.isReg))) {
-                    if (r->kind == kNodeConstant) e_.aluRmImm(Alu::Cmp, lv, r->value);
-                    else e_.alu(Alu::Cmp, lv.reg, variable(r->value));
+                    if (r->kind == kNodeConstant)
+                        e_.aluRmImm(Alu::Cmp, lv, r->value);
+                    else
+                        e_.alu(Alu::Cmp, lv.reg, variable(r->value));
                     jumps.push_back(e_.jumpNear(jumpIf ? c : negate(c)));
                     return;
                 }

@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "compiler/compiler_state.h"
-#include "contracts/x64_code.h"
-#include "contracts/run_context.h"
-#include "contracts/variable_block.h"
 #include "compiler/vocabulary.h"
 #include "compiler/x64_emitter.h"
+#include "contracts/run_context.h"
+#include "contracts/variable_block.h"
+#include "contracts/x64_code.h"
 
 namespace tessel::native {
-
 
 using namespace x64;
 
@@ -32,15 +31,14 @@ constexpr int kLoopCounter = R11;  // the run context's loop counter while a sec
 // routine calls keep them); routines and the run driver never touch them.
 constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
 constexpr int kVariableRegisterCount = 4;
-constexpr int kSpillSlots = 256;    // deeper values, 4 bytes each in the frame
+constexpr int kSpillSlots = 256;  // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
 
 // ctl of a constant slider number is read inline, as the routine does for
 // 0 to 7 (others set calcerr: left to the routine).
 inline bool readsSliderInline(int function, const SyntaxNode* argument) {
     return function >= 0 && function < kBuiltinCount && kBuiltins[function].native == X64Inline::SliderRead &&
-           argument && argument->kind == kNodeConstant &&
-           argument->value >= 0 && argument->value < kSliderCount;
+           argument && argument->kind == kNodeConstant && argument->value >= 0 && argument->value < kSliderCount;
 }
 
 inline bool isOperatorNode(const SyntaxNode* n) { return n && n->isOperator(); }
@@ -55,7 +53,9 @@ struct Value {
 
 enum class Arith { Add, Sub, And, Or, Xor, Cmp, Mul };
 
-inline bool isCommutative(int op) { return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor; }
+inline bool isCommutative(int op) {
+    return op == kOpAdd || op == kOpMul || op == kOpAnd || op == kOpOr || op == kOpXor;
+}
 
 inline bool isComparison(int op) { return op >= kOpLess && op <= kOpNotEqual; }
 
@@ -74,10 +74,14 @@ inline bool changesVariables(const SyntaxNode* n) {
 inline Arith arithmeticOf(int op) {
     using A = Arith;
     switch (op) {
-    case kOpAdd: case kOpAddAssign: return A::Add;
-    case kOpMul: case kOpMulAssign: return A::Mul;
-    case kOpAnd: case kOpAndAssign: return A::And;
-    case kOpOr: case kOpOrAssign: return A::Or;
+    case kOpAdd:
+    case kOpAddAssign: return A::Add;
+    case kOpMul:
+    case kOpMulAssign: return A::Mul;
+    case kOpAnd:
+    case kOpAndAssign: return A::And;
+    case kOpOr:
+    case kOpOrAssign: return A::Or;
     default: return A::Xor;
     }
 }
@@ -149,8 +153,10 @@ private:
 
     void setConstant(int d, int32_t v) {
         Rm l = loc(d);
-        if (l.isReg) e_.movRegImm(l.reg, v);
-        else e_.movRmImm(l, v);
+        if (l.isReg)
+            e_.movRegImm(l.reg, v);
+        else
+            e_.movRmImm(l, v);
     }
     void load(int d, const Value& src) {
         Rm l = loc(d);
@@ -167,8 +173,10 @@ private:
     }
     void storeFromRegister(int d, int r) {
         Rm l = loc(d);
-        if (l.isReg) e_.movRegRm(l.reg, regRm(r));
-        else e_.movRmReg(l, r);
+        if (l.isReg)
+            e_.movRegRm(l.reg, regRm(r));
+        else
+            e_.movRmReg(l, r);
     }
     void storeVariable(int32_t offset, int d) {
         Rm l = loc(d);
@@ -187,13 +195,17 @@ private:
         int r = dst.isReg ? dst.reg : RAX;
         if (!dst.isReg) e_.movRegRm(RAX, dst);
         if (op == Arith::Mul) {
-            if (src.kind == Value::Imm) e_.imulImm(r, regRm(r), src.v);
-            else e_.imulRm(r, rmOf(src));
+            if (src.kind == Value::Imm)
+                e_.imulImm(r, regRm(r), src.v);
+            else
+                e_.imulRm(r, rmOf(src));
         } else {
             static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
             Alu a = kAlu[static_cast<int>(op)];
-            if (src.kind == Value::Imm) e_.aluRmImm(a, regRm(r), src.v);
-            else e_.alu(a, r, rmOf(src));
+            if (src.kind == Value::Imm)
+                e_.aluRmImm(a, regRm(r), src.v);
+            else
+                e_.alu(a, r, rmOf(src));
         }
         if (!dst.isReg && op != Arith::Cmp) e_.movRmReg(dst, RAX);
     }
@@ -201,18 +213,24 @@ private:
     // register r = r op src.
     void combine(Arith op, int r, Rm src) {
         static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
-        if (op == Arith::Mul) e_.imulRm(r, src);
-        else e_.alu(kAlu[static_cast<int>(op)], r, src);
+        if (op == Arith::Mul)
+            e_.imulRm(r, src);
+        else
+            e_.alu(kAlu[static_cast<int>(op)], r, src);
     }
     void combineImm(Arith op, int r, int32_t v) {
         static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
-        if (op == Arith::Mul) e_.imulImm(r, regRm(r), v);
-        else e_.aluRmImm(kAlu[static_cast<int>(op)], regRm(r), v);
+        if (op == Arith::Mul)
+            e_.imulImm(r, regRm(r), v);
+        else
+            e_.aluRmImm(kAlu[static_cast<int>(op)], regRm(r), v);
     }
     void testZero(int d) {
         Rm l = loc(d);
-        if (l.isReg) e_.test(l.reg, l.reg);
-        else e_.aluRmImm(Alu::Cmp, l, 0);
+        if (l.isReg)
+            e_.test(l.reg, l.reg);
+        else
+            e_.aluRmImm(Alu::Cmp, l, 0);
     }
 
     void patchAll(const std::vector<int>& jumps, int target) {
@@ -344,7 +362,7 @@ private:
     bool calls_ = true;    // the program calls routines
     bool framed_ = true;   // the program calls routines or computes deeper than the value registers
     bool hasGotos_ = true;
-    bool routineCalls_ = true;  // the program calls routines (not counting loop checks)
+    bool routineCalls_ = true;              // the program calls routines (not counting loop checks)
     int valueDepth_ = kValueRegisterCount;  // how deep expressions nest, as measured
     // While the row code's copy of the main section is made: the registers
     // of the filled variables it keeps there (-1: in the block), and where a

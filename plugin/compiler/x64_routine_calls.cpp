@@ -78,7 +78,8 @@ void X64Generator::computeArguments(const SyntaxNode* const* args, int count, in
     int depth = d;
     for (int k = 0; k < count; ++k) {
         if (deferred[k]) {
-            values[k] = args[k]->kind == kNodeConstant ? Value{Value::Imm, args[k]->value} : Value{Value::Var, args[k]->value};
+            values[k] =
+                args[k]->kind == kNodeConstant ? Value{Value::Imm, args[k]->value} : Value{Value::Var, args[k]->value};
         } else {
             gen(args[k], depth);
             values[k] = {Value::Temp, depth++};
@@ -98,8 +99,10 @@ void X64Generator::passArguments(const Value* values, int count) {
         int parameter = k + 1;
         const Value& v = values[k];
         if (parameter < inRegisters) {
-            if (v.kind == Value::Imm) e_.movRegImm(registers[parameter], v.v);
-            else e_.movRegRm(registers[parameter], v.kind == Value::Temp ? home(v.v) : rmOf(v));
+            if (v.kind == Value::Imm)
+                e_.movRegImm(registers[parameter], v.v);
+            else
+                e_.movRegRm(registers[parameter], v.kind == Value::Temp ? home(v.v) : rmOf(v));
             continue;
         }
         // Microsoft x64 keeps 32 bytes of home space below the stack arguments.

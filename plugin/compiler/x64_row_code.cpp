@@ -67,11 +67,11 @@ void X64Generator::loadChannel(int r, int base, int z) {
 // section is made here, where the filled variables go, and where the row's
 // own values (the pixel addresses, the pixels left, the end column) live.
 struct X64Generator::RowPlan {
-    bool inlined = false;       // the main section made here: no goto could leave it
-    bool slotsInBlock = false;  // the filled variables in the block for every pixel
+    bool inlined = false;          // the main section made here: no goto could leave it
+    bool slotsInBlock = false;     // the filled variables in the block for every pixel
     const uint8_t* use = nullptr;  // the main section's variable use
-    int32_t base = 0;           // the row's own frame slots, past the section's frame
-    int32_t rowFrame = 0;       // the whole frame the row code reserves
+    int32_t base = 0;              // the row's own frame slots, past the section's frame
+    int32_t rowFrame = 0;          // the whole frame the row code reserves
     Rm inAt{}, outAt{}, leftAt{}, cxEndAt{};
 };
 
@@ -126,7 +126,9 @@ X64Generator::RowPlan X64Generator::planMainRow() {
         for (int k = valueDepth_ + 1; k < kValueRegisterCount; ++k) spare[spareCount++] = kValueRegisters[k];
     }
     int taken = 0;
-    auto placeOf = [&](int32_t offset) { return taken < spareCount ? regRm(spare[taken++]) : mem(RSP, plan.base + offset); };
+    auto placeOf = [&](int32_t offset) {
+        return taken < spareCount ? regRm(spare[taken++]) : mem(RSP, plan.base + offset);
+    };
     plan.inAt = placeOf(0);
     plan.outAt = placeOf(8);
     plan.leftAt = placeOf(16);
@@ -184,8 +186,10 @@ int X64Generator::emitRowBody(const RowPlan& plan, int mainEntry) {
     const int loop = e_.length();
     const int inBase = plan.inAt.isReg ? plan.inAt.reg : RCX;
     if (!plan.inAt.isReg) e_.movReg64Rm(RCX, plan.inAt);
-    if (plan.slotsInBlock) fillPixelInBlock(plan, inBase);
-    else fillPixelInRegisters(plan, inBase);
+    if (plan.slotsInBlock)
+        fillPixelInBlock(plan, inBase);
+    else
+        fillPixelInRegisters(plan, inBase);
     runMainSection(plan, mainEntry);
     const int afterMain = e_.length();
     emitPixelOutput(plan);
@@ -225,8 +229,10 @@ void X64Generator::fillPixelInRegisters(const RowPlan& plan, int inBase) {
         for (int slot : {kSlotr + z, kSlotR + z}) {
             Rm place = rowSlot(slot);
             if (!use[slot] || (place.isReg && place.reg == r)) continue;
-            if (place.isReg) e_.movRegRm(place.reg, regRm(r));
-            else e_.movRmReg(place, r);
+            if (place.isReg)
+                e_.movRegRm(place.reg, regRm(r));
+            else
+                e_.movRmReg(place, r);
         }
     }
     if (use[kSlotx]) {
@@ -349,8 +355,10 @@ void X64Generator::storeRowResults(const RowPlan& plan) {
 void X64Generator::fillUnnamedChannels(const RowPlan& plan) {
     e_.movsxdRegRm(RAX, mem(RBX, layout_.planes));
     e_.neg64(regRm(RAX));
-    if (plan.inAt.isReg) e_.movReg64(RCX, plan.inAt.reg);
-    else e_.movReg64Rm(RCX, plan.inAt);
+    if (plan.inAt.isReg)
+        e_.movReg64(RCX, plan.inAt.reg);
+    else
+        e_.movReg64Rm(RCX, plan.inAt);
     e_.addRm64Reg(regRm(RCX), RAX);
     for (int z = 0; z < 4; ++z) {
         bool lower = !plan.use[kSlotr + z], upper = !plan.use[kSlotR + z];

@@ -11,10 +11,13 @@ namespace {
 int plainBodySize(const SyntaxNode* n, int32_t k) {
     if (!n || !n->isOperator()) return 1;
     switch (n->op) {
-    case kOpWhile: case kOpFor: case kOpGoto: case kOpLabel: case kOpBreak: case kOpContinue:
-        return -1;
-    default:
-        break;
+    case kOpWhile:
+    case kOpFor:
+    case kOpGoto:
+    case kOpLabel:
+    case kOpBreak:
+    case kOpContinue: return -1;
+    default: break;
     }
     bool changes = (n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement;
     if (changes && n->child[0] && n->child[0]->kind == kNodeUserVariable && n->child[0]->value == k) return -1;
@@ -41,8 +44,10 @@ bool X64Generator::genWithoutValue(const SyntaxNode* n, int d) {
     const SyntaxNode* target = n->child[0];
     if (n->op == kOpIncrement || n->op == kOpDecrement) {
         Rm v = variable(target->value);
-        if (n->op == kOpIncrement) e_.inc(v);
-        else e_.dec(v);
+        if (n->op == kOpIncrement)
+            e_.inc(v);
+        else
+            e_.dec(v);
         return true;
     }
     bool assigns = n->op == kOpAssign || n->op == kOpAddAssign || n->op == kOpSubAssign || n->op == kOpMulAssign ||
@@ -52,8 +57,10 @@ bool X64Generator::genWithoutValue(const SyntaxNode* n, int d) {
     const SyntaxNode* value = n->child[1];
     if (n->op == kOpAssign) {
         if (value->kind == kNodeConstant) {
-            if (v.isReg) e_.movRegImm(v.reg, value->value);
-            else e_.movRmImm(v, value->value);
+            if (v.isReg)
+                e_.movRegImm(v.reg, value->value);
+            else
+                e_.movRmImm(v, value->value);
             return true;
         }
         if (value->isVariable() && v.isReg) {
@@ -65,7 +72,8 @@ bool X64Generator::genWithoutValue(const SyntaxNode* n, int d) {
         const SyntaxNode* l = value->child[0];
         const SyntaxNode* r = value->child[1];
         const SyntaxNode* other = nullptr;
-        if (l->kind == kNodeUserVariable && l->value == target->value && isOperatorNode(r)) other = r;
+        if (l->kind == kNodeUserVariable && l->value == target->value && isOperatorNode(r))
+            other = r;
         else if (r->kind == kNodeUserVariable && r->value == target->value && isOperatorNode(l) && !isOperatorNode(r))
             other = l;
         if (!other) return false;
@@ -77,8 +85,10 @@ bool X64Generator::genWithoutValue(const SyntaxNode* n, int d) {
     Arith op = n->op == kOpSubAssign ? Arith::Sub : arithmeticOf(n->op);
     if (value->kind == kNodeConstant || value->isVariable()) {
         // v op= leaf: v first, then the leaf, as in the 32-bit code.
-        if (value->kind == kNodeConstant) combineImm(op, v.reg, value->value);
-        else combine(op, v.reg, variable(value->value));
+        if (value->kind == kNodeConstant)
+            combineImm(op, v.reg, value->value);
+        else
+            combine(op, v.reg, variable(value->value));
         return true;
     }
     if (op == Arith::Sub && changesVariables(value)) return false;
@@ -109,8 +119,7 @@ bool X64Generator::genStatementOperator(const SyntaxNode* n, int d) {
         loopCheck(d);
         gotos_.push_back({n->value, e_.jumpNear(-1)});
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -285,8 +294,10 @@ void X64Generator::emitProbes() {
         restoreAround(p.depth);
         e_.test(RAX, RAX);
         e_.jumpNearTo(kEQ, p.resume);
-        if (probeExit_ >= 0) e_.jumpNearTo(-1, probeExit_);
-        else epilogue();
+        if (probeExit_ >= 0)
+            e_.jumpNearTo(-1, probeExit_);
+        else
+            epilogue();
     }
     probes_.clear();
 }

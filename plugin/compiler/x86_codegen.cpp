@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "compiler/vocabulary.h"
 #include "compiler/x86_emitter.h"
 #include "contracts/variable_block.h"
-#include "compiler/vocabulary.h"
 
 namespace tessel {
 namespace {
@@ -59,8 +59,8 @@ void applyWithOperand(CompilerState& cs, Op op, int t, const SyntaxNode* right) 
 // Flags to 0/1 in t: jcc +4 lands on the MOV t, 1.
 void emitBooleanTail(CompilerState& cs, int t) {
     EmitInstruction(cs, Op::XOR, reg(t), reg(t));  // xor t, t
-    EmitJump(cs, Always, false, 5);                 // jmp short +5
-    EmitInstruction(cs, Op::MOV, reg(t), imm(1));   // mov t, 1
+    EmitJump(cs, Always, false, 5);                // jmp short +5
+    EmitInstruction(cs, Op::MOV, reg(t), imm(1));  // mov t, 1
 }
 
 void generateCommutative(CompilerState& cs, Op op, const SyntaxNode* left, const SyntaxNode* right, int t) {
@@ -109,10 +109,10 @@ void generateDivision(CompilerState& cs, int op, const SyntaxNode* n, int t) {
     }
     bool remainder = op == kOpMod;
     if (divisor->kind != kNodeConstant) {
-        EmitInstruction(cs, Op::OR, reg(BX), reg(BX));                       // or ebx, ebx
-        EmitJump(cs, CondNE, false, 4);                                      // jne +4
+        EmitInstruction(cs, Op::OR, reg(BX), reg(BX));  // or ebx, ebx
+        EmitJump(cs, CondNE, false, 4);                 // jne +4
         EmitInstruction(cs, Op::XOR, reg(remainder ? DX : AX), reg(remainder ? DX : AX));
-        EmitJump(cs, Always, false, 3);                                      // jmp +3 (over cdq; idiv)
+        EmitJump(cs, Always, false, 3);  // jmp +3 (over cdq; idiv)
     }
     EmitInstruction(cs, Op::CDQ);
     EmitInstruction(cs, Op::IDIV, reg(BX));
@@ -224,9 +224,9 @@ void generateCall(CompilerState& cs, int function, const SyntaxNode* arguments, 
 // CALL loopCheck; a non-zero result returns from the section at once.
 void EmitLoopCheck(CompilerState& cs) {
     EmitInstruction(cs, Op::CALL, routine(kLoopCheckRoutine));  // call [edi+208]
-    EmitInstruction(cs, Op::OR, reg(AX), reg(AX));               // or eax, eax
-    EmitJump(cs, CondEQ, false, 1);                              // je +1
-    EmitInstruction(cs, Op::RET);                                // ret
+    EmitInstruction(cs, Op::OR, reg(AX), reg(AX));              // or eax, eax
+    EmitJump(cs, CondEQ, false, 1);                             // je +1
+    EmitInstruction(cs, Op::RET);                               // ret
 }
 
 // A pending "break" or "continue": a near jump patched when its loop ends.
@@ -311,10 +311,14 @@ void generateGoto(CompilerState& cs, const SyntaxNode* n) {
 
 Op arithmeticOp(int op) {
     switch (op) {
-    case kOpAdd: case kOpAddAssign: return Op::ADD;
-    case kOpMul: case kOpMulAssign: return Op::IMUL;
-    case kOpAnd: case kOpAndAssign: return Op::AND;
-    case kOpOr: case kOpOrAssign: return Op::OR;
+    case kOpAdd:
+    case kOpAddAssign: return Op::ADD;
+    case kOpMul:
+    case kOpMulAssign: return Op::IMUL;
+    case kOpAnd:
+    case kOpAndAssign: return Op::AND;
+    case kOpOr:
+    case kOpOrAssign: return Op::OR;
     default: return Op::XOR;
     }
 }
@@ -369,9 +373,7 @@ bool generateUnary(CompilerState& cs, const SyntaxNode* n, int t) {
         GenerateNode(cs, left, t);
         GenerateNode(cs, n->child[1], t);
         return true;
-    case kOpParen:
-        GenerateNode(cs, left, t);
-        return true;
+    case kOpParen: GenerateNode(cs, left, t); return true;
     case kOpNegate:
     case kOpComplement:
         GenerateNode(cs, left, t);
@@ -383,8 +385,7 @@ bool generateUnary(CompilerState& cs, const SyntaxNode* n, int t) {
         EmitJump(cs, CondEQ, false, 4);
         emitBooleanTail(cs, t);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -404,8 +405,7 @@ bool generateAssignment(CompilerState& cs, const SyntaxNode* n, int t) {
         EmitInstruction(cs, n->op == kOpIncrement ? Op::INC : Op::DEC, reg(t));
         EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -415,10 +415,16 @@ bool generateArithmetic(CompilerState& cs, const SyntaxNode* n, int t) {
     const SyntaxNode* left = n->child[0];
     const SyntaxNode* right = n->child[1];
     switch (n->op) {
-    case kOpAdd: case kOpMul: case kOpAnd: case kOpOr: case kOpXor:
-        generateCommutative(cs, arithmeticOp(n->op), left, right, t);
-        return true;
-    case kOpAddAssign: case kOpMulAssign: case kOpAndAssign: case kOpOrAssign: case kOpXorAssign:
+    case kOpAdd:
+    case kOpMul:
+    case kOpAnd:
+    case kOpOr:
+    case kOpXor: generateCommutative(cs, arithmeticOp(n->op), left, right, t); return true;
+    case kOpAddAssign:
+    case kOpMulAssign:
+    case kOpAndAssign:
+    case kOpOrAssign:
+    case kOpXorAssign:
         warnStoredResult(cs, left);
         generateCommutative(cs, arithmeticOp(n->op), left, right, t);
         EmitInstruction(cs, Op::MOV, slot(left->value), reg(t));
@@ -435,11 +441,8 @@ bool generateArithmetic(CompilerState& cs, const SyntaxNode* n, int t) {
         generateDivision(cs, n->op, n, t);
         return true;
     case kOpDiv:
-    case kOpMod:
-        generateDivision(cs, n->op, n, t);
-        return true;
-    default:
-        return false;
+    case kOpMod: generateDivision(cs, n->op, n, t); return true;
+    default: return false;
     }
 }
 
@@ -463,7 +466,8 @@ void emitMachineCode(CompilerState& cs, const SyntaxNode* list) {
 // function returns false for an operator outside the group.
 void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
     const int op = n->op;
-    if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount) return generateCall(cs, op - kOpCallBase, n->child[0], t);
+    if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount)
+        return generateCall(cs, op - kOpCallBase, n->child[0], t);
     if (op >= kOpLess && op <= kOpNotEqual) return generateComparison(cs, comparisonCondition(op), n, t);
     if (op == kOpShl || op == kOpShr) return generateShift(cs, op == kOpShl ? Op::SHL : Op::SHR, n, t);
     if (op == kOpMcx86) return emitMachineCode(cs, n->child[0]);
@@ -478,19 +482,11 @@ void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
 void GenerateNode(CompilerState& cs, const SyntaxNode* node, int target) {
     if (!node || node->isEmpty() || cs.overflowCount > 0 || cs.errorCount > 0) return;
     switch (node->kind) {
-    case kNodeConstant:
-        EmitInstruction(cs, Op::MOV, reg(target), imm(node->value));
-        break;
+    case kNodeConstant: EmitInstruction(cs, Op::MOV, reg(target), imm(node->value)); break;
     case kNodePredefined:
-    case kNodeUserVariable:
-        EmitInstruction(cs, Op::MOV, reg(target), slot(node->value));
-        break;
-    case kNodeOperator:
-        generateOperator(cs, node, target);
-        break;
-    default:
-        ReportError(cs, "Error! Invalid Baum entry!\n");
-        break;
+    case kNodeUserVariable: EmitInstruction(cs, Op::MOV, reg(target), slot(node->value)); break;
+    case kNodeOperator: generateOperator(cs, node, target); break;
+    default: ReportError(cs, "Error! Invalid Baum entry!\n"); break;
     }
 }
 

@@ -76,19 +76,26 @@ void EmitInstruction(CompilerState& cs, Op op, Operand dst, Operand src) {
     using K = Operand::Kind;
     if (const AluCodes* a = aluCodes(op)) {
         if (dst.kind == K::Reg && src.kind == K::Reg) {
-            byte(cs, a->p1); byte(cs, 0xC0 + 8 * r8(src) + r8(dst));        // op r, s
+            byte(cs, a->p1);
+            byte(cs, 0xC0 + 8 * r8(src) + r8(dst));  // op r, s
         } else if (dst.kind == K::Reg && src.kind == K::Imm) {
             if (op == Op::MOV) {
-                byte(cs, 0xB8 + r8(dst)); field32(cs, src.value);            // mov r, imm
+                byte(cs, 0xB8 + r8(dst));
+                field32(cs, src.value);  // mov r, imm
             } else if (dst.value == AX) {
-                byte(cs, a->p2); field32(cs, src.value);                     // op eax, imm
+                byte(cs, a->p2);
+                field32(cs, src.value);  // op eax, imm
             } else {
-                byte(cs, 0x81); byte(cs, 0xC0 + 8 * a->e + r8(dst)); field32(cs, src.value);  // op r, imm
+                byte(cs, 0x81);
+                byte(cs, 0xC0 + 8 * a->e + r8(dst));
+                field32(cs, src.value);  // op r, imm
             }
         } else if (dst.kind == K::Reg && src.kind == K::Slot) {
-            byte(cs, a->p3); memoryOperand(cs, 0x46 + 8 * r8(dst), 0x86 + 8 * r8(dst), src.value);  // op r, [esi+d]
+            byte(cs, a->p3);
+            memoryOperand(cs, 0x46 + 8 * r8(dst), 0x86 + 8 * r8(dst), src.value);  // op r, [esi+d]
         } else if (dst.kind == K::Slot && src.kind == K::Reg) {
-            byte(cs, a->p1); memoryOperand(cs, 0x46 + 8 * r8(src), 0x86 + 8 * r8(src), dst.value);  // op [esi+d], s
+            byte(cs, a->p1);
+            memoryOperand(cs, 0x46 + 8 * r8(src), 0x86 + 8 * r8(src), dst.value);  // op [esi+d], s
         } else {
             noEncoding(cs);
         }
@@ -97,40 +104,68 @@ void EmitInstruction(CompilerState& cs, Op op, Operand dst, Operand src) {
     switch (op) {
     case Op::IMUL:
         if (src.kind == K::Reg) {
-            byte(cs, 0x0F); byte(cs, 0xAF); byte(cs, 0xC0 + 8 * r8(dst) + r8(src));  // imul r, s
+            byte(cs, 0x0F);
+            byte(cs, 0xAF);
+            byte(cs, 0xC0 + 8 * r8(dst) + r8(src));  // imul r, s
         } else if (src.kind == K::Imm) {
-            byte(cs, 0x69); byte(cs, 0xC0 + 9 * r8(dst)); field32(cs, src.value);     // imul r, r, imm
+            byte(cs, 0x69);
+            byte(cs, 0xC0 + 9 * r8(dst));
+            field32(cs, src.value);  // imul r, r, imm
         } else {
-            byte(cs, 0x0F); byte(cs, 0xAF);
-            memoryOperand(cs, 0x46 + 8 * r8(dst), 0x86 + 8 * r8(dst), src.value);    // imul r, [esi+d]
+            byte(cs, 0x0F);
+            byte(cs, 0xAF);
+            memoryOperand(cs, 0x46 + 8 * r8(dst), 0x86 + 8 * r8(dst), src.value);  // imul r, [esi+d]
         }
         break;
-    case Op::IDIV: byte(cs, 0xF7); byte(cs, 0xF8 + r8(dst)); break;   // idiv r
+    case Op::IDIV:
+        byte(cs, 0xF7);
+        byte(cs, 0xF8 + r8(dst));
+        break;  // idiv r
     case Op::PUSH:
-        if (dst.kind == K::Reg) byte(cs, 0x50 + r8(dst));              // push r
-        else if (dst.kind == K::Imm) { byte(cs, 0x68); field32(cs, dst.value); }  // push imm
-        else { byte(cs, 0xFF); memoryOperand(cs, 0x76, 0xB6, dst.value); }        // push [esi+d]
+        if (dst.kind == K::Reg)
+            byte(cs, 0x50 + r8(dst));  // push r
+        else if (dst.kind == K::Imm) {
+            byte(cs, 0x68);
+            field32(cs, dst.value);
+        }  // push imm
+        else {
+            byte(cs, 0xFF);
+            memoryOperand(cs, 0x76, 0xB6, dst.value);
+        }  // push [esi+d]
         break;
-    case Op::POP: byte(cs, 0x58 + r8(dst)); break;                     // pop r
-    case Op::INC: byte(cs, 0x40 + r8(dst)); break;                     // inc r
-    case Op::DEC: byte(cs, 0x48 + r8(dst)); break;                     // dec r
-    case Op::NEG: byte(cs, 0xF7); byte(cs, 0xD8 + r8(dst)); break;     // neg r
-    case Op::NOT: byte(cs, 0xF7); byte(cs, 0xD0 + r8(dst)); break;     // not r
+    case Op::POP: byte(cs, 0x58 + r8(dst)); break;  // pop r
+    case Op::INC: byte(cs, 0x40 + r8(dst)); break;  // inc r
+    case Op::DEC: byte(cs, 0x48 + r8(dst)); break;  // dec r
+    case Op::NEG:
+        byte(cs, 0xF7);
+        byte(cs, 0xD8 + r8(dst));
+        break;  // neg r
+    case Op::NOT:
+        byte(cs, 0xF7);
+        byte(cs, 0xD0 + r8(dst));
+        break;  // not r
     case Op::SHL:
     case Op::SHR: {
         unsigned ext = op == Op::SHL ? 0xE0 : 0xF8;  // shl / sar
         if (src.kind == K::Reg) {
-            byte(cs, 0xD3); byte(cs, ext);                                           // shl/sar eax, cl
+            byte(cs, 0xD3);
+            byte(cs, ext);  // shl/sar eax, cl
         } else if (src.value == 1) {
-            byte(cs, 0xD1); byte(cs, ext + r8(dst));                                 // shl/sar r, 1
+            byte(cs, 0xD1);
+            byte(cs, ext + r8(dst));  // shl/sar r, 1
         } else {
-            byte(cs, 0xC1); byte(cs, ext + r8(dst)); byte(cs, static_cast<unsigned>(src.value) & 0xFF);  // shl/sar r, n
+            byte(cs, 0xC1);
+            byte(cs, ext + r8(dst));
+            byte(cs, static_cast<unsigned>(src.value) & 0xFF);  // shl/sar r, n
         }
         break;
     }
-    case Op::CALL: byte(cs, 0xFF); memoryOperand(cs, 0x57, 0x97, 4 * dst.value); break;  // call [edi+4k]
-    case Op::RET: byte(cs, 0xC3); break;                                // ret
-    case Op::CDQ: byte(cs, 0x99); break;                                // cdq
+    case Op::CALL:
+        byte(cs, 0xFF);
+        memoryOperand(cs, 0x57, 0x97, 4 * dst.value);
+        break;                            // call [edi+4k]
+    case Op::RET: byte(cs, 0xC3); break;  // ret
+    case Op::CDQ: byte(cs, 0x99); break;  // cdq
     default: noEncoding(cs);
     }
 }
@@ -140,9 +175,12 @@ void EmitJump(CompilerState& cs, Condition cond, bool nearForm, int32_t displace
         byte(cs, cond == Always ? 0xEB : 0x70 + static_cast<unsigned>(cond));  // jmp/jcc short
         byte(cs, static_cast<unsigned>(displacement) & 0xFF);
     } else if (cond == Always) {
-        byte(cs, 0xE9); field32(cs, displacement);                              // jmp near
+        byte(cs, 0xE9);
+        field32(cs, displacement);  // jmp near
     } else {
-        byte(cs, 0x0F); byte(cs, 0x80 + static_cast<unsigned>(cond)); field32(cs, displacement);  // jcc near
+        byte(cs, 0x0F);
+        byte(cs, 0x80 + static_cast<unsigned>(cond));
+        field32(cs, displacement);  // jcc near
     }
 }
 

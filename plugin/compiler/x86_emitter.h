@@ -10,7 +10,29 @@
 
 namespace tessel {
 
-enum class Op { MOV, ADD, SUB, IMUL, IDIV, PUSH, POP, INC, DEC, NEG, XOR, OR, AND, CMP, JMP, RET, NOT, CALL, SHL, SHR, CDQ };
+enum class Op {
+    MOV,
+    ADD,
+    SUB,
+    IMUL,
+    IDIV,
+    PUSH,
+    POP,
+    INC,
+    DEC,
+    NEG,
+    XOR,
+    OR,
+    AND,
+    CMP,
+    JMP,
+    RET,
+    NOT,
+    CALL,
+    SHL,
+    SHR,
+    CDQ
+};
 
 // Jump conditions by their x86 condition codes; Always is the plain JMP.
 enum Condition : int { Always = -1, CondEQ = 4, CondNE = 5, CondL = 12, CondGE = 13, CondLE = 14, CondG = 15 };

@@ -43,7 +43,8 @@ void unmapPages(uint8_t* p, size_t size) {
 }  // namespace
 
 CodeBuffer::CodeBuffer(size_t size)
-    : size_(size <= kX64CodeBufferSize ? size : kX64CodeBufferSize), bytes_(mapPages(size_)),
+    : size_(size <= kX64CodeBufferSize ? size : kX64CodeBufferSize),
+      bytes_(mapPages(size_)),
       mapped_(bytes_ != nullptr) {
     if (!mapped_) {
         bytes_ = const_cast<uint8_t*>(kUnmappedCode);  // read through data() only
@@ -91,8 +92,7 @@ bool CodeBuffer::protect(Access access) {
 
 CodeWriteAccess::CodeWriteAccess(CodeBuffer& buffer) : buffer_(buffer) {
     assert(buffer_.runners_ == 0 && "code is never written while it runs");
-    granted_ = buffer_.runners_ == 0 &&
-               (buffer_.writers_ > 0 || buffer_.protect(CodeBuffer::Access::Write));
+    granted_ = buffer_.runners_ == 0 && (buffer_.writers_ > 0 || buffer_.protect(CodeBuffer::Access::Write));
     if (granted_) ++buffer_.writers_;
     target_ = granted_ ? buffer_.bytes_ : discardArea;
 }
@@ -103,8 +103,7 @@ CodeWriteAccess::~CodeWriteAccess() {
 
 CodeExecuteAccess::CodeExecuteAccess(CodeBuffer& buffer) : buffer_(buffer) {
     assert(buffer_.writers_ == 0 && "code is never run while it is written");
-    granted_ = buffer_.writers_ == 0 &&
-               (buffer_.runners_ > 0 || buffer_.protect(CodeBuffer::Access::Execute));
+    granted_ = buffer_.writers_ == 0 && (buffer_.runners_ > 0 || buffer_.protect(CodeBuffer::Access::Execute));
     if (granted_) ++buffer_.runners_;
 }
 

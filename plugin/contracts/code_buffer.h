@@ -1,7 +1,7 @@
 // The code buffer: page-aligned memory that holds generated machine code,
-// 12288 bytes for the stored 32-bit code, more for the native x86-64 code. Its pages are read-only by default, writable only inside a
-// CodeWriteAccess scope and executable only inside a CodeExecuteAccess scope,
-// so code is never writable and executable at the same time.
+// 12288 bytes for the stored 32-bit code, more for the native x86-64 code. Its pages are read-only by default, writable
+// only inside a CodeWriteAccess scope and executable only inside a CodeExecuteAccess scope, so code is never writable
+// and executable at the same time.
 //
 // Nothing here throws or aborts: a buffer whose pages cannot be mapped reads
 // as one near return, and an access the system refuses is not granted.

@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "contracts/code_buffer.h"
-#include "contracts/x64_code.h"
 #include "contracts/parallel_permit.h"
 #include "contracts/section.h"
 #include "contracts/shared_random.h"
+#include "contracts/x64_code.h"
 
 namespace tessel {
 
-constexpr int kSourceTextSize = 16384;   // NUL included
+constexpr int kSourceTextSize = 16384;           // NUL included
 constexpr int kVariableUseRows = kSectionCount;  // by sectionNumber: init, pass1, main, init1
 constexpr int kPredefinedSlots = 35;
 constexpr int kControlSlotCount = 16;

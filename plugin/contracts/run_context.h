@@ -64,7 +64,7 @@ struct RunContext {
     StorageArea storage;
     ExtendedArray extended;
     MathState math;
-    SharedRandom random;  // also draws the slider defaults
+    SharedRandom random;       // also draws the slider defaults
     int32_t previewScale = 1;  // s >= 1 shows 1:s, s <= 0 shows (2 - s):1; 1 outside the preview
     // The preview sets this to ask whether a command or slider message waits
     // in the main dialog's queue; null elsewhere.

@@ -18,7 +18,8 @@ enum PredefinedSlot {
 #undef TESSEL_PREDEFINED
     kNamedPredefinedSlots  // slots from here to kFirstUserSlot are spare
 };
-static_assert(kNamedPredefinedSlots == 30 && kSlotCalcerr == 29, "predefined_variables.def must hold the 30 named slots");
+static_assert(kNamedPredefinedSlots == 30 && kSlotCalcerr == 29,
+              "predefined_variables.def must hold the 30 named slots");
 
 struct VariableBlock {
     int32_t slots[kVariableSlots];

@@ -16,8 +16,8 @@ namespace tessel {
 
 struct X64Code {
     CodeBuffer buffer{kX64CodeBufferSize};
-    int32_t length = 0;                 // 0: not compiled
-    int32_t entryOffsets[4] = {};       // main, init, pass1, init1 as FilterDefinition's
+    int32_t length = 0;            // 0: not compiled
+    int32_t entryOffsets[4] = {};  // main, init, pass1, init1 as FilterDefinition's
     // Code that runs the main section over RunState.rowPixels pixels from
     // RunState.inPixel and outPixel on, filling the channels and the position
     // and writing each result as the run driver does: there when the main
@@ -53,15 +53,15 @@ constexpr int kX64LayoutWords = 18;
 
 // The layout as words in the order above, and back.
 constexpr void layoutToWords(const X64Layout& l, int32_t* w) {
-    const int32_t v[kX64LayoutWords] = {l.loopCounter, l.filter,    l.sliderValues, l.inPixel,   l.outPixel,
-                                           l.cx,          l.cy,        l.planes,       l.pixelCount, l.clock,
-                                           l.rowPixels,   l.originX,   l.originY,      l.inputLeft, l.inputRight,
-                                           l.inputTop,    l.inputBottom, l.inputRowBytes};
+    const int32_t v[kX64LayoutWords] = {l.loopCounter, l.filter,      l.sliderValues, l.inPixel,    l.outPixel,
+                                        l.cx,          l.cy,          l.planes,       l.pixelCount, l.clock,
+                                        l.rowPixels,   l.originX,     l.originY,      l.inputLeft,  l.inputRight,
+                                        l.inputTop,    l.inputBottom, l.inputRowBytes};
     for (int k = 0; k < kX64LayoutWords; ++k) w[k] = v[k];
 }
 constexpr X64Layout layoutFromWords(const int32_t* w) {
-    return X64Layout{w[0],  w[1],  w[2],  w[3],  w[4],  w[5],  w[6],  w[7],  w[8],
-                        w[9],  w[10], w[11], w[12], w[13], w[14], w[15], w[16], w[17]};
+    return X64Layout{w[0], w[1],  w[2],  w[3],  w[4],  w[5],  w[6],  w[7],  w[8],
+                     w[9], w[10], w[11], w[12], w[13], w[14], w[15], w[16], w[17]};
 }
 
 }  // namespace tessel

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "contracts/x64_code.h"
 #include "contracts/run_context.h"
+#include "contracts/x64_code.h"
 
 namespace tessel {
 

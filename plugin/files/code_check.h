@@ -4,8 +4,8 @@
 // a library module's is compiled again from its text.
 #pragma once
 
-#include "files/definition_file.h"
 #include "contracts/filter_definition.h"
+#include "files/definition_file.h"
 
 namespace tessel {
 

@@ -143,7 +143,8 @@ DecodeStatus decodeDefinitionFile(DefinitionFileKind kind, const uint8_t* data, 
         return kDecodeForeign;
     int version = 0;
     for (int i = 0; i < 3; ++i)
-        if (got == magicLength && std::memcmp(magic, (module ? kModuleMagics : kInterchangeMagics)[i], magicLength) == 0)
+        if (got == magicLength &&
+            std::memcmp(magic, (module ? kModuleMagics : kInterchangeMagics)[i], magicLength) == 0)
             version = kVersions[i];
 
     // The text runs to 0x1A; without one within 16383 bytes the file is unusable.
@@ -203,11 +204,10 @@ DecodeStatus decodeDefinitionFile(DefinitionFileKind kind, const uint8_t* data, 
     }
 
     if (version == 8) {
-        for (auto [field, width] : {std::pair{def.filterName, sizeof def.filterName},
-                                    std::pair{def.groupName, sizeof def.groupName},
-                                    std::pair{def.description, sizeof def.description},
-                                    std::pair{def.copyrightText, sizeof def.copyrightText},
-                                    std::pair{def.helpFile, sizeof def.helpFile}})
+        for (auto [field, width] :
+             {std::pair{def.filterName, sizeof def.filterName}, std::pair{def.groupName, sizeof def.groupName},
+              std::pair{def.description, sizeof def.description},
+              std::pair{def.copyrightText, sizeof def.copyrightText}, std::pair{def.helpFile, sizeof def.helpFile}})
             if (in.read(field, width) == 0) std::memset(field, 0, width);
     }
     terminate(def.selectorText);

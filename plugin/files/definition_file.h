@@ -14,7 +14,7 @@ namespace tessel {
 
 enum class DefinitionFileKind { Module, Interchange };
 
-constexpr char kModuleMagic[] = "//Tesln1.08\n";   // 12 bytes
+constexpr char kModuleMagic[] = "//Tesln1.08\n";     // 12 bytes
 constexpr char kInterchangeMagic[] = "//TSI1.08\n";  // 10 bytes
 constexpr char kCodeMarker[] = "mC";
 constexpr char kEndOfText = 0x1A;

@@ -67,11 +67,12 @@ uint32_t checkValueOver(const uint8_t* block, size_t size) {
 struct TailFields {
     size_t code, variableUse, colourCount, colours, coordinateCount, coordinate, controls, runOptions;
 };
-constexpr TailFields kTail32 = {block::kCode,  block::kVariableUse, block::kColourCount, block::kColours,
-                                block::kCoordinateCount, block::kCoordinate, block::kControls, block::kRunOptions};
-constexpr TailFields kTail64 = {block64::kCode,  block64::kVariableUse, block64::kColourCount, block64::kColours,
-                                block64::kCoordinateCount, block64::kCoordinate, block64::kControls,
-                                block64::kRunOptions};
+constexpr TailFields kTail32 = {block::kCode,     block::kVariableUse,     block::kColourCount,
+                                block::kColours,  block::kCoordinateCount, block::kCoordinate,
+                                block::kControls, block::kRunOptions};
+constexpr TailFields kTail64 = {block64::kCode,     block64::kVariableUse,     block64::kColourCount,
+                                block64::kColours,  block64::kCoordinateCount, block64::kCoordinate,
+                                block64::kControls, block64::kRunOptions};
 
 // Everything but the code, its length and the check value.
 void encodeFields(const TailFields& t, const FilterDefinition& def, const FilterSettings& settings,
@@ -103,8 +104,11 @@ void encodeFields(const TailFields& t, const FilterDefinition& def, const Filter
 // Checks the texts, the code length and the entries; the entries in the
 // definition's order into `entries`.
 bool validFields(const uint8_t* in, int32_t length, int32_t codeSize, int32_t* entries) {
-    const size_t textFields[][2] = {{block::kGroupName, 24}, {block::kFilterName, 24}, {block::kDescription, 48},
-                                    {block::kCopyright, 128}, {block::kHelpFile, 256}};
+    const size_t textFields[][2] = {{block::kGroupName, 24},
+                                    {block::kFilterName, 24},
+                                    {block::kDescription, 48},
+                                    {block::kCopyright, 128},
+                                    {block::kHelpFile, 256}};
     for (const auto& field : textFields)
         if (!terminated(in + field[0], field[1])) return false;
     if (length <= 0 || length > codeSize) return false;
@@ -168,7 +172,7 @@ bool isSafeHelpName(const char* name) {
 EmbedReport checkEmbeddable(const FilterDefinition& def, BlockKind kind) {
     EmbedReport report;
     const TextField texts[] = {
-        {"name", 0, sizeof def.filterName},          {"group", 0, sizeof def.groupName},
+        {"name", 0, sizeof def.filterName},         {"group", 0, sizeof def.groupName},
         {"description", 0, sizeof def.description}, {"copyright text", 0, sizeof def.copyrightText},
         {"help file name", 0, sizeof def.helpFile},
     };
@@ -184,12 +188,14 @@ EmbedReport checkEmbeddable(const FilterDefinition& def, BlockKind kind) {
     if (std::memchr(def.groupName, '\\', textLength(def.groupName, sizeof def.groupName)))
         report.refusals.push_back("Class must not contain Backslash characters (\\)");
     if (!isSafeHelpName(def.helpFile))
-        report.refusals.push_back("The help file must be a document (.htm, .html, .txt or .pdf) in the standalone "
-                                  "filter's folder or below it.");
+        report.refusals.push_back(
+            "The help file must be a document (.htm, .html, .txt or .pdf) in the standalone "
+            "filter's folder or below it.");
     if (kind == BlockKind::X86 && def.codeLength > kBlockCodeSize) {
-        report.refusals.push_back(format("The filter's code is %ld bytes long; a standalone filter holds at most "
-                                         "4096 bytes of code.",
-                                         def.codeLength));
+        report.refusals.push_back(
+            format("The filter's code is %ld bytes long; a standalone filter holds at most "
+                   "4096 bytes of code.",
+                   def.codeLength));
     } else if (def.codeLength <= 0) {
         report.refusals.push_back("The filter has no compiled code.");
     } else {
@@ -206,14 +212,15 @@ EmbedReport checkEmbeddable(const FilterDefinition& def, BlockKind kind) {
         report.warnings.push_back("The standalone filter shows no check box 3; it stays off.");
     for (int k = 0; k < kSliderCount; ++k) {
         if (def.defaultValues[k] == kNoDefault || (def.defaultValues[k] == 0 && def.defaultSpans[k] == 0)) continue;
-        report.warnings.push_back("The standalone filter has no default slider values: its sliders start at 0, "
-                                  "or at the end of their range nearest to it.");
+        report.warnings.push_back(
+            "The standalone filter has no default slider values: its sliders start at 0, "
+            "or at the end of their range nearest to it.");
         break;
     }
     if (def.backgroundPath[0]) report.warnings.push_back("The standalone filter shows no background picture.");
     if (def.coordinateCount > 1)
-        report.warnings.push_back(format("The standalone filter keeps one custom coordinate, not %ld.",
-                                         def.coordinateCount));
+        report.warnings.push_back(
+            format("The standalone filter keeps one custom coordinate, not %ld.", def.coordinateCount));
     return report;
 }
 
@@ -226,8 +233,8 @@ void encodeBlock(const FilterDefinition& def, const FilterSettings& settings, ui
     storeLe32(out + block::kCheckValue, blockCheckValue(out));
 }
 
-void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const X64Code& code,
-                   X64Abi abi, const X64Layout& layout, uint8_t* out) {
+void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const X64Code& code, X64Abi abi,
+                   const X64Layout& layout, uint8_t* out) {
     std::memset(out, 0, block64::kSize);
     markBlock64(out, abi, layout);
     encodeFields(kTail64, def, settings, code.entryOffsets, out);
@@ -274,8 +281,7 @@ bool decodeBlock(const uint8_t* in, EmbeddedFilter& out) {
     return true;
 }
 
-bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, X64Code& code, X64Abi abi,
-                   const X64Layout& layout) {
+bool decodeBlock64(const uint8_t* in, EmbeddedFilter& out, X64Code& code, X64Abi abi, const X64Layout& layout) {
     if (loadLe32(in + block::kCheckValue) != block64CheckValue(in)) return false;
     X64Abi foundAbi;
     X64Layout foundLayout;

@@ -22,20 +22,20 @@ constexpr int32_t kBlockCodeSize = 4096;
 namespace block {
 constexpr size_t kCheckValue = 0;
 constexpr size_t kReserved = 4;
-constexpr size_t kGroupName = 8;        // 24 bytes
-constexpr size_t kFilterName = 32;      // 24 bytes
-constexpr size_t kDescription = 56;     // 48 bytes
-constexpr size_t kCopyright = 104;      // 128 bytes
-constexpr size_t kHelpFile = 232;       // 256 bytes
-constexpr size_t kEntries = 488;        // main, pass1, init, init1
-constexpr size_t kCode = 504;           // 4096 bytes
+constexpr size_t kGroupName = 8;     // 24 bytes
+constexpr size_t kFilterName = 32;   // 24 bytes
+constexpr size_t kDescription = 56;  // 48 bytes
+constexpr size_t kCopyright = 104;   // 128 bytes
+constexpr size_t kHelpFile = 232;    // 256 bytes
+constexpr size_t kEntries = 488;     // main, pass1, init, init1
+constexpr size_t kCode = 504;        // 4096 bytes
 constexpr size_t kCodeLength = 4600;
-constexpr size_t kVariableUse = 4604;   // 140 bytes
+constexpr size_t kVariableUse = 4604;  // 140 bytes
 constexpr size_t kColourCount = 4744;
-constexpr size_t kColours = 4748;       // 8 x uint32
+constexpr size_t kColours = 4748;  // 8 x uint32
 constexpr size_t kCoordinateCount = 4780;
-constexpr size_t kCoordinate = 4784;    // x, y
-constexpr size_t kControls = 4792;      // 16 x 44 bytes
+constexpr size_t kCoordinate = 4784;  // x, y
+constexpr size_t kControls = 4792;    // 16 x 44 bytes
 constexpr size_t kRunOptions = 5496;
 }  // namespace block
 
@@ -86,8 +86,8 @@ constexpr size_t kCoordinate = 33972;
 constexpr size_t kControls = 33980;
 constexpr size_t kRunOptions = 34684;
 constexpr uint32_t kAbiMicrosoft = 1, kAbiSystemV = 2;
-static_assert(kX64LayoutWords <= kLayoutRoom && kLayout + 4 * kLayoutRoom == kCode && kCode + kCodeSize == kVariableUse &&
-              kRunOptions + 4 == kSize);
+static_assert(kX64LayoutWords <= kLayoutRoom && kLayout + 4 * kLayoutRoom == kCode &&
+              kCode + kCodeSize == kVariableUse && kRunOptions + 4 == kSize);
 }  // namespace block64
 
 // The two kinds of block, as the template's module says (its machine) and
@@ -156,8 +156,8 @@ struct EmbeddedFilter {
 // Fills a 64-bit block: the texts, controls, flags and options from the
 // definition as encodeBlock does, the x86-64 code `code` (at most
 // kCodeSize bytes, made for abi and layout), and those two; check value last.
-void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const X64Code& code,
-                   X64Abi abi, const X64Layout& layout, uint8_t* out);
+void encodeBlock64(const FilterDefinition& def, const FilterSettings& settings, const X64Code& code, X64Abi abi,
+                   const X64Layout& layout, uint8_t* out);
 
 // Reads a block back. False, with `out` untouched, when the check value
 // does not match or a field lies outside what the writer produces (an entry
@@ -170,7 +170,6 @@ bool decodeBlock(const uint8_t* block, EmbeddedFilter& out);
 // `code`. False, with nothing written, as decodeBlock, and when the block is
 // no 64-bit block (its version word) or its code was made for another
 // convention or layout.
-bool decodeBlock64(const uint8_t* block, EmbeddedFilter& out, X64Code& code, X64Abi abi,
-                   const X64Layout& layout);
+bool decodeBlock64(const uint8_t* block, EmbeddedFilter& out, X64Code& code, X64Abi abi, const X64Layout& layout);
 
 }  // namespace tessel

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files/code_check.h"
 #include "compiler/compile_driver.h"
+#include "files/code_check.h"
 #include "files/filter_factory.h"
 #include "files/interchange_file.h"
 #include "files/settings.h"

@@ -21,14 +21,12 @@ void readInterchangeBytes(FilterState& state, const uint8_t* data, size_t size, 
     FilterDefinition& def = state.definition;
     DecodedCode code;
     switch (decodeDefinitionFile(DefinitionFileKind::Interchange, data, size, def, state.customCoordinates, code)) {
-        case kDecodeForeign:
-            return;
-        case kDecodeUnusable:
-            state.definitionReady = false;
-            state.compiledOk = false;
-            return;
-        case kDecodeLoaded:
-            break;
+    case kDecodeForeign: return;
+    case kDecodeUnusable:
+        state.definitionReady = false;
+        state.compiledOk = false;
+        return;
+    case kDecodeLoaded: break;
     }
     bool runnable = false;
     if (loadCheckedCode(def, code, false, runnable) == LoadedCode::Refused) {

@@ -8,8 +8,8 @@
 #include "contracts/byte_order.h"
 #include "files/code_check.h"
 #include "files/definition_file.h"
-#include "files/reg_file_format.h"
 #include "files/platform/safe_file.h"
+#include "files/reg_file_format.h"
 #include "files/settings.h"
 
 namespace tessel {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "files/settings_store.h"
 #include "contracts/shared_random.h"
+#include "files/settings_store.h"
 #include "files/user_prompts.h"
 
 namespace tessel {

@@ -64,8 +64,8 @@ bool readQuoted(const std::string& text, size_t& pos, std::string& out) {
 }
 
 // Comma-separated hex bytes; a trailing backslash continues on the next line.
-bool readHexList(const std::vector<std::string>& lines, size_t& lineIndex, std::string rest,
-                 std::vector<uint8_t>& data, std::string& message) {
+bool readHexList(const std::vector<std::string>& lines, size_t& lineIndex, std::string rest, std::vector<uint8_t>& data,
+                 std::string& message) {
     for (;;) {
         std::string s = trim(rest);
         bool continues = !s.empty() && s.back() == '\\';
@@ -98,8 +98,8 @@ bool readHexList(const std::vector<std::string>& lines, size_t& lineIndex, std::
     }
 }
 
-bool parseData(const std::vector<std::string>& lines, size_t& lineIndex, const std::string& text,
-               RegValue& value, std::string& message) {
+bool parseData(const std::vector<std::string>& lines, size_t& lineIndex, const std::string& text, RegValue& value,
+               std::string& message) {
     if (!text.empty() && text[0] == '"') {
         size_t pos = 0;
         std::string s;

@@ -101,7 +101,8 @@ private:
     void takeSnapshot(RegSection section) {
         snapshot_ = std::move(section);
         positions_.clear();
-        for (size_t i = 0; i < snapshot_.values.size(); ++i) positions_.emplace(foldedName(snapshot_.values[i].name), i);
+        for (size_t i = 0; i < snapshot_.values.size(); ++i)
+            positions_.emplace(foldedName(snapshot_.values[i].name), i);
     }
 
     FileSettingsStore& store_;
@@ -132,8 +133,8 @@ int FileSettingsStore::load(RegDocument& doc) {
     }
     RegParseError parseError;
     if (parseRegText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), doc, parseError) != 0) {
-        error_ = path_ + ":" + std::to_string(parseError.line) + ": " + parseError.message +
-                 " (the file is left as it is)";
+        error_ =
+            path_ + ":" + std::to_string(parseError.line) + ": " + parseError.message + " (the file is left as it is)";
         return 2;
     }
     return 0;

@@ -89,7 +89,8 @@ int RegistrySettingsStore::createKeys() {
 int RegistrySettingsStore::deleteKeys() {
     LONG a = RegDeleteKeyA(HKEY_CURRENT_USER, keyPath(KeyId::Filters).c_str());
     LONG b = RegDeleteKeyA(HKEY_CURRENT_USER, keyPath(KeyId::Settings).c_str());
-    return (a == ERROR_SUCCESS || a == ERROR_FILE_NOT_FOUND) && (b == ERROR_SUCCESS || b == ERROR_FILE_NOT_FOUND) ? 0 : 1;
+    return (a == ERROR_SUCCESS || a == ERROR_FILE_NOT_FOUND) && (b == ERROR_SUCCESS || b == ERROR_FILE_NOT_FOUND) ? 0
+                                                                                                                  : 1;
 }
 
 }  // namespace tessel

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/embedded_block.h"
 #include "contracts/filter_definition.h"
+#include "files/embedded_block.h"
 
 namespace tessel {
 

@@ -237,9 +237,8 @@ bool writeStandalone(const std::vector<uint8_t>& templateFile, const TemplateAre
     TemplateAreas again;
     std::string ignored;
     uint32_t check = areas.kind == BlockKind::X64 ? block64CheckValue(written) : blockCheckValue(written);
-    bool intact = locateTemplateAreas(out, again, ignored) && again.block == areas.block &&
-                  again.name == areas.name && again.category == areas.category && again.entryKey == areas.entryKey &&
-                  again.kind == areas.kind &&
+    bool intact = locateTemplateAreas(out, again, ignored) && again.block == areas.block && again.name == areas.name &&
+                  again.category == areas.category && again.entryKey == areas.entryKey && again.kind == areas.kind &&
                   loadLe32(written) == check && out[areas.name] == std::min<size_t>(std::strlen(name), 23) &&
                   out[areas.category] == std::min<size_t>(std::strlen(group), 23);
     if (!intact) {
@@ -264,8 +263,7 @@ bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefini
         templateFile, areas, def, [&](uint8_t* block) { encodeBlock(def, settings, block); }, out, error);
 }
 
-bool readTemplateTarget(const std::vector<uint8_t>& templateFile, X64Abi& abi, X64Layout& layout,
-                        std::string& error) {
+bool readTemplateTarget(const std::vector<uint8_t>& templateFile, X64Abi& abi, X64Layout& layout, std::string& error) {
     TemplateAreas areas;
     if (!locateTemplateAreas(templateFile, areas, error)) return false;
     if (areas.kind != BlockKind::X64) {
@@ -280,8 +278,8 @@ bool readTemplateTarget(const std::vector<uint8_t>& templateFile, X64Abi& abi, X
 }
 
 bool makeStandalone64(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
-                      const FilterSettings& settings, const X64Code& code, X64Abi abi,
-                      const X64Layout& layout, std::vector<uint8_t>& out, std::string& error) {
+                      const FilterSettings& settings, const X64Code& code, X64Abi abi, const X64Layout& layout,
+                      std::vector<uint8_t>& out, std::string& error) {
     X64Abi templateAbi;
     X64Layout templateLayout;
     if (!readTemplateTarget(templateFile, templateAbi, templateLayout, error)) return false;
@@ -292,8 +290,8 @@ bool makeStandalone64(const std::vector<uint8_t>& templateFile, const FilterDefi
     TemplateAreas areas;
     locateTemplateAreas(templateFile, areas, error);
     return writeStandalone(
-        templateFile, areas, def,
-        [&](uint8_t* block) { encodeBlock64(def, settings, code, abi, layout, block); }, out, error);
+        templateFile, areas, def, [&](uint8_t* block) { encodeBlock64(def, settings, code, abi, layout, block); }, out,
+        error);
 }
 
 }  // namespace tessel

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "files/embedded_block.h"
 #include "contracts/filter_definition.h"
+#include "files/embedded_block.h"
 
 namespace tessel {
 
@@ -58,13 +58,12 @@ bool makeStandalone(const std::vector<uint8_t>& templateFile, const FilterDefini
 // What the code of a 64-bit template's standalone must be made for: the
 // calling convention and run-context layout its block names. False with the
 // reason when the file is no 64-bit template.
-bool readTemplateTarget(const std::vector<uint8_t>& templateFile, X64Abi& abi, X64Layout& layout,
-                        std::string& error);
+bool readTemplateTarget(const std::vector<uint8_t>& templateFile, X64Abi& abi, X64Layout& layout, std::string& error);
 
 // The same for a 64-bit template: `code` is the filter's x86-64 code, made
 // for readTemplateTarget's abi and layout (refused otherwise).
 bool makeStandalone64(const std::vector<uint8_t>& templateFile, const FilterDefinition& def,
-                      const FilterSettings& settings, const X64Code& code, X64Abi abi,
-                      const X64Layout& layout, std::vector<uint8_t>& out, std::string& error);
+                      const FilterSettings& settings, const X64Code& code, X64Abi abi, const X64Layout& layout,
+                      std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace tessel

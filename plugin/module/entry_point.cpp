@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <ctime>
 
-#include "ui/colour_about.h"
+#include "files/settings.h"
+#include "module/plugin_module.h"
 #include "run/entry_support.h"
 #include "run/host_interface.h"
+#include "run/run_driver.h"
+#include "run/selector_entry.h"
+#include "ui/colour_about.h"
 #include "ui/line_edit.h"
 #include "ui/main_dialog.h"
 #include "ui/module_load.h"
-#include "module/plugin_module.h"
 #include "ui/preview_window.h"
-#include "run/run_driver.h"
-#include "run/selector_entry.h"
-#include "files/settings.h"
 
 using namespace tessel;
 
@@ -76,7 +76,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" __declspec(dllexport) void ENTRYPOINT(int16_t selector, FilterRecord* record, intptr_t* data,
                                                  int16_t* result) {
-    static const ModuleSelectors selectors{&plugin.host, &plugin.parametersRequested, [] { showAbout(nullptr); }, start};
+    static const ModuleSelectors selectors{&plugin.host, &plugin.parametersRequested, [] { showAbout(nullptr); },
+                                           start};
     plugin.data = data;
     reportLoadProblems();
     dispatchSelector(selectors, selector, record, data, result);

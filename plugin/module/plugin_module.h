@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "contracts/filter_definition.h"
-#include "run/host_link.h"
-#include "files/library_context.h"
 #include "contracts/run_context.h"
+#include "files/library_context.h"
 #include "files/settings_store.h"
+#include "run/host_link.h"
 #include "ui/ui_session.h"
 #include "ui/win32_messages.h"
 
@@ -20,7 +20,7 @@ namespace tessel {
 
 struct PluginModule {
     HINSTANCE instance = nullptr;
-    intptr_t* data = nullptr;           // the host's data word of the last entry call
+    intptr_t* data = nullptr;          // the host's data word of the last entry call
     bool parametersRequested = false;  // selector 1 since the module was loaded
     HostLink host;                     // the record of the last entry call, the host's kind
     RunContext context;

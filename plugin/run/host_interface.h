@@ -90,8 +90,8 @@ extern "C" {
 using AbortProc = Boolean (*)();
 using ProgressProc = void (*)(int32_t done, int32_t total);
 using AdvanceStateProc = OSErr (*)();
-using DisplayPixelsProc = OSErr (*)(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
-                                    int32_t dstCol, void* hdc);
+using DisplayPixelsProc = OSErr (*)(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                                    void* hdc);
 using ColorServicesProc = OSErr (*)(ColorServicesInfo* info);
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "contracts/run_context.h"
 #include "run/host_interface.h"
 #include "run/host_kind.h"
-#include "contracts/run_context.h"
 
 namespace tessel {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "runtime/control_routines.h"
-#include "runtime/routine_table.h"
 #include "run/run_driver.h"
 #include "run/worker_threads.h"
+#include "runtime/control_routines.h"
+#include "runtime/routine_table.h"
 
 namespace tessel {
 namespace {
@@ -59,8 +59,7 @@ struct BandJob {
 
 void lowerFaultRow(BandJob& job, int32_t row) {
     int32_t seen = job.faultRow.load();
-    while (row < seen && !job.faultRow.compare_exchange_weak(seen, row)) {
-    }
+    while (row < seen && !job.faultRow.compare_exchange_weak(seen, row)) {}
 }
 
 // Gives the worker's context what the host's holds at the band's start;

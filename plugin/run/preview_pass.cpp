@@ -37,8 +37,7 @@ void copyViewInputToOutput(const FilterRecord& rec) {
     const Rect& in = rec.inRect;
     const Rect& out = rec.outRect;
     const int32_t rows = out.bottom - out.top, columns = out.right - out.left;
-    if (!rec.inData || !rec.outData || rows <= 0 || columns <= 0 || rec.inRowBytes <= 0 || rec.outRowBytes <= 0)
-        return;
+    if (!rec.inData || !rec.outData || rows <= 0 || columns <= 0 || rec.inRowBytes <= 0 || rec.outRowBytes <= 0) return;
     if (out.top < in.top || out.left < in.left || out.bottom > in.bottom || out.right > in.right) return;
     const size_t planes = static_cast<size_t>(rec.planes);
     const size_t bytes = static_cast<size_t>(columns) * planes;
@@ -46,7 +45,8 @@ void copyViewInputToOutput(const FilterRecord& rec) {
                           static_cast<ptrdiff_t>(out.top - in.top) * rec.inRowBytes +
                           static_cast<ptrdiff_t>(out.left - in.left) * static_cast<ptrdiff_t>(planes);
     uint8_t* to = static_cast<uint8_t*>(rec.outData);
-    for (int32_t row = 0; row < rows; ++row, from += rec.inRowBytes, to += rec.outRowBytes) std::memcpy(to, from, bytes);
+    for (int32_t row = 0; row < rows; ++row, from += rec.inRowBytes, to += rec.outRowBytes)
+        std::memcpy(to, from, bytes);
 }
 
 }  // namespace tessel

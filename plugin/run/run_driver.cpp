@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/control_routines.h"
 #include "contracts/int_wrap.h"
-#include "runtime/math/math_colour.h"
 #include "run/parallel_band.h"
+#include "runtime/control_routines.h"
+#include "runtime/math/math_colour.h"
 #include "runtime/pixel_routines.h"
 #include "runtime/routine_table.h"
 
 namespace tessel {
 namespace {
-
 
 constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 
@@ -20,9 +19,7 @@ constexpr uint64_t bit(int slot) { return uint64_t{1} << slot; }
 constexpr uint64_t kOptionalSlots = ~(bit(kSlotR) | bit(kSlotG) | bit(kSlotB) | bit(kSlotA) | bit(kSlotr) |
                                       bit(kSlotg) | bit(kSlotb) | bit(kSlota) | bit(kSlotx) | bit(kSloty));
 
-int16_t clip(int32_t v, int32_t lo, int32_t hi) {
-    return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v);
-}
+int16_t clip(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(v <= lo ? lo : v >= hi ? hi : v); }
 
 }  // namespace
 
@@ -48,7 +45,8 @@ void RunSession::preparePlan(const uint8_t* code) {
     }
 #ifdef TESSEL_NATIVE_X64
     int32_t row = def.x64Code.mainRowEntry;
-    plan_.mainRow = plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length ? code + row : nullptr;
+    plan_.mainRow =
+        plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length ? code + row : nullptr;
 #endif
 }
 
@@ -70,9 +68,8 @@ int RunSession::runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left,
 
 void RunSession::reportFault(Section kind) {
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "The filter stopped: %s in the %s section at code offset %d.",
-                  sectionFault.what, sectionName(kind), sectionFault.codeOffset);
+    std::snprintf(text, sizeof text, "The filter stopped: %s in the %s section at code offset %d.", sectionFault.what,
+                  sectionName(kind), sectionFault.codeOffset);
     messages_.showError(text);
 }
 
@@ -120,9 +117,14 @@ void RunSession::reportNoPicture(int result) {
 }
 
 RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& filter, RunMessageSink& messages)
-    : host_(host), context_(context), run_(context.run), filter_(filter), messages_(messages),
+    : host_(host),
+      context_(context),
+      run_(context.run),
+      filter_(filter),
+      messages_(messages),
       access_(runnableCode(filter.definition).buffer),
-      guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()), previousFilter_(context.filter) {
+      guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()),
+      previousFilter_(context.filter) {
     context_.filter = &filter;
     table_ = routineTable();
     sectionFault = SectionFault{};
@@ -205,8 +207,8 @@ static void fillOptionalVariables(RunContext& context, uint64_t uses, Section ki
         }
     }
     constexpr uint64_t kRunStateSlots = bit(kSlotX) | bit(kSlotY) | bit(kSlotZ) | bit(kSlotM) | bit(kSlotBgr) |
-                                        bit(kSlotBgg) | bit(kSlotBgb) | bit(kSlotFgr) | bit(kSlotFgg) |
-                                        bit(kSlotFgb) | bit(kSlotCcx) | bit(kSlotCcy);
+                                        bit(kSlotBgg) | bit(kSlotBgb) | bit(kSlotFgr) | bit(kSlotFgg) | bit(kSlotFgb) |
+                                        bit(kSlotCcx) | bit(kSlotCcy);
     if (uses & kRunStateSlots) {
         if (uses & bit(kSlotX)) v[kSlotX] = run.X;
         if (uses & bit(kSlotY)) v[kSlotY] = run.Y;
@@ -311,8 +313,8 @@ int32_t runRowPixels(const RowTarget& target, Section kind, const uint8_t* entry
     // A simple row runs in the glue's row loop, which does per pixel what
     // the C++ loop below does without a call of its own around each section.
     if (simple && (run.planes == 3 || run.planes == 4)) {
-        TesselRowCall call{entry, &context, target.table, target.savedEsp, in, out, left - run.originX,
-                           right - left, y, kind == Section::Main, alpha, 0};
+        TesselRowCall call{entry,        &context, target.table,          target.savedEsp, in, out, left - run.originX,
+                           right - left, y,        kind == Section::Main, alpha,           0};
         tessel_run_row(&call);
         // A fault returns straight from the section: cx names its pixel.
         if (*target.faulted) return run.cx + run.originX;
@@ -341,7 +343,8 @@ int RunSession::runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, i
     const int32_t firstCount = run.pixelCount - left;
     run.pixelCount = firstCount + right;
     if (!entry) return 0;
-    const RowTarget target{context_, plan_.uses[sectionNumber(kind)], table_, &fault_detail::guard.savedEsp, &sectionFault.happened};
+    const RowTarget target{context_, plan_.uses[sectionNumber(kind)], table_, &fault_detail::guard.savedEsp,
+                           &sectionFault.happened};
     int32_t stopped = runRowPixels(target, kind, entry, in, out, mask, row, left, right);
     if (stopped == right) return 0;
     run.pixelCount = firstCount + stopped + 1;
@@ -362,9 +365,10 @@ int RunSession::runBand(bool withHostCallbacks, Section kind) {
     uint8_t* inRow = static_cast<uint8_t*>(rec.inData) + (out.top - rec.inRect.top) * rec.inRowBytes +
                      (out.left - rec.inRect.left) * planes;
     uint8_t* outRow = static_cast<uint8_t*>(rec.outData);
-    uint8_t* maskRow = rec.maskData ? static_cast<uint8_t*>(rec.maskData) + (out.top - rec.maskRect.top) * rec.maskRowBytes +
-                                          (out.left - rec.maskRect.left)
-                                    : nullptr;
+    uint8_t* maskRow = rec.maskData
+                           ? static_cast<uint8_t*>(rec.maskData) + (out.top - rec.maskRect.top) * rec.maskRowBytes +
+                                 (out.left - rec.maskRect.left)
+                           : nullptr;
     run_.kind = kind;
     // At scale 1 without a mask, x86-64 row code runs whole rows of the main section.
     const bool byRows = kind == Section::Main && plan_.mainRow && !maskRow && context_.previewScale == 1;

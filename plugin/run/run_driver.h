@@ -8,8 +8,8 @@
 
 #include "contracts/code_buffer.h"
 #include "contracts/filter_definition.h"
-#include "run/host_link.h"
 #include "contracts/run_context.h"
+#include "run/host_link.h"
 #include "run/run_messages.h"
 #include "run/section_fault.h"
 #include "run/worker_threads.h"
@@ -96,7 +96,7 @@ private:
     struct Plan {
         const uint8_t* entries[kSectionCount] = {};  // by sectionNumber; null when the section is empty
         uint64_t uses[kSectionCount] = {};           // by sectionNumber: bit k = variableUse flag of slot k
-        const uint8_t* mainRow = nullptr;  // x86-64 code running main over a row, or null
+        const uint8_t* mainRow = nullptr;            // x86-64 code running main over a row, or null
     };
     // How many threads run section kind over a band of that size: 1 unless
     // the filter's sections carry nothing from pixel to pixel.
@@ -108,8 +108,7 @@ private:
     int runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left, int32_t pixels);
 
     // A row of pass1 or main pixels through the run driver's own loop: 0, or kRunFaulted.
-    int runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left,
-               int32_t right);
+    int runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, int32_t row, int32_t left, int32_t right);
 
     void preparePlan(const uint8_t* code);
     void reportFault(Section kind);

@@ -71,7 +71,7 @@ namespace fault_detail {
 struct GuardState {
     const uint8_t* codeStart;  // null when no guard is active
     size_t codeSize;
-    uintptr_t savedEsp;        // the stack pointer, written by every section call
+    uintptr_t savedEsp;  // the stack pointer, written by every section call
 };
 // A global for the same reason as sectionFault: the handler resumes from it.
 extern GuardState guard;

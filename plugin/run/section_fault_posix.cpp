@@ -4,8 +4,8 @@
 #include <new>
 #include <ucontext.h>
 
-#include "runtime/routine_table.h"
 #include "run/section_fault.h"
+#include "runtime/routine_table.h"
 
 namespace tessel {
 namespace {
@@ -30,10 +30,11 @@ int signalIndex(int sig) {
 
 const char* faultName(int sig) {
     switch (sig) {
-        case SIGSEGV: case SIGBUS: return "access violation";
-        case SIGILL: return "illegal instruction";
-        case SIGFPE: return "division fault";
-        default: return "breakpoint";
+    case SIGSEGV:
+    case SIGBUS: return "access violation";
+    case SIGILL: return "illegal instruction";
+    case SIGFPE: return "division fault";
+    default: return "breakpoint";
     }
 }
 
@@ -72,11 +73,10 @@ void onFault(int sig, siginfo_t* info, void* raw) {
     }
 #ifndef __x86_64__
     if (sig == SIGFPE) {
-        const uint32_t registers[8] = {
-            static_cast<uint32_t>(regs[REG_EAX]), static_cast<uint32_t>(regs[REG_ECX]),
-            static_cast<uint32_t>(regs[REG_EDX]), static_cast<uint32_t>(regs[REG_EBX]),
-            static_cast<uint32_t>(regs[REG_ESP]), static_cast<uint32_t>(regs[REG_EBP]),
-            static_cast<uint32_t>(regs[REG_ESI]), static_cast<uint32_t>(regs[REG_EDI])};
+        const uint32_t registers[8] = {static_cast<uint32_t>(regs[REG_EAX]), static_cast<uint32_t>(regs[REG_ECX]),
+                                       static_cast<uint32_t>(regs[REG_EDX]), static_cast<uint32_t>(regs[REG_EBX]),
+                                       static_cast<uint32_t>(regs[REG_ESP]), static_cast<uint32_t>(regs[REG_EBP]),
+                                       static_cast<uint32_t>(regs[REG_ESI]), static_cast<uint32_t>(regs[REG_EDI])};
         if (isWrappingDivision(eip, registers[0], registers)) {
             regs[REG_EAX] = static_cast<greg_t>(0x80000000u);
             regs[REG_EDX] = 0;
@@ -101,7 +101,7 @@ void install() {
         mine.ss_size = sizeof alternateStack;
         sigaltstack(&mine, &previousStack);
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);

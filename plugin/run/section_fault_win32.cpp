@@ -1,8 +1,8 @@
 // Windows: a vectored exception handler for faults raised in the code buffer.
 #include <windows.h>
 
-#include "runtime/routine_table.h"
 #include "run/section_fault.h"
+#include "runtime/routine_table.h"
 
 namespace tessel {
 namespace {
@@ -14,12 +14,16 @@ PVOID handlerHandle = nullptr;
 
 const char* faultName(DWORD code) {
     switch (code) {
-        case EXCEPTION_ACCESS_VIOLATION: case EXCEPTION_IN_PAGE_ERROR: return "access violation";
-        case EXCEPTION_ILLEGAL_INSTRUCTION: case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction";
-        case EXCEPTION_INT_DIVIDE_BY_ZERO: case EXCEPTION_INT_OVERFLOW: return "division fault";
-        case EXCEPTION_BREAKPOINT: case EXCEPTION_SINGLE_STEP: return "breakpoint";
-        case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
-        default: return "processor exception";
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR: return "access violation";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW: return "division fault";
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP: return "breakpoint";
+    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+    default: return "processor exception";
     }
 }
 

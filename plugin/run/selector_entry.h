@@ -12,9 +12,9 @@
 namespace tessel {
 
 struct ModuleSelectors {
-    HostLink* host = nullptr;              // takes the record and the host kind
-    bool* parametersRequested = nullptr;   // set by selector 1, read by the start
-    void (*about)() = nullptr;             // selector 0
+    HostLink* host = nullptr;                          // takes the record and the host kind
+    bool* parametersRequested = nullptr;               // set by selector 1, read by the start
+    void (*about)() = nullptr;                         // selector 0
     int16_t (*start)(FilterRecord& record) = nullptr;  // selector 3: the dialog and the run
 };
 

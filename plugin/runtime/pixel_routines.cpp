@@ -1,8 +1,8 @@
 #include "runtime/pixel_routines.h"
 
 #include "contracts/int_wrap.h"
-#include "runtime/math/math_colour.h"
 #include "contracts/run_context.h"
+#include "runtime/math/math_colour.h"
 
 namespace tessel {
 namespace {
@@ -92,8 +92,7 @@ int32_t convolve(VariableBlock& vars, int z, const int32_t (&m)[9], int32_t d) {
     const uint8_t* centre = run.inPixel + z;
     uint32_t sum = 0;
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
-            sum += static_cast<uint32_t>(m[j * 3 + i]) * centre[rowSteps[j] + columnSteps[i]];
+        for (int i = 0; i < 3; ++i) sum += static_cast<uint32_t>(m[j * 3 + i]) * centre[rowSteps[j] + columnSteps[i]];
     int32_t total = static_cast<int32_t>(sum);
     // The usual normalisers (1, 2, 4, ... 16) divide by shifting: the same
     // truncated quotient as the division, at a fraction of its cost.
@@ -169,18 +168,18 @@ int32_t routineDs(VariableBlock& vars, int32_t dx, int32_t dy, int32_t z) {
     return relativeAt(c, dx, dy)[z];
 }
 
-int32_t routineCnv_r(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22,
-                     int32_t m23, int32_t m31, int32_t m32, int32_t m33, int32_t d) {
+int32_t routineCnv_r(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22, int32_t m23,
+                     int32_t m31, int32_t m32, int32_t m33, int32_t d) {
     return convolve(vars, 0, {m11, m12, m13, m21, m22, m23, m31, m32, m33}, d);
 }
 
-int32_t routineCnv_g(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22,
-                     int32_t m23, int32_t m31, int32_t m32, int32_t m33, int32_t d) {
+int32_t routineCnv_g(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22, int32_t m23,
+                     int32_t m31, int32_t m32, int32_t m33, int32_t d) {
     return convolve(vars, 1, {m11, m12, m13, m21, m22, m23, m31, m32, m33}, d);
 }
 
-int32_t routineCnv_b(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22,
-                     int32_t m23, int32_t m31, int32_t m32, int32_t m33, int32_t d) {
+int32_t routineCnv_b(VariableBlock& vars, int32_t m11, int32_t m12, int32_t m13, int32_t m21, int32_t m22, int32_t m23,
+                     int32_t m31, int32_t m32, int32_t m33, int32_t d) {
     return convolve(vars, 2, {m11, m12, m13, m21, m22, m23, m31, m32, m33}, d);
 }
 

@@ -37,8 +37,8 @@
 // The asm labels give these functions the same symbol on every platform.
 #define TESSEL_BUILTIN(name, arguments, routine, state, native)                                       \
     extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) asm("tessel_routine_" #name); \
-    extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) {                              \
-        return tessel::routine(TESSEL_ARGS_##arguments);                                               \
+    extern "C" int32_t tessel_routine_##name(TESSEL_PARAMS_##arguments) {                             \
+        return tessel::routine(TESSEL_ARGS_##arguments);                                              \
     }
 
 using tessel::VariableBlock;
@@ -67,8 +67,8 @@ const void* const* routineTable() { return x64RoutineTable; }
 #else
 #include <cstddef>
 
-#include "runtime/glue_offsets.h"
 #include "contracts/run_context.h"
+#include "runtime/glue_offsets.h"
 
 static_assert(offsetof(tessel::RunContext, run) + offsetof(tessel::RunState, loopCounter) ==
               TESSEL_LOOP_COUNTER_OFFSET);
@@ -82,9 +82,11 @@ namespace {
 using tessel::slotOffset;
 constexpr size_t runField(size_t field) { return offsetof(tessel::RunContext, run) + field; }
 }  // namespace
-static_assert(slotOffset(tessel::kSlotR) == TESSEL_SLOT_R_OFFSET && slotOffset(tessel::kSlotG) == TESSEL_SLOT_G_OFFSET &&
+static_assert(slotOffset(tessel::kSlotR) == TESSEL_SLOT_R_OFFSET &&
+              slotOffset(tessel::kSlotG) == TESSEL_SLOT_G_OFFSET &&
               slotOffset(tessel::kSlotB) == TESSEL_SLOT_B_OFFSET && slotOffset(tessel::kSlotA) == TESSEL_SLOT_A_OFFSET);
-static_assert(slotOffset(tessel::kSlotr) == TESSEL_SLOT_r_OFFSET && slotOffset(tessel::kSlotg) == TESSEL_SLOT_g_OFFSET &&
+static_assert(slotOffset(tessel::kSlotr) == TESSEL_SLOT_r_OFFSET &&
+              slotOffset(tessel::kSlotg) == TESSEL_SLOT_g_OFFSET &&
               slotOffset(tessel::kSlotb) == TESSEL_SLOT_b_OFFSET && slotOffset(tessel::kSlota) == TESSEL_SLOT_a_OFFSET);
 static_assert(slotOffset(tessel::kSlotx) == TESSEL_SLOT_x_OFFSET && slotOffset(tessel::kSloty) == TESSEL_SLOT_y_OFFSET);
 static_assert(runField(offsetof(tessel::RunState, inPixel)) == TESSEL_RUN_INPIXEL_OFFSET);

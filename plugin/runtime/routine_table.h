@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "contracts/x64_code.h"
-#include "contracts/variable_block.h"
 #include "contracts/routine_ids.h"
+#include "contracts/variable_block.h"
+#include "contracts/x64_code.h"
 
 namespace tessel {
 

@@ -13,9 +13,16 @@ namespace tessel {
 namespace {
 
 enum XarrayOp {
-    kXarrayRelease = 1, kXarrayStore = 2, kXarrayRead = 3, kXarrayAdd = 4,
-    kXarrayMultiply = 5, kXarrayMax = 6, kXarrayMin = 7,
-    kXarrayBytes = 10, kXarrayShorts = 11, kXarrayWords = 12,
+    kXarrayRelease = 1,
+    kXarrayStore = 2,
+    kXarrayRead = 3,
+    kXarrayAdd = 4,
+    kXarrayMultiply = 5,
+    kXarrayMax = 6,
+    kXarrayMin = 7,
+    kXarrayBytes = 10,
+    kXarrayShorts = 11,
+    kXarrayWords = 12,
 };
 
 // Allocates a x b x c elements; the size is checked in 64 bits so that no
@@ -56,9 +63,9 @@ int32_t allocateExtendedArray(VariableBlock& vars, int32_t elementSize, int32_t 
 int32_t readElement(const ExtendedArray& extendedArray, size_t index) {
     const uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
-        case 1: return *p;
-        case 2: return static_cast<int16_t>(loadLe16(p));
-        default: return static_cast<int32_t>(loadLe32(p));
+    case 1: return *p;
+    case 2: return static_cast<int16_t>(loadLe16(p));
+    default: return static_cast<int32_t>(loadLe32(p));
     }
 }
 
@@ -66,9 +73,9 @@ int32_t readElement(const ExtendedArray& extendedArray, size_t index) {
 void writeElement(ExtendedArray& extendedArray, size_t index, int32_t v) {
     uint8_t* p = extendedArray.data + index * static_cast<size_t>(extendedArray.elementSize);
     switch (extendedArray.elementSize) {
-        case 1: p[0] = static_cast<uint8_t>(clampInt(v, 0, 255)); break;
-        case 2: storeLe16(p, static_cast<uint16_t>(clampInt(v, -32768, 32767))); break;
-        default: storeLe32(p, static_cast<uint32_t>(v));
+    case 1: p[0] = static_cast<uint8_t>(clampInt(v, 0, 255)); break;
+    case 2: storeLe16(p, static_cast<uint16_t>(clampInt(v, -32768, 32767))); break;
+    default: storeLe32(p, static_cast<uint32_t>(v));
     }
 }
 
@@ -129,13 +136,17 @@ int32_t routineCalcGamma(VariableBlock& vars, int32_t g, int32_t start, int32_t 
 int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int32_t c, int32_t v) {
     ExtendedArray& extendedArray = contextOf(vars).extended;
     switch (op) {
-        case kXarrayBytes: return allocateExtendedArray(vars, 1, a, b, c);
-        case kXarrayShorts: return allocateExtendedArray(vars, 2, a, b, c);
-        case kXarrayWords: return allocateExtendedArray(vars, 4, a, b, c);
-        case kXarrayRelease: releaseExtendedArray(extendedArray); return 0;
-        case kXarrayStore: case kXarrayRead: case kXarrayAdd:
-        case kXarrayMultiply: case kXarrayMax: case kXarrayMin: break;
-        default: return 0;
+    case kXarrayBytes: return allocateExtendedArray(vars, 1, a, b, c);
+    case kXarrayShorts: return allocateExtendedArray(vars, 2, a, b, c);
+    case kXarrayWords: return allocateExtendedArray(vars, 4, a, b, c);
+    case kXarrayRelease: releaseExtendedArray(extendedArray); return 0;
+    case kXarrayStore:
+    case kXarrayRead:
+    case kXarrayAdd:
+    case kXarrayMultiply:
+    case kXarrayMax:
+    case kXarrayMin: break;
+    default: return 0;
     }
     if (!extendedArray.data) {
         setCalcerr(vars, kCalcerrDomain);
@@ -150,12 +161,12 @@ int32_t routineXarray(VariableBlock& vars, int32_t op, int32_t a, int32_t b, int
     int32_t element = readElement(extendedArray, index);
     int32_t result = 0;
     switch (op) {
-        case kXarrayRead: return element;
-        case kXarrayStore: result = v; break;
-        case kXarrayAdd: result = wrapAdd(v, element); break;
-        case kXarrayMultiply: result = wrapMul(v, element); break;
-        case kXarrayMax: result = std::max(v, element); break;
-        case kXarrayMin: result = std::min(v, element); break;
+    case kXarrayRead: return element;
+    case kXarrayStore: result = v; break;
+    case kXarrayAdd: result = wrapAdd(v, element); break;
+    case kXarrayMultiply: result = wrapMul(v, element); break;
+    case kXarrayMax: result = std::max(v, element); break;
+    case kXarrayMin: result = std::min(v, element); break;
     }
     writeElement(extendedArray, index, result);
     return result;

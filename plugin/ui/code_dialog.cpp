@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "files/source_text_file.h"
 #include "ui/code_dialog_ids.h"
 #include "ui/options_dialog.h"
-#include "files/source_text_file.h"
 #include "ui/standalone_creation.h"
 #include "ui/win32_messages.h"
 

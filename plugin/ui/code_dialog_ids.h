@@ -17,15 +17,15 @@
 #define IDC_STORAGE_LABEL (-1)
 #define IDC_STORAGE 100
 #define IDC_STORAGE_HINT (-2)
-#define IDC_SLIDER_ROW 111      /* + 10k: row label */
-#define IDC_SLIDER_NAME 112     /* + 10k */
-#define IDC_SLIDER_ENABLE 113   /* + 10k */
-#define IDC_SLIDER_LO 115       /* + 10k */
-#define IDC_SLIDER_HI 117       /* + 10k */
-#define IDC_SLIDER_DEFAULT 119  /* + 10k */
-#define IDC_CHECK_ROW 500       /* + 10n: row label */
-#define IDC_CHECK_NAME 501      /* + 10n */
-#define IDC_CHECK_ENABLE 502    /* + 10n */
+#define IDC_SLIDER_ROW 111     /* + 10k: row label */
+#define IDC_SLIDER_NAME 112    /* + 10k */
+#define IDC_SLIDER_ENABLE 113  /* + 10k */
+#define IDC_SLIDER_LO 115      /* + 10k */
+#define IDC_SLIDER_HI 117      /* + 10k */
+#define IDC_SLIDER_DEFAULT 119 /* + 10k */
+#define IDC_CHECK_ROW 500      /* + 10n: row label */
+#define IDC_CHECK_NAME 501     /* + 10n */
+#define IDC_CHECK_ENABLE 502   /* + 10n */
 #define IDC_SELECTOR_ROW 600
 #define IDC_SELECTOR_ENABLE 601
 #define IDC_SELECTOR_TEXT 602
@@ -36,7 +36,7 @@
 #define IDC_BROWSE 702
 #define IDC_COORDINATE_COUNT_LABEL 300
 #define IDC_COORDINATE_COUNT 301
-#define IDC_OPTION_FRAME1 2001  /* to 2007 */
+#define IDC_OPTION_FRAME1 2001 /* to 2007 */
 
 // Each row's controls by name (slider k = 1..8, check box n = 1..3), for the
 // resource script and the stories.

@@ -11,9 +11,9 @@
 
 namespace tessel {
 
-constexpr int kShownColours = 6;      // colour buttons 401 to 406
-constexpr int kShownCoordinates = 6;  // radio buttons 801 to 806
-constexpr int kMinScale = -8;         // 10:1, the largest magnification
+constexpr int kShownColours = 6;        // colour buttons 401 to 406
+constexpr int kShownCoordinates = 6;    // radio buttons 801 to 806
+constexpr int kMinScale = -8;           // 10:1, the largest magnification
 constexpr size_t kListTextLimit = 127;  // the longest filter name or selector entry
 
 int32_t clampToRange(int32_t v, int32_t lo, int32_t hi);

@@ -5,8 +5,8 @@
 
 namespace tessel {
 
-bool drawPixelsWithGdi(HDC dc, const uint8_t* base, int32_t rowBytes, int32_t colBytes, int32_t width,
-                       int32_t height, int32_t x, int32_t y) {
+bool drawPixelsWithGdi(HDC dc, const uint8_t* base, int32_t rowBytes, int32_t colBytes, int32_t width, int32_t height,
+                       int32_t x, int32_t y) {
     if (!dc || !base || width <= 0 || height <= 0 || colBytes <= 0) return false;
     // 32 bits a pixel (blue, green, red, unused), so that no row needs padding.
     std::vector<uint32_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height));

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "files/library.h"
+#include "files/settings.h"
 #include "ui/background_picture.h"
 #include "ui/code_dialog.h"
 #include "ui/colour_about.h"
 #include "ui/control_panel.h"
 #include "ui/dialog_logic.h"
-#include "files/library.h"
 #include "ui/preview_window.h"
-#include "files/settings.h"
 #include "ui/ui_ids.h"
 
 namespace tessel {
@@ -42,8 +42,8 @@ void writeLastState(UiSession& s) {
 // Whether the list holds an entry equal to the whole name, without regard to case.
 bool listHolds(const UiSession& s, const std::string& name) {
     HWND list = GetDlgItem(s.dialog, IDC_FILTER_LIST);
-    LRESULT found = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(name.c_str()));
+    LRESULT found =
+        SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
     return found != CB_ERR;
 }
 
@@ -129,8 +129,8 @@ void onRemove(UiSession& s) {
     if (s.prompts->askYesNo(question) && listHolds(s, name)) {
         HWND list = GetDlgItem(s.dialog, IDC_FILTER_LIST);
         DeleteFilter(*s.library, name);
-        LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(name.c_str()));
+        LRESULT index =
+            SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
         if (index != CB_ERR) SendMessageA(list, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
         SetWindowTextA(list, "");
         s.filter->definitionReady = false;
@@ -284,8 +284,8 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         {
             POINT now;
             GetCursorPos(&now);
-            SetWindowPos(dialog, nullptr, s.dragWindow.x + now.x - s.dragCursor.x, s.dragWindow.y + now.y - s.dragCursor.y,
-                         0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            SetWindowPos(dialog, nullptr, s.dragWindow.x + now.x - s.dragCursor.x,
+                         s.dragWindow.y + now.y - s.dragCursor.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
         return TRUE;
     case WM_LBUTTONUP:

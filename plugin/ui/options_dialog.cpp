@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/settings.h"
 #include "ui/code_dialog_ids.h"
 #include "ui/options_logic.h"
-#include "files/settings.h"
 #include "ui/win32_messages.h"
 
 namespace tessel {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialog_logic.h"
-#include "ui/gdi_pixels.h"
 #include "run/preview_pass.h"
 #include "run/run_driver.h"
+#include "ui/dialog_logic.h"
+#include "ui/gdi_pixels.h"
 #include "ui/ui_ids.h"
 
 namespace tessel {
@@ -166,8 +166,8 @@ bool render(UiSession& s, HWND window, HDC dc, bool filterAllowed, int phase, in
     // The filter reads three channels per pixel: an image of another mode
     // is shown as it is (the final run refuses it after the dialog).
     bool rgb = rec.imageMode == plugInModeRGBColor && rec.planes >= 3;
-    bool withFilter = filterAllowed && s.filter->definitionReady && pv.renderingEnabled && pv.filtering &&
-                      !pv.filterFaulted && rgb;
+    bool withFilter =
+        filterAllowed && s.filter->definitionReady && pv.renderingEnabled && pv.filtering && !pv.filterFaulted && rgb;
     ViewGeometry g = viewGeometry(w, h, rec.imageSize.h, rec.imageSize.v, sc, pv.scrollX, pv.scrollY);
     if (s.standalone) g.offsetX = g.offsetY = 0;  // the view starts at the top-left corner
     pv.scrollX = g.scrollX;
@@ -262,8 +262,8 @@ bool pickColour(UiSession& s, int32_t cx, int32_t cy) {
     int32_t qx = previewToImage(px, sc), qy = previewToImage(py, sc);
     if (px < 0 || py < 0 || qx >= rec->imageSize.h || qy >= rec->imageSize.v) return false;
     if (px < in.left || px >= in.right || py < in.top || py >= in.bottom) return false;
-    const uint8_t* p = static_cast<const uint8_t*>(rec->inData) + (py - in.top) * rec->inRowBytes +
-                       (px - in.left) * rec->planes;
+    const uint8_t* p =
+        static_cast<const uint8_t*>(rec->inData) + (py - in.top) * rec->inRowBytes + (px - in.left) * rec->planes;
     s.filter->settings.colours[k] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
     redrawColourButton(s, k);
     return true;
@@ -476,9 +476,9 @@ void zoomPreview(UiSession& s, bool zoomIn, int samplingSupport) {
     RunContext& context = *s.context;
     RECT client;
     GetClientRect(s.previewWindow, &client);
-    ZoomState z = zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
-                           (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, samplingSupport, client.right,
-                           client.bottom);
+    ZoomState z =
+        zoomStep(ZoomState{context.previewScale, s.preview.scrollX, s.preview.scrollY}, zoomIn,
+                 (GetKeyState(VK_SHIFT) & 0x8000) != 0, s.fitScale, samplingSupport, client.right, client.bottom);
     context.previewScale = z.scale;
     s.preview.scrollX = z.scrollX;
     s.preview.scrollY = z.scrollY;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialog_logic.h"
 #include "files/embedded_block.h"
 #include "files/platform/safe_file.h"
 #include "files/settings.h"
-#include "ui/standalone_creation_ids.h"
 #include "files/standalone_image.h"
 #include "files/template_file.h"
+#include "ui/dialog_logic.h"
+#include "ui/standalone_creation_ids.h"
 #include "ui/win32_messages.h"
 
 namespace tessel {
@@ -93,8 +93,8 @@ bool SelectTemplate(HWND owner, UiSession& s) {
     std::string remembered = file[0] && GetFullPathNameA(file, sizeof full, full, nullptr) > 0 ? full : "";
     std::string path = file;
     int type = 1;
-    if (!chooseFile(FileDialogRequest{owner, false, "Standalone Filter Template (*.tpl)\0*.tpl\0All\0*.*\0",
-                                      remembered, "Select Template File", "tpl", OFN_NOCHANGEDIR},
+    if (!chooseFile(FileDialogRequest{owner, false, "Standalone Filter Template (*.tpl)\0*.tpl\0All\0*.*\0", remembered,
+                                      "Select Template File", "tpl", OFN_NOCHANGEDIR},
                     type, path))
         return false;
     setTemplatePath(path.c_str());
@@ -147,8 +147,8 @@ INT_PTR CALLBACK namingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 // The naming dialog alone: 1 OK, 0 Cancel.
 int NameStandalone(HWND owner, UiSession& s) {
     NamingState state{&s};
-    INT_PTR result = DialogBoxParamA(s.instance, kNamingDialog, owner, namingDialogProc,
-                                     reinterpret_cast<LPARAM>(&state));
+    INT_PTR result =
+        DialogBoxParamA(s.instance, kNamingDialog, owner, namingDialogProc, reinterpret_cast<LPARAM>(&state));
     return result == 1 ? 1 : 0;
 }
 

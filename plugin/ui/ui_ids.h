@@ -11,14 +11,14 @@
 #define IDC_SELECTOR_LABEL 600
 #define IDC_SELECTOR 601
 #define IDC_RESET 610
-#define IDC_SLIDER_LABEL1 101  /* to 108 */
-#define IDC_SLIDER1 201        /* to 208 */
-#define IDC_VALUE1 301         /* to 308 */
+#define IDC_SLIDER_LABEL1 101 /* to 108 */
+#define IDC_SLIDER1 201       /* to 208 */
+#define IDC_VALUE1 301        /* to 308 */
 #define IDC_COLOUR_LABEL 400
-#define IDC_COLOUR1 401        /* to 406 */
-#define IDC_COLOUR_FRAME1 491  /* to 496 */
-#define IDC_CHECK1 501         /* to 503 */
-#define IDC_COORDINATE1 801    /* to 806 */
+#define IDC_COLOUR1 401       /* to 406 */
+#define IDC_COLOUR_FRAME1 491 /* to 496 */
+#define IDC_CHECK1 501        /* to 503 */
+#define IDC_COORDINATE1 801   /* to 806 */
 #define IDC_FILTER_LIST 130
 #define IDC_EDIT 131
 #define IDC_REMOVE 132

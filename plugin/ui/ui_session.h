@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "compiler/compile_driver.h"
-#include "run/host_link.h"
+#include "contracts/run_context.h"
 #include "files/import_export.h"
 #include "files/library_context.h"
-#include "contracts/run_context.h"
-#include "run/run_messages.h"
 #include "files/user_prompts.h"
+#include "run/host_link.h"
+#include "run/run_messages.h"
 
 namespace tessel {
 

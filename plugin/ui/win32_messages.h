@@ -7,8 +7,8 @@
 #include <string>
 
 #include "compiler/compile_driver.h"
-#include "run/run_messages.h"
 #include "files/user_prompts.h"
+#include "run/run_messages.h"
 
 namespace tessel {
 

@@ -59,8 +59,8 @@ TEST(HostBitness, MachineOfAFile) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "host_bitness_test";
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return (dir / name).string();
     };
     EXPECT_EQ(peMachineOfFile(write("host64.exe", peHeader(0x8664))), PeMachine::X64);
@@ -85,7 +85,9 @@ TEST(HostBitness, TheNearestLevelWithAProgramDecides) {
         {"only unreadable and foreign programs", {{broken, arm}}, std::nullopt, ""},
         {"host above the folder", {{}, {x64}}, PluginKind::Bits64, "Photoshop.exe is a 64-bit program"},
         {"32-bit host", {{x86}}, PluginKind::Bits32, "psp.exe is a 32-bit program"},
-        {"a 32-bit uninstaller beside a 64-bit host", {{}, {uninstaller, x64}}, PluginKind::Bits64,
+        {"a 32-bit uninstaller beside a 64-bit host",
+         {{}, {uninstaller, x64}},
+         PluginKind::Bits64,
          "Photoshop.exe is a 64-bit program"},
         {"nearer level wins", {{broken}, {x86}, {x64}}, PluginKind::Bits32, "psp.exe is a 32-bit program"},
     };
@@ -135,8 +137,8 @@ TEST(HostBitness, RecordedKindText) {
 
 TEST(HostBitness, FoldersSearchedStopAboveAndBeforeTheRoot) {
     using List = std::vector<std::string>;
-    EXPECT_EQ(foldersToSearch("C:\\Hosts\\App\\Plug-ins\\", 3), (List{"C:\\Hosts\\App\\Plug-ins", "C:\\Hosts\\App",
-                                                                      "C:\\Hosts"}));
+    EXPECT_EQ(foldersToSearch("C:\\Hosts\\App\\Plug-ins\\", 3),
+              (List{"C:\\Hosts\\App\\Plug-ins", "C:\\Hosts\\App", "C:\\Hosts"}));
     EXPECT_EQ(foldersToSearch("C:\\A\\B\\C\\D\\E", 2), (List{"C:\\A\\B\\C\\D\\E", "C:\\A\\B\\C\\D", "C:\\A\\B\\C"}));
     EXPECT_EQ(foldersToSearch("C:\\", 3), List{});
     EXPECT_EQ(foldersToSearch("Z:/work/host/plugins", 1), (List{"Z:/work/host/plugins", "Z:/work/host"}));

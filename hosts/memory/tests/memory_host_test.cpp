@@ -199,13 +199,34 @@ TEST(MemoryHost, ServesFromThePicturesOnlyWhereThatIsWhatACopyGives) {
     const int16_t none = plugInDoesNotWantPadding;
     const DirectCase cases[] = {
         {"1:1 inside", {}, 65536, {2, 3, 8, 11}, {2, 3, 8, 11}, none, false, false, true},
-        {"1:1, input wider than the output, inside the selection", {2, 2, 8, 10}, 65536, {1, 0, 9, 12},
-         {2, 2, 8, 10}, none, false, false, true},
+        {"1:1, input wider than the output, inside the selection",
+         {2, 2, 8, 10},
+         65536,
+         {1, 0, 9, 12},
+         {2, 2, 8, 10},
+         none,
+         false,
+         false,
+         true},
         {"the whole picture", {}, 65536, {0, 0, 10, 12}, {0, 0, 10, 12}, 255, false, false, true},
         {"input padded beyond the picture", {}, 65536, {-1, 0, 5, 12}, {0, 0, 4, 12}, 255, false, false, false},
-        {"input replicated beyond the picture", {}, 65536, {0, -2, 4, 14}, {0, 0, 4, 12},
-         plugInWantsEdgeReplication, false, false, false},
-        {"output beyond the selection", {2, 2, 8, 10}, 65536, {0, 0, 10, 12}, {0, 0, 10, 12}, none, false, false,
+        {"input replicated beyond the picture",
+         {},
+         65536,
+         {0, -2, 4, 14},
+         {0, 0, 4, 12},
+         plugInWantsEdgeReplication,
+         false,
+         false,
+         false},
+        {"output beyond the selection",
+         {2, 2, 8, 10},
+         65536,
+         {0, 0, 10, 12},
+         {0, 0, 10, 12},
+         none,
+         false,
+         false,
          false},
         {"1:2", {}, 2 * 65536, {0, 0, 5, 6}, {0, 0, 5, 6}, none, false, false, false},
         {"PhotoPaint's 1:1", {}, 65537, {0, 0, 5, 6}, {0, 0, 5, 6}, none, false, false, false},
@@ -244,7 +265,8 @@ TEST(MemoryHost, ServesFromThePicturesOnlyWhereThatIsWhatACopyGives) {
             }
             int32_t rows = c.out.bottom - c.out.top, columns = c.out.right - c.out.left;
             auto* out = static_cast<uint8_t*>(rec.outData);
-            for (int32_t y = 0; y < rows && columns > 0; ++y) std::memset(out + y * rec.outRowBytes, 7, size_t(columns * 3));
+            for (int32_t y = 0; y < rows && columns > 0; ++y)
+                std::memset(out + y * rec.outRowBytes, 7, size_t(columns * 3));
             host.finish();
             return output.pixels;
         };

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "hosts/testhost/control_names.h"
-#include "ui/code_dialog_ids.h"
 #include "setup/setup_ids.h"
+#include "ui/code_dialog_ids.h"
 #include "ui/ui_ids.h"
 
 namespace tessel::testhost {
@@ -18,23 +18,23 @@ TEST(ControlNames, ResolveNamesAndNumbersAndRefuseTheRest) {
         long id;
     };
     const Case cases[] = {
-        {"IDC_FILTERING", true, IDC_FILTERING},          // the main dialog
-        {"IDC_VALUE8", true, IDC_VALUE1 + 7},            // a numbered control, by its own name
-        {"IDC_PREVIEW_LABEL", true, -2},                 // a negative id
+        {"IDC_FILTERING", true, IDC_FILTERING},                  // the main dialog
+        {"IDC_VALUE8", true, IDC_VALUE1 + 7},                    // a numbered control, by its own name
+        {"IDC_PREVIEW_LABEL", true, -2},                         // a negative id
         {"IDC_SLIDER3_DEFAULT", true, IDC_SLIDER_DEFAULT + 20},  // a row of the options dialog
-        {"IDC_STAND_TEMPLATE_PATH", true, 301},          // the naming dialog
-        {"IDC_DESCRIPTION", true, -3},                   // the standalone's own header
-        {"IDC_KIND4_CHOICE", true, IDC_KIND1_CHOICE + 30},  // setup
+        {"IDC_STAND_TEMPLATE_PATH", true, 301},                  // the naming dialog
+        {"IDC_DESCRIPTION", true, -3},                           // the standalone's own header
+        {"IDC_KIND4_CHOICE", true, IDC_KIND1_CHOICE + 30},       // setup
         {"IDOK", true, 1},
         {"IDCANCEL", true, 2},
         {"IDYES", true, 6},
         {"IDNO", true, 7},
-        {"1148", true, 1148},                            // a system dialog's control, by number
+        {"1148", true, 1148},  // a system dialog's control, by number
         {"0x47C", true, 1148},
         {"-1", true, -1},
-        {"010", true, 10},                               // decimal, not octal
+        {"010", true, 10},  // decimal, not octal
         {"IDC_FILTERINGS", false, 0},
-        {"idc_filtering", false, 0},                     // names are exact
+        {"idc_filtering", false, 0},  // names are exact
         {"IDC_", false, 0},
         {"93x", false, 0},
         {"", false, 0},

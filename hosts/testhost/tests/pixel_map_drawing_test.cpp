@@ -21,8 +21,17 @@ struct Picture {
                 uint8_t v[3] = {uint8_t(x), uint8_t(10 + y), uint8_t(100 + x + y)};
                 for (int p = 0; p < 3; ++p) bytes[planar ? p * 12 + y * 4 + x : y * 12 + x * 3 + p] = v[p];
             }
-        map = PSPixelMap{1, {10, 20, 13, 24}, plugInModeRGBColor, planar ? 4 : 12, planar ? 1 : 3, planar ? 12 : 1,
-                         bytes.data(), nullptr, nullptr, 0, 0};
+        map = PSPixelMap{1,
+                         {10, 20, 13, 24},
+                         plugInModeRGBColor,
+                         planar ? 4 : 12,
+                         planar ? 1 : 3,
+                         planar ? 12 : 1,
+                         bytes.data(),
+                         nullptr,
+                         nullptr,
+                         0,
+                         0};
     }
 };
 
@@ -48,7 +57,7 @@ TEST(PixelMapDrawing, BlendsByTheMaskOverACheckerboard) {
     std::vector<uint32_t> out;
     int32_t w = 0, h = 0;
     ASSERT_TRUE(pixelMapToBgr(picture.map, picture.map.bounds, out, w, h));
-    EXPECT_EQ(out[0], bgr(0, 10, 100));   // opaque
+    EXPECT_EQ(out[0], bgr(0, 10, 100));     // opaque
     EXPECT_EQ(out[1], bgr(204, 204, 204));  // clear: the backdrop (square (2, 1) of 8-pixel squares is grey)
     EXPECT_EQ(out[2], bgr(103, 107, 153));  // half: (v * 128 + 204 * 127 + 127) / 255 for v = 2, 10, 102
 }

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/host_interface.h"
 #include "hosts/testhost/tests/probe_ids.h"
+#include "run/host_interface.h"
 
 using namespace tessel;
 
@@ -63,7 +63,8 @@ void checkServed(int s, Rect r, int16_t padding) {
                 uint8_t want = outside ? static_cast<uint8_t>(padding) : pattern(ix, iy, p);
                 uint8_t got = in[(y - r.top) * host->inRowBytes + (x - r.left) * host->planes + p];
                 if (got != want && mismatches++ < 10)
-                    std::fprintf(stderr, "probe: scale %d: (%d,%d) plane %d is %d, expected %d\n", s, x, y, p, got, want);
+                    std::fprintf(stderr, "probe: scale %d: (%d,%d) plane %d is %d, expected %d\n", s, x, y, p, got,
+                                 want);
             }
 }
 
@@ -94,8 +95,17 @@ void paintPreview(HWND window) {
         if (invert)
             for (size_t i = 0; i < size_t(host->outRowBytes) * size_t(h); ++i)
                 static_cast<uint8_t*>(host->outData)[i] ^= 0xFF;
-        PSPixelMap map{1, {view.top, view.left, view.bottom, view.right}, host->imageMode, host->outRowBytes,
-                       host->planes, 1, host->outData, nullptr, nullptr, 0, 0};
+        PSPixelMap map{1,
+                       {view.top, view.left, view.bottom, view.right},
+                       host->imageMode,
+                       host->outRowBytes,
+                       host->planes,
+                       1,
+                       host->outData,
+                       nullptr,
+                       nullptr,
+                       0,
+                       0};
         VRect source = map.bounds;
         host->displayPixels(&map, &source, 0, 0, dc);
     }
@@ -209,11 +219,13 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             return TRUE;
         case IDC_CHOICE:
             if (HIWORD(wParam) == CBN_SELCHANGE)
-                showText(dialog, IDC_CHOICE_TEXT, "sel %d", int(SendDlgItemMessageA(dialog, IDC_CHOICE, CB_GETCURSEL, 0, 0)));
+                showText(dialog, IDC_CHOICE_TEXT, "sel %d",
+                         int(SendDlgItemMessageA(dialog, IDC_CHOICE, CB_GETCURSEL, 0, 0)));
             return TRUE;
         case IDC_BUSY: busy(dialog); return TRUE;
         case IDC_RESET:  // asks first, as a plug-in asks before it throws something away
-            if (MessageBoxA(dialog, "Reset the slider?", "Probe", MB_YESNO | MB_ICONWARNING) == IDYES) slide(dialog, 6, 0);
+            if (MessageBoxA(dialog, "Reset the slider?", "Probe", MB_YESNO | MB_ICONWARNING) == IDYES)
+                slide(dialog, 6, 0);
             return TRUE;
         case IDOK:
         case IDCANCEL: EndDialog(dialog, LOWORD(wParam)); return TRUE;
@@ -263,8 +275,8 @@ int16_t start() {
     if (hostKind != 2) checkServed(0, Rect{3, 5, 20, 33}, plugInDoesNotWantPadding);
     checkServed(1, Rect{2, 1, 30, 40}, plugInDoesNotWantPadding);
     checkServed(2, Rect{0, 0, 10, 15}, plugInDoesNotWantPadding);  // 1:2
-    checkServed(1, Rect{0, static_cast<int16_t>(host->imageSize.h - 4), 6,
-                        static_cast<int16_t>(host->imageSize.h + 4)}, 255);  // padded past the right edge
+    checkServed(1, Rect{0, static_cast<int16_t>(host->imageSize.h - 4), 6, static_cast<int16_t>(host->imageSize.h + 4)},
+                255);  // padded past the right edge
     int16_t result = noErr;
     if (parametersRequested) {
         auto owner = reinterpret_cast<HWND>(static_cast<intptr_t>(host->platformData->hwnd));

@@ -105,7 +105,8 @@ TEST(CompileDriver, AFailedCompileClearsCompiledOkAndVariableUse) {
     ASSERT_TRUE(good.state->compiledOk);
     Compiled bad = compile("R = ");
     EXPECT_FALSE(bad.state->compiledOk);
-    for (int k = 0; k < kPredefinedSlots; ++k) EXPECT_EQ(bad.def().variableUse[sectionNumber(Section::Main)][k], k == 0) << k;
+    for (int k = 0; k < kPredefinedSlots; ++k)
+        EXPECT_EQ(bad.def().variableUse[sectionNumber(Section::Main)][k], k == 0) << k;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/vocabulary.h"
 #include "compiler/x86_codegen.h"
 #include "contracts/run_context.h"
 #include "parser.hpp"
-#include "compiler/vocabulary.h"
 
 namespace tessel::testing {
 
@@ -250,8 +250,8 @@ extern "C" int32_t testX64LoopCheck(VariableBlock* vars) {
     return ++testLoopCount > testLoopLimit ? 1 : 0;
 }
 
-extern "C" void callX64(const uint8_t* entry, VariableBlock* vars, const void* const* table)
-    asm("tessel_test_call_x64");
+extern "C" void callX64(const uint8_t* entry, VariableBlock* vars,
+                        const void* const* table) asm("tessel_test_call_x64");
 #ifdef _WIN32
 asm(R"(
     .text

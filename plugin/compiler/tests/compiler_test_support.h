@@ -54,9 +54,7 @@ struct Compiled {
 // default first). The 32-bit code alone unless asked for this build's code too.
 Compiled compile(std::string_view source, CompileTargets targets = CompileTargets::StoredOnly);
 // The code runSection runs: the 32-bit code, or in a 64-bit build its x86-64 code.
-inline Compiled compileRunnable(std::string_view source) {
-    return compile(source, CompileTargets::StoredAndRunnable);
-}
+inline Compiled compileRunnable(std::string_view source) { return compile(source, CompileTargets::StoredAndRunnable); }
 
 // Parses source without generating code; returns ParseProgram's result and
 // prints the last main statement and the section trees as S-expressions.

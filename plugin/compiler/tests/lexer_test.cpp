@@ -25,11 +25,25 @@ TEST(Lexer, NumbersAndFoldedConstants) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"0x", 0},           {"0x1F", 31},          {"0XfF", 255},          {"010", 10},
-        {"4294967295", -1},  {"0xFFFFFFFF", -1},    {"2147483648", INT_MIN}, {"99999999999", 1215752191},
-        {"0x123456789", 591751049},                 {"D", 1024},            {"-D", -1024},
-        {"cmax", 255},       {"vmin", 0},           {"-5", -5},             {"- -5", 5},
-        {"!0", 1},           {"!7", 0},             {"~0", -1},             {"-2147483648", INT_MIN},
+        {"0x", 0},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"010", 10},
+        {"4294967295", -1},
+        {"0xFFFFFFFF", -1},
+        {"2147483648", INT_MIN},
+        {"99999999999", 1215752191},
+        {"0x123456789", 591751049},
+        {"D", 1024},
+        {"-D", -1024},
+        {"cmax", 255},
+        {"vmin", 0},
+        {"-5", -5},
+        {"- -5", 5},
+        {"!0", 1},
+        {"!7", 0},
+        {"~0", -1},
+        {"-2147483648", INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(constantOf(c.text), c.value) << c.text;
 }
@@ -92,7 +106,8 @@ TEST(Lexer, LineNumbersCountLineFeedsOnly) {
         {"R = 1;\r\rR = ;", "(1) ERROR: syntax error"},
         {"// c\nR = 1;\n\n)", "(4) ERROR: syntax error"},
     };
-    for (const Case& c : cases) EXPECT_EQ(compile(c.source).sink.errors(), std::vector<std::string>{c.error}) << c.source;
+    for (const Case& c : cases)
+        EXPECT_EQ(compile(c.source).sink.errors(), std::vector<std::string>{c.error}) << c.source;
 }
 
 TEST(Lexer, IdentifierAndNameLimits) {
@@ -110,12 +125,14 @@ TEST(Lexer, IdentifierAndNameLimits) {
     std::string vars31, vars32;
     for (int i = 0; i < 32; ++i) (i < 31 ? vars31 : vars32) += "v" + std::to_string(i) + " = 1; ";
     EXPECT_EQ(compile(vars31).status, 0);
-    EXPECT_EQ(compile(vars31 + vars32).sink.errors(), std::vector<std::string>{"(1) ERROR: Too many variables defined!"});
+    EXPECT_EQ(compile(vars31 + vars32).sink.errors(),
+              std::vector<std::string>{"(1) ERROR: Too many variables defined!"});
 
     std::string labels16;
     for (int i = 0; i < 16; ++i) labels16 += "L" + std::to_string(i) + ": ;";
     EXPECT_EQ(compile(labels16).status, 0);
-    EXPECT_EQ(compile(labels16 + "L16: ;").sink.errors(), std::vector<std::string>{"(1) ERROR: Too many labels defined!"});
+    EXPECT_EQ(compile(labels16 + "L16: ;").sink.errors(),
+              std::vector<std::string>{"(1) ERROR: Too many labels defined!"});
 }
 
 TEST(Lexer, LabelsDependOnThePreviousToken) {
@@ -170,7 +187,8 @@ TEST(Lexer, OptionErrorsDoNotStopScanning) {
     // A bad item is ignored and the statement goes on; the parse reports further errors.
     Compiled r = compile("!{ssize=70000, fonlysel=1} R = ;");
     EXPECT_EQ(r.def().runOptions, 0x10100u);
-    EXPECT_EQ(r.sink.errors(), (std::vector<std::string>{"(1) ERROR: Invalid ssize value!", "(1) ERROR: syntax error"}));
+    EXPECT_EQ(r.sink.errors(),
+              (std::vector<std::string>{"(1) ERROR: Invalid ssize value!", "(1) ERROR: syntax error"}));
     // An over-long item stays within its buffer.
     Compiled longItem = compile("!{ssize=" + std::string(300, '1') + "} R = 1;");
     EXPECT_EQ(longItem.sink.errors(), std::vector<std::string>{"(1) ERROR: Invalid ssize value!"});

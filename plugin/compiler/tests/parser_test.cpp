@@ -61,10 +61,22 @@ TEST(Parser, SectionsAndTheMainChain) {
 
 TEST(Parser, SyntaxErrors) {
     const char* cases[] = {
-        "q %= 3;",       "R = a < b < c;", "R = a == b == c;", "(a + b) = 3;",
-        "init1 { } init { }", "R = 1; init { }", "pass1 { } init { }", "R = x",
-        "R = x +;",      "3 = R;",          "R = abs(;",        "mcx86 { x }",
-        "goto;",         "else R = 1;",     "{ R = 1;",         "R = 1; }",
+        "q %= 3;",
+        "R = a < b < c;",
+        "R = a == b == c;",
+        "(a + b) = 3;",
+        "init1 { } init { }",
+        "R = 1; init { }",
+        "pass1 { } init { }",
+        "R = x",
+        "R = x +;",
+        "3 = R;",
+        "R = abs(;",
+        "mcx86 { x }",
+        "goto;",
+        "else R = 1;",
+        "{ R = 1;",
+        "R = 1; }",
     };
     for (const char* source : cases) {
         Compiled c = compile(source);

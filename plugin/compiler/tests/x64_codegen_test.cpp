@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "compiler/tests/compiler_test_support.h"
-#include "contracts/x64_code.h"
-#include "contracts/variable_block.h"
 #include "compiler/x64_emitter.h"
+#include "contracts/variable_block.h"
+#include "contracts/x64_code.h"
 
 namespace tessel::testing {
 namespace {
@@ -36,7 +36,8 @@ TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
 #ifdef TESSEL_NATIVE_X64
     EXPECT_EQ(runnable.status, -1);
     EXPECT_FALSE(runnable.state->compiledOk);
-    EXPECT_EQ(runnable.sink.errors(), std::vector<std::string>{"(3) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
+    EXPECT_EQ(runnable.sink.errors(),
+              std::vector<std::string>{"(3) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
     ASSERT_EQ(runnable.sink.boxes.size(), 1u);
 #else
     EXPECT_EQ(runnable.status, 0);
@@ -56,12 +57,9 @@ TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
         int32_t x, y, R;
     };
     const Case cases[] = {
-        {"R = x / y;", INT_MIN, -1, INT_MIN},
-        {"R = x % y;", INT_MIN, -1, 0},
-        {"R = x / -1;", INT_MIN, 0, INT_MIN},
-        {"R = x % -1;", 9, 0, 0},
-        {"x /= y; R = x;", INT_MIN, -1, INT_MIN},
-        {"R = (x / y) + (x % y);", 17, 0, 0},
+        {"R = x / y;", INT_MIN, -1, INT_MIN},     {"R = x % y;", INT_MIN, -1, 0},
+        {"R = x / -1;", INT_MIN, 0, INT_MIN},     {"R = x % -1;", 9, 0, 0},
+        {"x /= y; R = x;", INT_MIN, -1, INT_MIN}, {"R = (x / y) + (x % y);", 17, 0, 0},
         {"R = 100 / (y - x / y);", 5, -1, 25},
     };
     for (const Case& c : cases) {
@@ -84,8 +82,9 @@ TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
         Compiled r = compileRunnable(source.c_str());
         ASSERT_EQ(r.status, 0) << source;
         const int64_t big = d < 0 ? -int64_t{d} : d;
-        const int64_t dividends[] = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, 0, 1, -1, big, -big, big - 1, 1 - big,
-                                     big + 1, -big - 1, 5 * big - 1, -5 * big + 1, 123456789, -123456789};
+        const int64_t dividends[] = {INT_MIN,  INT_MIN + 1, INT_MAX,      INT_MAX - 1, 0,         1,
+                                     -1,       big,         -big,         big - 1,     1 - big,   big + 1,
+                                     -big - 1, 5 * big - 1, -5 * big + 1, 123456789,   -123456789};
         for (int64_t wide : dividends) {
             if (wide < INT_MIN || wide > INT_MAX) continue;
             int32_t x = static_cast<int32_t>(wide);

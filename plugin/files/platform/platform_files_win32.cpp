@@ -61,9 +61,7 @@ const char* const kStreamKind = "a device or pipe";
 
 std::string describe(SystemError error) { return windowsErrorText(static_cast<uint32_t>(error.code)); }
 bool isNotFound(SystemError error) { return notFound(error.code); }
-bool isAlreadyThere(SystemError error) {
-    return error.code == ERROR_FILE_EXISTS || error.code == ERROR_ALREADY_EXISTS;
-}
+bool isAlreadyThere(SystemError error) { return error.code == ERROR_FILE_EXISTS || error.code == ERROR_ALREADY_EXISTS; }
 bool isBriefHold(SystemError error) {
     return error.code == ERROR_ACCESS_DENIED || error.code == ERROR_SHARING_VIOLATION;
 }

@@ -84,8 +84,9 @@ TEST(FilterFactory, LineEndsAreAlike) {
         auto def = std::make_unique<FilterDefinition>();
         ASSERT_EQ(convertFilterFactoryBytes(reinterpret_cast<const uint8_t*>(file), std::strlen(file), *def), 0)
             << file;
-        EXPECT_STREQ(def->sourceText,
-                     "!{fonlysel=1}\r\n// Filter Factory sliders: ctl(0)=1\r\nR=ctl(0)+r;\r\nG=1;\r\nB=b;\r\nA=255;\r\n")
+        EXPECT_STREQ(
+            def->sourceText,
+            "!{fonlysel=1}\r\n// Filter Factory sliders: ctl(0)=1\r\nR=ctl(0)+r;\r\nG=1;\r\nB=b;\r\nA=255;\r\n")
             << file;
     }
 }
@@ -104,13 +105,18 @@ TEST(FilterFactory, SlidersReadTakeTheFileValues) {
         // 0, 255, out of range on either side, blanks, no number at all.
         {"0\r255\r300\r-4\r 17\rx\r12ab\r99999999999\r",
          "ctl(0)+ctl( 1 )\r\rval(2,0,100)+val (3, 0, 9)\r\rctl(4)+ctl(5)+ctl(6)\r\rctl(7)",
-         "// Filter Factory sliders: ctl(0)=0 ctl(1)=255 ctl(2)=255 ctl(3)=0 ctl(4)=17 ctl(5)=0 ctl(6)=12 ctl(7)=255\r\n",
+         "// Filter Factory sliders: ctl(0)=0 ctl(1)=255 ctl(2)=255 ctl(3)=0 ctl(4)=17 ctl(5)=0 ctl(6)=12 "
+         "ctl(7)=255\r\n",
          {0, 255, 255, 0, 17, 0, 12, 255},
          {true, true, true, true, true, true, true, true}},
         // A literal past 7 reads none; an index that is not a literal may read any.
-        {"1\r2\r3\r4\r5\r6\r7\r8\r", "ctl(8)+val(9,0,1)\r\rctl(3)\r\rb\r\ra", "// Filter Factory sliders: ctl(3)=4\r\n",
-         {1, 2, 3, 4, 5, 6, 7, 8}, {false, false, false, true}},
-        {"1\r2\r3\r4\r5\r6\r7\r8\r", "ctl(z+1)\r\rg\r\rb\r\ra",
+        {"1\r2\r3\r4\r5\r6\r7\r8\r",
+         "ctl(8)+val(9,0,1)\r\rctl(3)\r\rb\r\ra",
+         "// Filter Factory sliders: ctl(3)=4\r\n",
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         {false, false, false, true}},
+        {"1\r2\r3\r4\r5\r6\r7\r8\r",
+         "ctl(z+1)\r\rg\r\rb\r\ra",
          "// Filter Factory sliders: ctl(0)=1 ctl(1)=2 ctl(2)=3 ctl(3)=4 ctl(4)=5 ctl(5)=6 ctl(6)=7 ctl(7)=8\r\n",
          {1, 2, 3, 4, 5, 6, 7, 8},
          {true, true, true, true, true, true, true, true}},
@@ -123,8 +129,7 @@ TEST(FilterFactory, SlidersReadTakeTheFileValues) {
         def->controls[6] = {"Kept", 0, -10, 10};
         def->defaultValues[6] = 3;
         FilterFactorySliders sliders;
-        ASSERT_EQ(convertFilterFactoryBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), *def,
-                                            &sliders),
+        ASSERT_EQ(convertFilterFactoryBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), *def, &sliders),
                   0)
             << c.values;
         EXPECT_EQ(std::string(def->sourceText).substr(15, std::strlen(c.comment)), c.comment) << c.expressions;

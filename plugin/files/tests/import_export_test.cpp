@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "files/code_check.h"
 #include "compiler/compile_driver.h"
+#include "files/code_check.h"
 #include "files/import_export.h"
 #include "files/settings.h"
 #include "files/tests/test_support.h"
@@ -30,7 +30,8 @@ TEST_F(ImportExportTest, SourceFilesTravelWithOneNul) {
     std::string path = lib.dir.file("swap.tss");
     lib.prompts.chosenPath = path;
     ExportFilter(lib.context, memory, *state);
-    EXPECT_EQ(readBytes(path), (std::vector<uint8_t>{'R', '=', 'g', ';', '\r', '\n', 'G', '=', 'r', ';', '\r', '\n', 0}));
+    EXPECT_EQ(readBytes(path),
+              (std::vector<uint8_t>{'R', '=', 'g', ';', '\r', '\n', 'G', '=', 'r', ';', '\r', '\n', 0}));
     EXPECT_EQ(fileDir(), std::filesystem::absolute(path).string());
 
     auto imported = std::make_unique<FilterState>();

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <set>
-#include <thread>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <thread>
 
-#include "files/platform/safe_file.h"
 #include "files/definition_file.h"
 #include "files/library.h"
 #include "files/platform/library_lock.h"
+#include "files/platform/safe_file.h"
 #include "files/reg_file_format.h"
 #include "files/settings.h"
 #include "files/tests/test_support.h"
@@ -315,7 +315,7 @@ TEST_P(LibraryTest, StoredCodeRunsOnlyWhenItIsWhatItsTextCompilesTo) {
         const char* codeFrom;  // the source whose code the module holds
         const char* text;      // the text it holds
         int result;
-        const char* warning;   // empty: none
+        const char* warning;  // empty: none
     } cases[] = {
         {"its own code", "R=r/2;", "R=r/2;", 0, ""},
         {"another filter's code", "R=255-r;", "R=r/2;", 0, "it was compiled again"},
@@ -368,7 +368,8 @@ TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
     } writers[] = {
         {"store", [&] { EXPECT_EQ(StoreFilter(lib.context, *state, "New"), 2); }},
         {"remove", [&] { EXPECT_EQ(DeleteFilter(lib.context, "Kept"), 2); }},
-        {"last state", [&] {
+        {"last state",
+         [&] {
              MainDialogFields fields;
              fields.filterListText = "Kept";
              fields.settingsOwner = "Kept";

@@ -35,7 +35,8 @@ TEST(RegFileFormat, ValuesSurviveFormattingAndParsing) {
         std::string text = formatRegText(doc);
         RegDocument back;
         RegParseError error;
-        ASSERT_EQ(parseRegText(text.data(), text.size(), back, error), 0) << v.name << ": " << error.message << "\n" << text;
+        ASSERT_EQ(parseRegText(text.data(), text.size(), back, error), 0) << v.name << ": " << error.message << "\n"
+                                                                          << text;
         ASSERT_EQ(back.sections.size(), 1u) << v.name;
         ASSERT_EQ(back.sections[0].values.size(), 1u) << v.name;
         const RegValue& r = back.sections[0].values[0];

@@ -26,7 +26,7 @@ const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
 const std::vector<uint8_t> kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's'};
 
 bool write(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
-          WriteMode mode = WriteMode::Replace) {
+           WriteMode mode = WriteMode::Replace) {
     return writeFileSafely(path, bytes.data(), bytes.size(), mode, error);
 }
 
@@ -214,7 +214,8 @@ TEST(SafeFile, LeftoversOfInterruptedWritesAreRecognised) {
     for (const char* name : {"Tmod0001.tsm", "Tmod0001.tsm.tmp4242", "Tmod0002.tsm.tmp1-3", "notes.txt.tmp9"})
         writeBytes(dir.file(name), kOld);
     fs::create_directory(dir.file("Tmod0003.tsm.tmp5"));  // not a file: not ours to remove
-    removeLeftoverTemporaries(dir.path(), [](const std::string& base) { return base.rfind(".tsm") == base.size() - 4; });
+    removeLeftoverTemporaries(dir.path(),
+                              [](const std::string& base) { return base.rfind(".tsm") == base.size() - 4; });
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Tmod0001.tsm", "Tmod0003.tsm.tmp5", "notes.txt.tmp9"}));
 }
 

@@ -138,7 +138,8 @@ TEST(SettingsFile, ALargeLibraryIsReadInLinearTime) {
     for (int i = 0; i < kFilters; ++i) {
         std::string name = "Filter " + std::to_string(i);
         std::string file = "Tmod" + std::to_string(i) + ".tsm";
-        doc.sections[1].values.push_back({name, kTypeString, std::vector<uint8_t>(file.c_str(), file.c_str() + file.size() + 1)});
+        doc.sections[1].values.push_back(
+            {name, kTypeString, std::vector<uint8_t>(file.c_str(), file.c_str() + file.size() + 1)});
         doc.sections[1].values.push_back({"-sl@id#er-" + name, kTypeBinary, std::vector<uint8_t>(96, 1)});
     }
     std::string text = formatRegText(doc);
@@ -191,7 +192,8 @@ TEST(SettingsFile, DefaultPlacesFollowTheEnvironment) {
     };
     const char* const names[] = {"HOME", "TESSALINE_SETTINGS", "XDG_CONFIG_HOME", "TESSALINE_HOME", "XDG_DATA_HOME"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    for (const char* n : names) saved.push_back({n, std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt});
+    for (const char* n : names)
+        saved.push_back({n, std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt});
     for (const Case& c : cases) {
         setVariable("HOME", "/h");
         setVariable("TESSALINE_SETTINGS", c.settings);

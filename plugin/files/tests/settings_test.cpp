@@ -158,7 +158,8 @@ TEST_P(SettingsTest, SettingsThatCannotBeCreatedAreReportedAtEveryStart) {
     EXPECT_FALSE(reading.startedUp);
     EXPECT_EQ(reading.moduleDirectory, dir.path());
     EXPECT_EQ(store.store().open(KeyId::Settings), nullptr);
-    EXPECT_EQ(prompts.errors, (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
+    EXPECT_EQ(prompts.errors,
+              (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
     char buffer[16];
     EXPECT_EQ(ReadSetting(reading, "FilterFileDir", buffer, sizeof buffer), 1);
     EXPECT_EQ(WriteSetting(reading, "FilterFileDir", "x"), 1);
@@ -184,7 +185,8 @@ TEST(SettingsStartUp, SettingsThatCannotBeCreatedShowTheNotInstalledMessage) {
     StartUp(context);
     StartUp(context);
     EXPECT_FALSE(context.startedUp);
-    EXPECT_EQ(prompts.errors, (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
+    EXPECT_EQ(prompts.errors,
+              (std::vector<std::string>(2, "Tessaline was not installed! \nPlease run the SETUP utility!")));
 
     // A damaged settings file is never replaced by fresh settings.
     TempDir dir;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/byte_order.h"
 #include "compiler/compile_driver.h"
+#include "contracts/byte_order.h"
 #include "files/embedded_block.h"
 #include "files/standalone_image.h"
 #include "files/template_file.h"
@@ -123,8 +123,12 @@ FilterState compiled(const char* source, CompileTargets targets = CompileTargets
     return state;
 }
 
-int32_t blockInt(const Bytes& f, size_t offset) { return static_cast<int32_t>(loadLe32(f.data() + kBlockRaw + offset)); }
-std::string blockText(const Bytes& f, size_t offset) { return reinterpret_cast<const char*>(f.data() + kBlockRaw + offset); }
+int32_t blockInt(const Bytes& f, size_t offset) {
+    return static_cast<int32_t>(loadLe32(f.data() + kBlockRaw + offset));
+}
+std::string blockText(const Bytes& f, size_t offset) {
+    return reinterpret_cast<const char*>(f.data() + kBlockRaw + offset);
+}
 
 TEST(StandaloneWriter, FindsTheAreasThroughTheModuleTables) {
     TemplateAreas areas;
@@ -154,7 +158,8 @@ TEST(StandaloneWriter, RefusesFilesThatAreNoTemplate) {
         {"cut inside the section table", headersOnly, "section table"},
         {"empty", Bytes{}, "not a Windows module"},
         {"no entry point", templateModule(".tsblock", 24, 0x14C, kBlockSize, {}), "names no entry point"},
-        {"entry points of both processors", templateModule(".tsblock", 24, 0x14C, kBlockSize, {kPiplEntryX86, kPiplEntryX64}),
+        {"entry points of both processors",
+         templateModule(".tsblock", 24, 0x14C, kBlockSize, {kPiplEntryX86, kPiplEntryX64}),
          "more than one entry point"},
     };
     for (const Case& c : cases) {
@@ -255,7 +260,8 @@ TEST(StandaloneWriter, NameOfTwentyThreeCharactersAndAnEmptyGroup) {
     std::string error;
     ASSERT_TRUE(makeStandalone(templateModule(), state.definition, state.settings, out, error)) << error;
     EXPECT_EQ(out[kNameField], 23);
-    EXPECT_EQ(std::memcmp(out.data() + kNameField + 1, "ABCDEFGHIJKLMNOPQRSTUVW", 23), 0);  // no zero: the field is full
+    EXPECT_EQ(std::memcmp(out.data() + kNameField + 1, "ABCDEFGHIJKLMNOPQRSTUVW", 23),
+              0);  // no zero: the field is full
     EXPECT_EQ(out[kCategoryField], 0);
     EXPECT_EQ(out[kCategoryField + 1], 0);
     EXPECT_EQ(blockText(out, block::kFilterName), "ABCDEFGHIJKLMNOPQRSTUVW");
@@ -274,8 +280,9 @@ TEST(StandaloneWriter, CheckValueCoversBytesFourToTheEndAndIsVerifiedOnRead) {
     ASSERT_TRUE(decodeBlock(written, back));
     EXPECT_EQ(back.definition.codeLength, state.definition.codeLength);
     EXPECT_EQ(std::memcmp(back.definition.entryOffsets, state.definition.entryOffsets, 16), 0);
-    EXPECT_EQ(std::memcmp(back.definition.codeBuffer.data(), state.definition.codeBuffer.data(),
-                          state.definition.codeLength), 0);
+    EXPECT_EQ(
+        std::memcmp(back.definition.codeBuffer.data(), state.definition.codeBuffer.data(), state.definition.codeLength),
+        0);
     EXPECT_EQ(back.coordinate.x, -1);
 
     // Every single byte from 4 to 5499 is covered; the check word itself is compared.
@@ -382,7 +389,8 @@ TEST(StandaloneWriter, RefusalsAndWarnings) {
 // The 64-bit block. The template names the module its code runs in; this
 // layout is none a build of ours has, so code made for the build's own
 // layout instead would show.
-const X64Layout kTemplateLayout{400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452, 304, 308, 312, 316, 320, 324, 328};
+const X64Layout kTemplateLayout{400, 408, 20000, 272, 280, 296, 300, 432, 440,
+                                448, 452, 304,   308, 312, 316, 320, 324, 328};
 
 Bytes template64(X64Abi abi = X64Abi::Microsoft, const X64Layout& layout = kTemplateLayout) {
     Bytes f = templateModule(".tsblock", 24, 0x8664, block64::kSize);
@@ -423,12 +431,14 @@ TEST(StandaloneWriter64, FieldsAtTheirOffsets) {
     EXPECT_EQ(blockText(out, 32), "Warm Glow");
     EXPECT_EQ(blockText(out, 232), "glow.htm");
     const Section entryOrder[] = {Section::Main, Section::Pass1, Section::Init, Section::Init1};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(blockInt(out, 488 + 4 * k), code->entryOffsets[entryIndex(entryOrder[k])]) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(blockInt(out, 488 + 4 * k), code->entryOffsets[entryIndex(entryOrder[k])]) << k;
     EXPECT_NE(code->entryOffsets[entryIndex(Section::Init)], code->entryOffsets[entryIndex(Section::Pass1)]);
     EXPECT_EQ(blockInt(out, 504), code->mainRowEntry);
     EXPECT_EQ(blockInt(out, 508), code->length);
     EXPECT_EQ(blockInt(out, 512), 1);  // Microsoft x64
-    const int32_t layoutWords[] = {400, 408, 20000, 272, 280, 296, 300, 432, 440, 448, 452, 304, 308, 312, 316, 320, 324, 328};
+    const int32_t layoutWords[] = {400, 408, 20000, 272, 280, 296, 300, 432, 440,
+                                   448, 452, 304,   308, 312, 316, 320, 324, 328};
     EXPECT_EQ(blockInt(out, 516), 18);
     for (int k = 0; k < 18; ++k) EXPECT_EQ(blockInt(out, 520 + 4 * k), layoutWords[k]) << "layout word " << k;
     for (size_t k = 520 + 4 * 18; k < 1024; ++k) ASSERT_EQ(out[kBlockRaw + k], 0) << "byte " << k;
@@ -587,7 +597,8 @@ TEST(StandaloneWriter64, WhatMakesOrStopsA64BitStandalone) {
         ImageResult result;
         const char* message;
     } cases[] = {
-        {"mcx86 code", mcx86, ImageResult::NotEmbeddable, "(2) ERROR: mcx86 machine code runs only in the 32-bit plug-in"},
+        {"mcx86 code", mcx86, ImageResult::NotEmbeddable,
+         "(2) ERROR: mcx86 machine code runs only in the 32-bit plug-in"},
         {"no source text", noSource, ImageResult::NotEmbeddable, "compiled from the filter's source text"},
         {"over 4096 bytes of 32-bit code", longFilter, ImageResult::Written, ""},
     };

@@ -62,9 +62,9 @@ public:
 
     std::vector<std::string> errors;
     std::vector<std::string> questions;
-    std::deque<bool> answers;        // for askYesNo; No when empty
-    std::string chosenPath;          // empty: the dialog is cancelled
-    int chosenType = 1;              // the type the user picks
+    std::deque<bool> answers;  // for askYesNo; No when empty
+    std::string chosenPath;    // empty: the dialog is cancelled
+    int chosenType = 1;        // the type the user picks
     std::string seenInitialDirectory;
 };
 
@@ -84,7 +84,8 @@ void writeText(const std::string& path, const std::string& text);
 
 // A value of a key, for checks; empty when it is missing.
 std::vector<uint8_t> valueOf(SettingsStore& store, KeyId key, const std::string& name, uint32_t* type = nullptr);
-void putValue(SettingsStore& store, KeyId key, const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
+void putValue(SettingsStore& store, KeyId key, const std::string& name, uint32_t type,
+              const std::vector<uint8_t>& data);
 void putText(SettingsStore& store, KeyId key, const std::string& name, const std::string& text);
 void putDword(SettingsStore& store, KeyId key, const std::string& name, uint32_t value);
 

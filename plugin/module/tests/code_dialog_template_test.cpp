@@ -28,7 +28,8 @@ void expectControls(const DialogTemplate& t, const std::vector<Expected>& expect
         EXPECT_EQ(c.cls, e.cls) << "control " << e.id;
         EXPECT_EQ(c.text, e.text) << "control " << e.id;
         if (e.w) {
-            EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{e.x, e.y, e.w, e.h})) << "control " << e.id;
+            EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{e.x, e.y, e.w, e.h}))
+                << "control " << e.id;
         } else if (e.y) {
             EXPECT_EQ(c.y, e.y) << "control " << e.id;
         }

@@ -71,9 +71,7 @@ HeldKeys::~HeldKeys() { setKeys(dialogThread_, keys_, false); }
 
 bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-bool checked(HWND dialog, int id) {
-    return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool checked(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 int trackbarPosition(HWND dialog, int slider) {
     return static_cast<int>(SendMessageA(GetDlgItem(dialog, 200 + slider), TBM_GETPOS, 0, 0));

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <thread>
 
-#include "run/host_recognition.h"
-#include "module/tests/plugin_file.h"
 #include "module/tests/dialog_driver.h"
+#include "module/tests/plugin_file.h"
 #include "module/tests/window_host.h"
+#include "run/host_recognition.h"
 
 namespace tessel::testing {
 namespace {

@@ -15,9 +15,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#include "module/tests/dialog_driver.h"
 #include "files/library.h"
 #include "files/settings.h"
+#include "module/tests/dialog_driver.h"
 
 namespace tessel::testing {
 namespace {
@@ -88,15 +88,20 @@ TEST_F(MainDialog, TemplateControlsAndTexts) {
         const char* text;
     };
     const Control controls[] = {
-        {100, "FilterPreview", ""},         {91, "Button", "&+"},          {92, "Button", "&-"},
-        {110, "Static", "1:1"},             {93, "Button", "&Filtering"},  {600, "Static", "Se&lector:"},
-        {601, "ComboBox", "First"},         {610, "Button", "Reset"},      {101, "Static", "Red:"},
-        {102, "Static", "Green:"},          {103, "Static", "Slider 3:"},  {201, "msctls_trackbar32", ""},
-        {301, "LINEEDIT", "5"},             {400, "Static", "C&ust.Colors:"}, {401, "Button", "Col1"},
-        {406, "Button", "Col6"},            {501, "Button", "Check 1"},    {503, "Button", "Blue"},
-        {801, "Button", "1"},               {806, "Button", "6"},          {130, "ComboBox", "Shift"},
-        {131, "Button", "&Edit.."},         {132, "Button", "&Remove.."},  {10, "Button", "&About.."},
-        {12, "Button", "&Help"},            {1, "Button", "&OK"},          {2, "Button", "&Cancel"},
+        {100, "FilterPreview", ""},   {91, "Button", "&+"},
+        {92, "Button", "&-"},         {110, "Static", "1:1"},
+        {93, "Button", "&Filtering"}, {600, "Static", "Se&lector:"},
+        {601, "ComboBox", "First"},   {610, "Button", "Reset"},
+        {101, "Static", "Red:"},      {102, "Static", "Green:"},
+        {103, "Static", "Slider 3:"}, {201, "msctls_trackbar32", ""},
+        {301, "LINEEDIT", "5"},       {400, "Static", "C&ust.Colors:"},
+        {401, "Button", "Col1"},      {406, "Button", "Col6"},
+        {501, "Button", "Check 1"},   {503, "Button", "Blue"},
+        {801, "Button", "1"},         {806, "Button", "6"},
+        {130, "ComboBox", "Shift"},   {131, "Button", "&Edit.."},
+        {132, "Button", "&Remove.."}, {10, "Button", "&About.."},
+        {12, "Button", "&Help"},      {1, "Button", "&OK"},
+        {2, "Button", "&Cancel"},
     };
     std::string shot;
     runWithDialog(plugin, host, [&](HWND d) {
@@ -116,8 +121,8 @@ TEST_F(MainDialog, TemplateControlsAndTexts) {
             int id;
             RECT units;
         };
-        const Place places[] = {{100, {6, 21, 134, 149}}, {208, {178, 147, 294, 163}}, {308, {295, 147, 316, 159}},
-                                {406, {291, 168, 305, 180}}, {130, {3, 178, 121, 0}}, {2, {276, 220, 316, 234}}};
+        const Place places[] = {{100, {6, 21, 134, 149}},    {208, {178, 147, 294, 163}}, {308, {295, 147, 316, 159}},
+                                {406, {291, 168, 305, 180}}, {130, {3, 178, 121, 0}},     {2, {276, 220, 316, 234}}};
         for (const Place& p : places) {
             RECT expected = p.units;
             MapDialogRect(d, &expected);
@@ -379,9 +384,9 @@ TEST_F(MainDialog, RemoveResetAndAbout) {
         answerBox("Tessaline", IDYES);
         EXPECT_EQ(dialogText(d, 130), "");
         EXPECT_FALSE(enabled(d, 1));
-        EXPECT_EQ(SendDlgItemMessageA(d, 130, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>("Shift")),
-                  CB_ERR);
+        EXPECT_EQ(
+            SendDlgItemMessageA(d, 130, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Shift")),
+            CB_ERR);
         click(d, 2);
     });
     EXPECT_FALSE(library.holds("Shift"));
@@ -441,10 +446,11 @@ TEST_F(MainDialog, StoredValuesBeyondTheControlsAreClamped) {
 }
 
 TEST_F(MainDialog, OnceParametersWereAskedForTheDialogShowsEveryTime) {
-    EXPECT_EQ(runWithDialog(plugin, host, [&](HWND d) {
-                  setText(d, 301, "9");
-                  click(d, 1);
-              }),
+    EXPECT_EQ(runWithDialog(plugin, host,
+                            [&](HWND d) {
+                                setText(d, 301, "9");
+                                click(d, 1);
+                            }),
               0);
     // The host's repeat command: no selector 1 this time, but the module
     // remembers that parameters were asked for since it was loaded.
@@ -484,10 +490,13 @@ TEST_F(MainDialog, CoordinateMarkersBlink) {
         SendMessageA(preview, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(1, 1));
         host.displays = 0;
         ASSERT_TRUE(waitUntil([&] { return host.displays > 0; }));
-        EXPECT_TRUE(waitUntil([&] {
-            COLORREF c = armColour();
-            return c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
-        }, 3000)) << "a cleared point has no cross";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                COLORREF c = armColour();
+                return c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
+            },
+            3000))
+            << "a cleared point has no cross";
         click(d, 2);
     });
 }
@@ -504,25 +513,25 @@ std::vector<uint8_t> rectangleMetafile(COLORREF fill) {
         word(v & 0xFFFF);
         word(v >> 16);
     };
-    dword(0x9AC6CDD7);  // placeable key
-    word(0);            // handle
-    word(0), word(0), word(100), word(100);  // frame
-    word(1);            // units per inch
-    dword(0);           // reserved
-    word(0);            // checksum (not verified)
+    dword(0x9AC6CDD7);                                                      // placeable key
+    word(0);                                                                // handle
+    word(0), word(0), word(100), word(100);                                 // frame
+    word(1);                                                                // units per inch
+    dword(0);                                                               // reserved
+    word(0);                                                                // checksum (not verified)
     word(1), word(9), word(0x0300), dword(30), word(1), dword(7), word(0);  // header: 30 words, 1 object
-    dword(7), word(0x02FC), word(BS_SOLID), dword(fill), word(0);        // CreateBrushIndirect
-    dword(4), word(0x012D), word(0);                                    // SelectObject 0
-    dword(7), word(0x041B), word(100), word(100), word(0), word(0);      // Rectangle
-    dword(3), word(0);                                                  // end
+    dword(7), word(0x02FC), word(BS_SOLID), dword(fill), word(0);           // CreateBrushIndirect
+    dword(4), word(0x012D), word(0);                                        // SelectObject 0
+    dword(7), word(0x041B), word(100), word(100), word(0), word(0);         // Rectangle
+    dword(3), word(0);                                                      // end
     return b;
 }
 
 TEST_F(MainDialog, BackgroundPictureFillsTheDialog) {
     std::string path = library.directory() + "\\back.wmf";
     std::vector<uint8_t> picture = rectangleMetafile(RGB(0, 128, 255));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()),
-                                                 static_cast<std::streamsize>(picture.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
     library.add("Picture", kShift, [&](FilterState& s) {
         std::strncpy(s.definition.backgroundPath, path.c_str(), sizeof s.definition.backgroundPath - 1);
     });

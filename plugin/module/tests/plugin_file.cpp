@@ -32,8 +32,8 @@ PluginData::~PluginData() {
 TestLibrary::TestLibrary() {
     static int counter = 0;
     std::filesystem::path base = std::filesystem::temp_directory_path();
-    directory_ = (base / ("tessel-plugin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++)))
-                     .string();
+    directory_ =
+        (base / ("tessel-plugin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++))).string();
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     std::string settings = joinPath(directory_, "settings.reg");

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "contracts/filter_definition.h"
-#include "run/host_interface.h"
 #include "files/library_context.h"
 #include "files/settings_file_store.h"
+#include "run/host_interface.h"
 
 namespace tessel::testing {
 

@@ -95,7 +95,8 @@ TEST_F(Preview, DraggingStopsAtTheImageEdge) {
         HWND preview = GetDlgItem(d, 100);
         while (dialogText(d, 110) != "1:4") click(d, 91);
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
-        for (int k = 0; k < 20; ++k) SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100 - 50 * (k + 1), 10));
+        for (int k = 0; k < 20; ++k)
+            SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100 - 50 * (k + 1), 10));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(-900, 10));
         quietDisplays(host);
         EXPECT_EQ(host.record().outRect.right, 1000 / 4 - 1) << "the last column sits at the view's right edge";
@@ -179,7 +180,8 @@ TEST_F(Preview, FailingAdvanceStateShowsItsBox) {
     WindowHost host(patternImage(30, 30));
     host.failAdvance(-108);
     runWithDialog(plugin, host, [&](HWND d) {
-        EXPECT_EQ(answerBox("Filter Error", IDOK), "Error -108 in advanceState!\nInternal error - please report to the authors!");
+        EXPECT_EQ(answerBox("Filter Error", IDOK),
+                  "Error -108 in advanceState!\nInternal error - please report to the authors!");
         EXPECT_EQ(host.displays, 0);
         click(d, 2);
     });

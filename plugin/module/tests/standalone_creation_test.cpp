@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "compiler/compile_driver.h"
-#include "module/tests/dialog_driver.h"
-#include "files/embedded_block.h"
 #include "contracts/x64_layout.h"
-#include "module/tests/plugin_file.h"
+#include "files/embedded_block.h"
 #include "files/platform/safe_file.h"
 #include "files/settings.h"
 #include "files/settings_file_store.h"
+#include "files/template_file.h"
+#include "module/tests/dialog_driver.h"
+#include "module/tests/plugin_file.h"
 #include "ui/standalone_creation.h"
 #include "ui/standalone_creation_ids.h"
-#include "files/template_file.h"
 
 namespace tessel {
 namespace {
@@ -127,8 +127,8 @@ protected:
 #ifdef TESSEL_NATIVE_X64
         // The 64-bit template of this build: its code is what this build runs.
         EXPECT_EQ(areas.kind, BlockKind::X64);
-        EXPECT_TRUE(decodeBlock64(file.data() + areas.block, out, out.definition.x64Code, kPlatformAbi,
-                                  thisBuildLayout()));
+        EXPECT_TRUE(
+            decodeBlock64(file.data() + areas.block, out, out.definition.x64Code, kPlatformAbi, thisBuildLayout()));
 #else
         EXPECT_EQ(areas.kind, BlockKind::X86);
         EXPECT_TRUE(decodeBlock(file.data() + areas.block, out));
@@ -155,9 +155,23 @@ TEST(TemplatePropertyList, FixedWidthFieldsAndBothModes) {
     std::vector<uint8_t> actual(data, data + SizeofResource(module, found));
     FreeLibrary(module);
     std::vector<uint8_t> expected = {1, 0, 0, 0, 0, 0, 7, 0, 0, 0};
-    auto property = [&](const char (&key)[5], std::vector<uint8_t> value) {
-        const uint8_t head[] = {'M', 'I', 'B', '8', uint8_t(key[3]), uint8_t(key[2]), uint8_t(key[1]), uint8_t(key[0]),
-                                0, 0, 0, 0, uint8_t(value.size()), 0, 0, 0};
+    auto property = [&](const char(&key)[5], std::vector<uint8_t> value) {
+        const uint8_t head[] = {'M',
+                                'I',
+                                'B',
+                                '8',
+                                uint8_t(key[3]),
+                                uint8_t(key[2]),
+                                uint8_t(key[1]),
+                                uint8_t(key[0]),
+                                0,
+                                0,
+                                0,
+                                0,
+                                uint8_t(value.size()),
+                                0,
+                                0,
+                                0};
         expected.insert(expected.end(), std::begin(head), std::end(head));
         expected.insert(expected.end(), value.begin(), value.end());
     };

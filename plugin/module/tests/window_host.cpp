@@ -120,7 +120,7 @@ OSErr WindowHost::serve() {
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const uint8_t* p = fromOutput && servedRate_ == 65536 ? image.at(rect.left + x, rect.top + y)
-                                                                       : sampled(rect.left + x, rect.top + y);
+                                                                      : sampled(rect.left + x, rect.top + y);
                 std::memcpy(buffer.data() + (size_t(y) * size_t(w) + size_t(x)) * size_t(planes), p, size_t(planes));
             }
     };
@@ -176,8 +176,7 @@ OSErr WindowHost::colorServices(ColorServicesInfo* info) {
     host->lastPrompt = prompt ? std::string(reinterpret_cast<const char*>(prompt + 1), prompt[0]) : std::string();
     host->lastPickerStart = uint32_t(info->colorComponents[0] & 0xFF) | uint32_t(info->colorComponents[1] & 0xFF) << 8 |
                             uint32_t(info->colorComponents[2] & 0xFF) << 16;
-    for (int k = 0; k < 3; ++k)
-        info->colorComponents[k] = static_cast<int16_t>((host->pickedColour >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 3; ++k) info->colorComponents[k] = static_cast<int16_t>((host->pickedColour >> (8 * k)) & 0xFF);
     return 0;
 }
 

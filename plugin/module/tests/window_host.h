@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "run/host_interface.h"
 #include "hosts/memory/image.h"
+#include "run/host_interface.h"
 
 namespace tessel::testing {
 

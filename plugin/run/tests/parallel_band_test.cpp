@@ -39,8 +39,7 @@ TEST(WorkerThreads, EachTaskRunsOnceOnTheThreadsItIsGiven) {
     for (int active : actives) {
         TaskRecord record{};
         pool.run(active, countRun, &record);
-        while (!pool.waitAll(1000)) {
-        }
+        while (!pool.waitAll(1000)) {}
         for (int k = 0; k < 8; ++k) EXPECT_EQ(record.runs[k].load(), k < std::min(active, 3) ? 1 : 0) << active;
     }
     ASSERT_EQ(pool.open(5), 5);
@@ -91,10 +90,12 @@ std::vector<Program> programs() {
         {example("posterize.tss"), false},  // hue and setHLS share a cache between pixels
         {"R = 255 - r; G = 255 - g; B = 255 - b; A = a / 2;", true},
         {"R = cnv_r(1, 2, 1, 2, 4, 2, 1, 2, 1, 16); G = cnv_g(0, -1, 0, -1, 5, -1, 0, -1, 0, 1);"
-         "B = cnv_b(1, 1, 1, 1, 1, 1, 1, 1, 1, 9);", true},
+         "B = cnv_b(1, 1, 1, 1, 1, 1, 1, 1, 1, 9);",
+         true},
         {"R = src(x + 3, y - 2, 0); G = xsrc(x * 3, y * 2, 4, 1); B = rad(d, m, 2); A = src(x, y, 4);", true},
         {"R = dr(-1, 1); G = dg(2, -2); B = ds(0, 1, 2); A = da(1, 1);", true},
-        {"t = 0; for (n = 0; n < r; n++) t += n; R = t; G = sin(x * 8) / 4 + 128; B = c2d(x - X / 2, y - Y / 2);", true},
+        {"t = 0; for (n = 0; n < r; n++) t += n; R = t; G = sin(x * 8) / 4 + 128; B = c2d(x - X / 2, y - Y / 2);",
+         true},
         {"R = i; G = u + 128; B = v + 128; A = msk;", true},
         {"R = x * 9 + ctl(1); G = y * 7 + val(2, 0, 99); B = X + Y + M + Z + fgr + bgb + ccx * ccy;", true},
         {"init { put(77, 1); k = ctl(0); } R = get(1) + k; G = xarray(3, 0, 0, 0, 0); B = calcerr;", true},

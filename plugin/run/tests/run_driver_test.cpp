@@ -68,7 +68,7 @@ TEST(RunDriver, FonlyselMakesTheSelectionTheArea) {
     EXPECT_EQ(run.output.at(4, 3)[0], 2);
     EXPECT_EQ(run.output.at(4, 3)[1], 2);
     EXPECT_EQ(run.output.at(3, 2)[2], 3 * 16 + 3);
-    EXPECT_EQ(run.output.at(3, 2)[3], 1);  // dr(0, 0) is the current pixel's red
+    EXPECT_EQ(run.output.at(3, 2)[3], 1);                  // dr(0, 0) is the current pixel's red
     EXPECT_EQ(run.output.at(0, 0)[0], image.at(0, 0)[0]);  // outside the selection: untouched
     EXPECT_EQ(run.lastProgress, 9);
     EXPECT_EQ(run.progressTotal, 30);
@@ -167,7 +167,7 @@ TEST(RunDriver, BandsAboveTheSelectionComputeNothing) {
     compileInto(filter, "c = c + 1; R = c;");
     TestImage image = gradientImage(4, 30, 3);
     HostSetup setup;
-    setup.selection = Rect{12, 1, 25, 3};  // rows 12-24, columns 1-2
+    setup.selection = Rect{12, 1, 25, 3};         // rows 12-24, columns 1-2
     setup.maxSpace = (2 * 3 + 2) * (4 + 4) * 10;  // ten rows per band, the first one outside
     HostRun run = runFilterOn(filter, image, setup);
     ASSERT_EQ(run.result, 0);
@@ -231,8 +231,9 @@ TEST(RunDriver, ALongLoopAsksTheHostToCancel) {
 // later pixel goes on from there.
 TEST(RunDriver, LoopsOfKnownLengthKeepTheLoopCheckCadence) {
     FilterState& filter = freshFilter();
-    compileInto(filter, "init { s = 0; } if (x == 0) { j = 0; while (j < 1) j++; } "
-                        "for (k = 0; k < 20; k++) s = s + 1; R = s - 20 * x + 1;");
+    compileInto(filter,
+                "init { s = 0; } if (x == 0) { j = 0; while (j < 1) j++; } "
+                "for (k = 0; k < 20; k++) s = s + 1; R = s - 20 * x + 1;");
     HostSetup setup;
     setup.cancelAfterRows = 0;
     testContext().run.loopCounter = 0;
@@ -252,7 +253,8 @@ TEST(RunDriver, TheBlockEndsWithTheLastPixel) {
         const char* source;
         int32_t R, G;  // -1: the input channel
     };
-    const Case cases[] = {{"R = r; G = g; B = b;", -1, -1}, {"G = 1;", -1, 1}, {"R = x + y * 100; r = 7;", 5 + 300, -1}};
+    const Case cases[] = {
+        {"R = r; G = g; B = b;", -1, -1}, {"G = 1;", -1, 1}, {"R = x + y * 100; r = 7;", 5 + 300, -1}};
     for (const Case& c : cases) {
         FilterState& filter = freshFilter();
         compileInto(filter, c.source);
@@ -305,8 +307,8 @@ TEST(RunDriver, AFaultMidRowStopsAtItsPixel) {
 // inside, for both plane counts.
 TEST(RunDriver, ConstantConvolutionsMatchTheRoutine) {
     const char* const weights[] = {"1, 2, 1, 2, 4, 2, 1, 2, 1, 16", "0, -1, 0, -1, 5, -1, 0, -1, 0, 1",
-                                   "2147483647, 3, -7, 0, 65536, 1, -300, 9, 1, -3",
-                                   "1, 1, 1, 1, 1, 1, 1, 1, 1, -1", "3, 0, 0, 0, 0, 0, 0, 0, 5, 7"};
+                                   "2147483647, 3, -7, 0, 65536, 1, -300, 9, 1, -3", "1, 1, 1, 1, 1, 1, 1, 1, 1, -1",
+                                   "3, 0, 0, 0, 0, 0, 0, 0, 5, 7"};
     for (const char* w : weights)
         for (int32_t planes : {3, 4}) {
             TestImage image = gradientImage(7, 5, planes);

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/math/math_colour.h"
-#include "run/run_driver.h"
-#include "runtime/storage_routines.h"
-#include "run/tests/test_host.h"
 #include "compiler/vocabulary.h"
+#include "run/run_driver.h"
+#include "run/tests/test_host.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/storage_routines.h"
 
 namespace tessel::test {
 namespace {
@@ -37,13 +37,17 @@ void storeRegister(std::vector<uint8_t>& code, uint8_t modrm, int32_t offset) {
 std::vector<uint8_t> probeCode(int k, int n, int8_t argument = 1, const std::vector<uint8_t>& setup = {}) {
     std::vector<uint8_t> code = {0x55};  // push ebp
     for (uint8_t byte : setup) code.push_back(byte);
-    code.push_back(0xBB); put32(code, 0x11111111);  // mov ebx, imm
-    code.push_back(0xB9); put32(code, 0x22222222);  // mov ecx, imm
-    code.push_back(0xBA); put32(code, 0x33333333);  // mov edx, imm
-    code.push_back(0xBD); put32(code, 0x44444444);  // mov ebp, imm
-    storeRegister(code, 0xA6, kProbeEspBefore);     // mov [esi+d], esp
+    code.push_back(0xBB);
+    put32(code, 0x11111111);  // mov ebx, imm
+    code.push_back(0xB9);
+    put32(code, 0x22222222);  // mov ecx, imm
+    code.push_back(0xBA);
+    put32(code, 0x33333333);  // mov edx, imm
+    code.push_back(0xBD);
+    put32(code, 0x44444444);                                                                      // mov ebp, imm
+    storeRegister(code, 0xA6, kProbeEspBefore);                                                   // mov [esi+d], esp
     for (int i = 0; i < n; ++i) code.insert(code.end(), {0x6A, static_cast<uint8_t>(argument)});  // push imm8
-    code.insert(code.end(), {0xFF, 0x97});  // call [edi + disp32]
+    code.insert(code.end(), {0xFF, 0x97});                                                        // call [edi + disp32]
     put32(code, 4 * k);
     storeRegister(code, 0x86, kProbeResult);    // eax
     storeRegister(code, 0x9E, kProbeEbx);       // ebx
@@ -94,8 +98,8 @@ TEST(SectionCall, GlueFastPathsAgreeWithTheRoutinesAtTheirBounds) {
         int8_t index;
         int32_t result, calcerr;
     };
-    for (const CtlCase& c : {CtlCase{0, 17, 0}, CtlCase{7, -5, 0}, CtlCase{8, 0, kCalcerrRange},
-                             CtlCase{-1, 0, kCalcerrRange}}) {
+    for (const CtlCase& c :
+         {CtlCase{0, 17, 0}, CtlCase{7, -5, 0}, CtlCase{8, 0, kCalcerrRange}, CtlCase{-1, 0, kCalcerrRange}}) {
         SCOPED_TRACE(c.index);
         loadRawCode(filter, probeCode(findBuiltin("ctl"), 1, c.index));
         ASSERT_EQ(runFilterOn(filter, image).result, 0);
@@ -150,8 +154,11 @@ TEST(SectionCall, SectionsStartWithTheExpressionRegistersZero) {
         std::vector<uint8_t> opcode;  // mov [rbx + disp32], reg
         int32_t offset;
     };
-    const Store stores[] = {{{0x44, 0x89, 0x83}, kProbeResult}, {{0x44, 0x89, 0x8B}, kProbeEbx},
-                            {{0x44, 0x89, 0x93}, kProbeEcx}, {{0x89, 0xB3}, kProbeEdx}, {{0x89, 0xBB}, kProbeEbp}};
+    const Store stores[] = {{{0x44, 0x89, 0x83}, kProbeResult},
+                            {{0x44, 0x89, 0x8B}, kProbeEbx},
+                            {{0x44, 0x89, 0x93}, kProbeEcx},
+                            {{0x89, 0xB3}, kProbeEdx},
+                            {{0x89, 0xBB}, kProbeEbp}};
     std::vector<uint8_t> code;
     for (const Store& store : stores) {
         testContext().vars.slots[store.offset / 4] = -1;
@@ -188,14 +195,14 @@ TEST(SectionCall, ArgumentsArriveInSourceOrder) {
         int expected;
     };
     const Case cases[] = {
-        {"R = sub(10, 3, 0);", 7},                       // max(10 - 3, 0)
+        {"R = sub(10, 3, 0);", 7},  // max(10 - 3, 0)
         {"R = mix(100, 0, 1, 4);", 25},
         {"R = scl(5, 0, 10, 0, 100);", 50},
-        {"R = src(1, 0, 1) + 100;", 100},                // green of row 0
-        {"R = src(0, 1, 1);", 10},                       // green of row 1
+        {"R = src(1, 0, 1) + 100;", 100},                  // green of row 0
+        {"R = src(0, 1, 1);", 10},                         // green of row 1
         {"R = cnv_r(0, 0, 0, 0, 1, 0, 0, 0, 0, 1);", 10},  // the current pixel's red (x = 1)
         {"R = put(7, 255) + get(255);", 14},
-        {"R = xsrc(3, 0, 2, 0);", 15},                   // mean of the red of columns 1 and 2
+        {"R = xsrc(3, 0, 2, 0);", 15},  // mean of the red of columns 1 and 2
     };
     static FilterState filter;
     TestImage image = gradientImage(3, 2, 3);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "contracts/filter_definition.h"
-#include "run/host_interface.h"
-#include "hosts/memory/image.h"
 #include "contracts/run_context.h"
+#include "hosts/memory/image.h"
+#include "run/host_interface.h"
 #include "run/run_messages.h"
 
 namespace tessel::test {
@@ -23,7 +23,9 @@ TestImage gradientImage(int32_t width, int32_t height, int32_t planes);
 
 class MessageLog : public RunMessageSink {
 public:
-    void showWarning(const char* text, const char* title) override { warnings.push_back(std::string(title) + "|" + text); }
+    void showWarning(const char* text, const char* title) override {
+        warnings.push_back(std::string(title) + "|" + text);
+    }
     void showError(const char* text) override { errors.push_back(text); }
     std::vector<std::string> warnings, errors;
 };
@@ -39,12 +41,12 @@ struct HostRun {
 };
 
 struct HostSetup {
-    Rect selection{};  // empty: the whole image
+    Rect selection{};           // empty: the whole image
     std::vector<uint8_t> mask;  // selection-sized, empty for none
     int32_t maxSpace = 1 << 26;
     int16_t imageMode = 3;
-    int32_t cancelAfterRows = -1;  // abortProc asks to cancel after this many calls
-    bool copyBands = false;        // the host copies every band instead of handing over its pictures
+    int32_t cancelAfterRows = -1;      // abortProc asks to cancel after this many calls
+    bool copyBands = false;            // the host copies every band instead of handing over its pictures
     bool withoutAdvanceState = false;  // a record without the callback
     int32_t refuseAfterAdvances = -1;  // advanceState answers -1 with no buffers after this many calls
 };

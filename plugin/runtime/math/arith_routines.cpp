@@ -29,8 +29,8 @@ int32_t rescale(int32_t a, int32_t il, int32_t ih, int32_t ol, int32_t oh) {
     // Both factors are below 2^32, so the product is exact in the 64-bit
     // mantissa and the truncated quotient equals the integer one.
     ExtendedPrecisionScope precision;
-    long double scaled = static_cast<long double>(fenced(outSpan)) *
-                         static_cast<long double>(offset) / static_cast<long double>(inSpan);
+    long double scaled =
+        static_cast<long double>(fenced(outSpan)) * static_cast<long double>(offset) / static_cast<long double>(inSpan);
     int64_t whole = fenced(static_cast<int64_t>(scaled));
     return static_cast<int32_t>(ol + whole);
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "contracts/int_wrap.h"
+#include "contracts/run_context.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/math/math_internal.h"
-#include "contracts/run_context.h"
 
 namespace tessel {
 

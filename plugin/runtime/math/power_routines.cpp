@@ -34,7 +34,7 @@ bool exactRoot(uint32_t v, uint64_t d, uint32_t& root) {
         return true;
     }
     uint32_t low = 1, high = 65536;  // d >= 2: the root of a 32-bit value is at most 2^16
-    while (low < high) {              // largest r with r^d <= v
+    while (low < high) {             // largest r with r^d <= v
         uint32_t mid = low + (high - low + 1) / 2;
         uint64_t power;
         if (exactPower(mid, d, power) && power <= v) {
@@ -78,7 +78,7 @@ int32_t truncatedScaledPower(int32_t scale, uint32_t num, uint32_t den, int32_t 
         den = swap;
         expNum = -expNum;
     }
-    if (expNum == 0) return scale;   // anything to the power 0, 0^0 included, is 1
+    if (expNum == 0) return scale;  // anything to the power 0, 0^0 included, is 1
     if (num == 0) return 0;
     if (den == 0) return INT32_MIN;  // 0 to a negative power: infinite
     int64_t expCommon = std::gcd(expNum, expDen);
@@ -87,8 +87,7 @@ int32_t truncatedScaledPower(int32_t scale, uint32_t num, uint32_t den, int32_t 
     uint32_t baseCommon = std::gcd(num, den);
     num /= baseCommon;
     den /= baseCommon;
-    uint64_t absScale = scale < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{scale})
-                                  : static_cast<uint64_t>(scale);
+    uint64_t absScale = scale < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{scale}) : static_cast<uint64_t>(scale);
 
     // With both fractions in lowest terms the power is rational exactly when
     // num and den are perfect d-th powers. Then integers give the exact
@@ -97,21 +96,18 @@ int32_t truncatedScaledPower(int32_t scale, uint32_t num, uint32_t den, int32_t 
     uint32_t numRoot, denRoot;
     uint64_t top, bottom, scaledTop;
     const uint64_t e = static_cast<uint64_t>(expNum), root = static_cast<uint64_t>(expDen);
-    if (exactRoot(num, root, numRoot) && exactRoot(den, root, denRoot) &&
-        exactPower(numRoot, e, top) && exactPower(denRoot, e, bottom) &&
-        !__builtin_mul_overflow(absScale, top, &scaledTop)) {
+    if (exactRoot(num, root, numRoot) && exactRoot(den, root, denRoot) && exactPower(numRoot, e, top) &&
+        exactPower(denRoot, e, bottom) && !__builtin_mul_overflow(absScale, top, &scaledTop)) {
         return signedResult(scale, scaledTop / bottom);
     }
 
     ExtendedPrecisionScope precision;
-    long double base = static_cast<long double>(fenced(num)) /
-                       static_cast<long double>(den);
+    long double base = static_cast<long double>(fenced(num)) / static_cast<long double>(den);
     long double power;
     if (root == 1) {
         power = powerByInteger(base, e);
     } else {
-        long double exponent = static_cast<long double>(fenced(e)) /
-                               static_cast<long double>(root);
+        long double exponent = static_cast<long double>(fenced(e)) / static_cast<long double>(root);
         power = x87::exp2(x87::mulLog2(exponent, base));
     }
     long double magnitude = static_cast<long double>(absScale) * power;
@@ -119,9 +115,7 @@ int32_t truncatedScaledPower(int32_t scale, uint32_t num, uint32_t den, int32_t 
     return fenced(signedResult(scale, static_cast<uint64_t>(magnitude)));
 }
 
-uint32_t magnitudeOf(int32_t v) {
-    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-}
+uint32_t magnitudeOf(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
 // m * F_f(n / d) of xmf; false when n / d is outside the function's domain.
 // The square roots work on the integers (sqrt(n / d) = sqrt(n * d) / |d|), so

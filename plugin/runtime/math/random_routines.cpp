@@ -2,8 +2,8 @@
 // slider defaults: rnd, rst.
 #include <cstdint>
 
-#include "runtime/math/math_colour.h"
 #include "contracts/run_context.h"
+#include "runtime/math/math_colour.h"
 
 namespace tessel {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "contracts/int_wrap.h"
+#include "contracts/run_context.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/math/math_internal.h"
-#include "contracts/run_context.h"
 #include "runtime/math/x87_math.h"
 
 namespace tessel {
@@ -81,8 +81,7 @@ int32_t routineC2d(VariableBlock& vars, int32_t x, int32_t y) {
     int32_t t;
     {
         ExtendedPrecisionScope precision;
-        long double slope = static_cast<long double>(fenced(y)) /
-                            static_cast<long double>(fenced(x));
+        long double slope = static_cast<long double>(fenced(y)) / static_cast<long double>(fenced(x));
         t = fenced(truncateToInt32(x87::arcTangent2(slope, 1.0L) / math.angleScale));
     }
     if (x > 0) return t;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "contracts/run_context.h"
 #include "runtime/control_routines.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/pixel_routines.h"
-#include "contracts/run_context.h"
 #include "runtime/storage_routines.h"
 
 namespace tessel {
@@ -117,12 +117,16 @@ TEST_F(RoutineTest, PixelReadsOnThreePlanes) {
         {"cnv_r(identity, 1)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }, 11, 0},
         {"cnv_r(identity, 0)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0); }, 0, 1},
         {"cnv_b(all 1, 9)", [](VariableBlock& v) { return routineCnv_b(v, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9); }, 5, 0},
-        {"cnv_g(-1 .. 1 rows, -1)", [](VariableBlock& v) { return routineCnv_g(v, -1, 0, 0, 0, 0, 0, 0, 0, 1, -1); }, -20, 0},
-        {"cnv_r(INT_MIN, -1)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, INT_MIN, 0, 0, 0, 0, -1); }, INT_MIN, 0},
+        {"cnv_g(-1 .. 1 rows, -1)", [](VariableBlock& v) { return routineCnv_g(v, -1, 0, 0, 0, 0, 0, 0, 0, 1, -1); },
+         -20, 0},
+        {"cnv_r(INT_MIN, -1)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, INT_MIN, 0, 0, 0, 0, -1); },
+         INT_MIN, 0},
         // Powers of two as divisors truncate negative sums toward zero too.
         {"cnv_r(-identity, 4)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -1, 0, 0, 0, 0, 4); }, -2, 0},
-        {"cnv_r(-identity, 16)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -1, 0, 0, 0, 0, 16); }, 0, 0},
-        {"cnv_r(-3 identity, 2)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -3, 0, 0, 0, 0, 2); }, -16, 0},
+        {"cnv_r(-identity, 16)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -1, 0, 0, 0, 0, 16); }, 0,
+         0},
+        {"cnv_r(-3 identity, 2)", [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, -3, 0, 0, 0, 0, 2); }, -16,
+         0},
         {"cnv_r(INT_MIN, 2^30)",
          [](VariableBlock& v) { return routineCnv_r(v, 0, 0, 0, 0, INT_MIN, 0, 0, 0, 0, 1073741824); }, -2, 0},
         {"chv(0)", [](VariableBlock& v) { return routineChv(v, 0); }, 11, 0},
@@ -196,7 +200,11 @@ TEST_F(RoutineTest, StandaloneRules) {
         {"ctl(9)", [](VariableBlock& v) { return routineCtl(v, 9); }, 0, 1, 0},
         {"chk(1): check box 2", [](VariableBlock& v) { return routineChk(v, 1); }, 1, 0, 1},
         {"chk(2): check box 3", [](VariableBlock& v) { return routineChk(v, 2); }, 1, 0, 0},
-        {"rnd(0, 10) on 32767", [top](VariableBlock& v) { contextOf(v).random.seed(top); return routineRnd(v, 0, 10); },
+        {"rnd(0, 10) on 32767",
+         [top](VariableBlock& v) {
+             contextOf(v).random.seed(top);
+             return routineRnd(v, 0, 10);
+         },
          11, 0, 10},
         {"src(-5, 1, 4) left of the mask", [](VariableBlock& v) { return routineSrc(v, -5, 1, 4); }, 0, 0, 66},
         {"src(9, 7, 4) beyond its corner", [](VariableBlock& v) { return routineSrc(v, 9, 7, 4); }, 0, 0, 99},
@@ -205,7 +213,8 @@ TEST_F(RoutineTest, StandaloneRules) {
         context_.standaloneRules = standalone;
         for (const Row& r : rows) {
             vars_.slots[kSlotCalcerr] = 0;
-            EXPECT_EQ(r.run(vars_), standalone ? r.standalone : r.authoring) << r.call << (standalone ? " standalone" : "");
+            EXPECT_EQ(r.run(vars_), standalone ? r.standalone : r.authoring)
+                << r.call << (standalone ? " standalone" : "");
             EXPECT_EQ(vars_.slots[kSlotCalcerr], standalone ? 0 : r.authoringCalcerr) << r.call << " (calcerr)";
         }
     }
@@ -302,8 +311,10 @@ TEST_F(RoutineTest, StorageArea) {
         {"get(0), get(1)", [](VariableBlock& v) { return routineGet(v, 0) * 1000 + routineGet(v, 1); }, 127255, 0},
         {"calcGamma(200, 20, 3)", [](VariableBlock& v) { return routineCalcGamma(v, 200, 20, 3); }, 0, 0},
         {"get(21)", [](VariableBlock& v) { return routineGet(v, 21); }, 180, 0},  // 255 * sqrt(0.5)
-        {"calcGamma(100, 250, 100) stops at the end", [](VariableBlock& v) { return routineCalcGamma(v, 100, 250, 100); }, 0, 0},
-        {"calcGamma(100, INT_MIN, INT_MAX)", [](VariableBlock& v) { return routineCalcGamma(v, 100, INT_MIN, INT_MAX); }, 0, 0},
+        {"calcGamma(100, 250, 100) stops at the end",
+         [](VariableBlock& v) { return routineCalcGamma(v, 100, 250, 100); }, 0, 0},
+        {"calcGamma(100, INT_MIN, INT_MAX)",
+         [](VariableBlock& v) { return routineCalcGamma(v, 100, INT_MIN, INT_MAX); }, 0, 0},
         {"calcGamma(0, 0, 2)", [](VariableBlock& v) { return routineCalcGamma(v, 0, 0, 2); }, 1, 2},
         {"calcGamma(100, 0, 1)", [](VariableBlock& v) { return routineCalcGamma(v, 100, 0, 1); }, 1, 2},
     });
@@ -321,7 +332,8 @@ TEST_F(RoutineTest, ExtendedArray) {
         {"xarray(11, 2, 2, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 11, 2, 2, 2, 0); }, 0, 0},
         {"xarray(2, 1, 1, 1, 40000)", [](VariableBlock& v) { return routineXarray(v, 2, 1, 1, 1, 40000); }, 40000, 0},
         {"xarray(3, 1, 1, 1, 0)", [](VariableBlock& v) { return routineXarray(v, 3, 1, 1, 1, 0); }, 32767, 0},
-        {"xarray(2, 1, 1, 0, -40000)", [](VariableBlock& v) { return routineXarray(v, 2, 1, 1, 0, -40000); }, -40000, 0},
+        {"xarray(2, 1, 1, 0, -40000)", [](VariableBlock& v) { return routineXarray(v, 2, 1, 1, 0, -40000); }, -40000,
+         0},
         {"xarray(3, 1, 1, 0, 0)", [](VariableBlock& v) { return routineXarray(v, 3, 1, 1, 0, 0); }, -32768, 0},
         {"xarray(4, 0, 1, 0, 5)", [](VariableBlock& v) { return routineXarray(v, 4, 0, 1, 0, 5); }, 5, 0},
         {"xarray(5, 0, 1, 0, 3)", [](VariableBlock& v) { return routineXarray(v, 5, 0, 1, 0, 3); }, 15, 0},
@@ -337,12 +349,18 @@ TEST_F(RoutineTest, ExtendedArray) {
         {"xarray(3, 0, 0, 1, 0) byte", [](VariableBlock& v) { return routineXarray(v, 3, 0, 0, 1, 0); }, 0, 0},
         {"xarray(12, 1, 1, 1, 0)", [](VariableBlock& v) { return routineXarray(v, 12, 1, 1, 1, 0); }, 0, 0},
         {"xarray(5, 0, 0, 0, INT_MAX) wraps",
-         [](VariableBlock& v) { routineXarray(v, 2, 0, 0, 0, 2); return routineXarray(v, 5, 0, 0, 0, INT_MAX); }, -2, 0},
+         [](VariableBlock& v) {
+             routineXarray(v, 2, 0, 0, 0, 2);
+             return routineXarray(v, 5, 0, 0, 0, INT_MAX);
+         },
+         -2, 0},
         {"xarray(1, 0, 0, 0, 0)", [](VariableBlock& v) { return routineXarray(v, 1, 0, 0, 0, 0); }, 0, 0},
         {"xarray(2, 0, 0, 0, 1) released", [](VariableBlock& v) { return routineXarray(v, 2, 0, 0, 0, 1); }, 0, 2},
         // Sizes whose 32-bit product would wrap to a small block are refused.
-        {"xarray(12, 65536, 65536, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 12, 65536, 65536, 2, 0); }, 1, 1},
-        {"xarray(11, 1073741824, 1, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 11, 1073741824, 1, 2, 0); }, 1, 1},
+        {"xarray(12, 65536, 65536, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 12, 65536, 65536, 2, 0); }, 1,
+         1},
+        {"xarray(11, 1073741824, 1, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 11, 1073741824, 1, 2, 0); },
+         1, 1},
         {"xarray(10, INT_MAX, INT_MAX, INT_MAX, 0)",
          [](VariableBlock& v) { return routineXarray(v, 10, INT_MAX, INT_MAX, INT_MAX, 0); }, 1, 1},
         {"xarray(10, -1, 2, 2, 0)", [](VariableBlock& v) { return routineXarray(v, 10, -1, 2, 2, 0); }, 1, 1},

@@ -15,14 +15,21 @@ TEST(SliderStep, EveryNotificationCodeWithinTheRange) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0, 10, 0, 255, 0, 9},       {0, 0, 0, 255, 0, 0},          // line up stops at lo
-        {1, 10, 0, 255, 0, 11},      {1, 255, 0, 255, 0, 255},      // line down stops at hi
-        {2, 100, 0, 255, 0, 69},     {2, 20, 0, 255, 0, 0},         // page up by (hi - lo) / 8 = 31
-        {3, 100, 0, 255, 0, 131},    {3, 250, 0, 255, 0, 255},      // page down; from 250 it stops at 255
-        {4, 1, 0, 255, 77, 77},      {5, 1, -100, 100, -42, -42},   // thumb positions are signed 16-bit
-        {6, 50, -100, 100, 0, -100}, {7, 50, -100, 100, 0, 100},    // top and bottom
-        {8, 50, -100, 100, 9, 50},   {3, -100, -100, 100, 0, -75},  // other codes; negative step truncates
-        {3, 0, INT32_MIN, INT32_MAX, 0, 536870911},                 // a range spanning the whole int32
+        {0, 10, 0, 255, 0, 9},
+        {0, 0, 0, 255, 0, 0},  // line up stops at lo
+        {1, 10, 0, 255, 0, 11},
+        {1, 255, 0, 255, 0, 255},  // line down stops at hi
+        {2, 100, 0, 255, 0, 69},
+        {2, 20, 0, 255, 0, 0},  // page up by (hi - lo) / 8 = 31
+        {3, 100, 0, 255, 0, 131},
+        {3, 250, 0, 255, 0, 255},  // page down; from 250 it stops at 255
+        {4, 1, 0, 255, 77, 77},
+        {5, 1, -100, 100, -42, -42},  // thumb positions are signed 16-bit
+        {6, 50, -100, 100, 0, -100},
+        {7, 50, -100, 100, 0, 100},  // top and bottom
+        {8, 50, -100, 100, 9, 50},
+        {3, -100, -100, 100, 0, -75},                // other codes; negative step truncates
+        {3, 0, INT32_MIN, INT32_MAX, 0, 536870911},  // a range spanning the whole int32
     };
     for (const Case& c : cases)
         EXPECT_EQ(sliderStep(c.code, c.v, c.lo, c.hi, c.thumb), c.expected)
@@ -44,9 +51,9 @@ TEST(Clamping, StoredSliderValuesComeIntoTheShownRange) {
         int32_t lo, hi, stored, shown;
     };
     const Case cases[] = {
-        {0, 255, 1000, 255},           {0, 255, -5, 0},         {0, 255, 100, 100},
-        {-100000, 100000, -99999, -32768}, {0, 100000, 40000, 32767},  // the trackbar's 16-bit positions
-        {50, 10, 7, 50},               {50, 10, 60, 50},        // an upside-down range shows lo alone
+        {0, 255, 1000, 255},       {0, 255, -5, 0},  {0, 255, 100, 100}, {-100000, 100000, -99999, -32768},
+        {0, 100000, 40000, 32767},                    // the trackbar's 16-bit positions
+        {50, 10, 7, 50},           {50, 10, 60, 50},  // an upside-down range shows lo alone
     };
     for (const Case& c : cases) {
         FilterDefinition def;
@@ -69,9 +76,15 @@ TEST(FieldNumber, WholeTextMustBeANumber) {
         int32_t value;
     };
     const Case cases[] = {
-        {"42", true, 42},         {"-100", true, -100},          {"  7", true, 7},
-        {"7-100", false, 0},      {"", false, 0},                {"-", false, 0},
-        {"12a", false, 0},        {"99999999999", true, INT32_MAX}, {"-99999999999", true, INT32_MIN},
+        {"42", true, 42},
+        {"-100", true, -100},
+        {"  7", true, 7},
+        {"7-100", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"12a", false, 0},
+        {"99999999999", true, INT32_MAX},
+        {"-99999999999", true, INT32_MIN},
         {"0", true, 0},
     };
     for (const Case& c : cases) {
@@ -86,8 +99,7 @@ TEST(FieldNumber, WholeTextMustBeANumber) {
 TEST(SelectorEntries, LinesSkippedCharactersAndLimits) {
     EXPECT_EQ(selectorEntries("One\r\nTwo\r\nThree"), (std::vector<std::string>{"One", "Two", "Three"}));
     // Leading blanks and control codes go, empty entries are dropped, a CR at the end ends the last entry.
-    EXPECT_EQ(selectorEntries("  \tFirst\r\n\r\n   \r\n\x01Second\r\n"),
-              (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(selectorEntries("  \tFirst\r\n\r\n   \r\n\x01Second\r\n"), (std::vector<std::string>{"First", "Second"}));
     // Blanks inside and at the end of an entry stay.
     EXPECT_EQ(selectorEntries("a b \r\n"), (std::vector<std::string>{"a b "}));
     EXPECT_TRUE(selectorEntries("").empty());
@@ -117,11 +129,11 @@ TEST(Zoom, StepsKeepTheCentreAndStopAtTheLimits) {
         ZoomState expected;
     };
     const Case cases[] = {
-        {{4, 0, 0}, true, false, 8, 1, {3, 21, 21}},      // centre 128,128 in image units stays
+        {{4, 0, 0}, true, false, 8, 1, {3, 21, 21}},     // centre 128,128 in image units stays
         {{4, 0, 0}, false, false, 8, 1, {5, -13, -13}},  // zoom out by one
         {{8, 0, 0}, false, false, 8, 1, {8, 0, 0}},      // at fitScale nothing more
         {{4, 0, 0}, false, true, 8, 1, {8, -32, -32}},   // Shift: straight to fitScale
-        {{4, 0, 0}, true, true, 8, 1, {1, 192, 192}},      // Shift: straight to 1:1
+        {{4, 0, 0}, true, true, 8, 1, {1, 192, 192}},    // Shift: straight to 1:1
         {{1, 0, 0}, true, false, 8, 1, {1, 0, 0}},       // integral sampling stops at 1:1
         {{1, 0, 0}, true, false, 8, 2, {0, 64, 64}},     // fractional sampling goes on to 2:1
         {{-8, 0, 0}, true, false, 8, 2, {-8, -4, -4}},   // 10:1 is the end (the centre rounds to 10 pixels)

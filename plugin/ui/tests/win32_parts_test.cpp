@@ -38,9 +38,9 @@ TEST(LineEdit, ArrowKeysGiveTrackbarCodes) {
         bool shift;
         int code;
     };
-    const Case cases[] = {{VK_LEFT, false, 0}, {VK_DOWN, false, 0}, {VK_UP, false, 1},  {VK_RIGHT, false, 1},
-                          {VK_LEFT, true, 2},  {VK_DOWN, true, 2},  {VK_UP, true, 3},   {VK_RIGHT, true, 3},
-                          {VK_HOME, false, -1}, {'7', true, -1},    {VK_RETURN, false, -1}};
+    const Case cases[] = {{VK_LEFT, false, 0},  {VK_DOWN, false, 0}, {VK_UP, false, 1},     {VK_RIGHT, false, 1},
+                          {VK_LEFT, true, 2},   {VK_DOWN, true, 2},  {VK_UP, true, 3},      {VK_RIGHT, true, 3},
+                          {VK_HOME, false, -1}, {'7', true, -1},     {VK_RETURN, false, -1}};
     for (const Case& c : cases) EXPECT_EQ(lineEditScrollCode(c.key, c.shift), c.code) << "key " << c.key;
 }
 

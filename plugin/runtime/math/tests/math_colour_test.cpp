@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "runtime/math/math_colour.h"
 #include "contracts/run_context.h"
+#include "runtime/math/math_colour.h"
 
 namespace tessel {
 namespace {
@@ -22,7 +22,7 @@ struct Case {
     int32_t calcerr;
 };
 
-#define CALL(expr) #expr, []([[maybe_unused]] VariableBlock& v) -> int32_t { return expr; }
+#define CALL(expr) #expr, []([[maybe_unused]] VariableBlock & v) -> int32_t { return expr; }
 
 class MathRoutines : public ::testing::Test {
 protected:
@@ -40,7 +40,9 @@ protected:
         }
     }
     template <size_t N>
-    void check(const Case (&cases)[N]) { check(cases, N); }
+    void check(const Case (&cases)[N]) {
+        check(cases, N);
+    }
 
     RunContext context;
     VariableBlock& vars = context.vars;
@@ -66,7 +68,7 @@ TEST_F(MathRoutines, IntegerArithmeticWrapsAndGuardsDivision) {
         {CALL(routineMix(v, 0, 100, 1, 4)), 75, 0},
         {CALL(routineMix(v, -7, 0, 1, 2)), -3, 0},  // truncation toward zero
         {CALL(routineMix(v, 10, 20, 0, 0)), 0, 2},
-        {CALL(routineMix(v, kMin, 0, 1, -1)), kMin, 0},  // -2^31 / -1 wraps, no fault
+        {CALL(routineMix(v, kMin, 0, 1, -1)), kMin, 0},           // -2^31 / -1 wraps, no fault
         {CALL(routineMix(v, 65536, 65536, 65536, 1)), 65536, 0},  // products wrap
     };
     check(cases);
@@ -95,18 +97,12 @@ TEST_F(MathRoutines, ScaleFollowsItsTestOrderAndStaysExact) {
 
 TEST_F(MathRoutines, SquareRoots) {
     const Case cases[] = {
-        {CALL(routineSqr(v, 0)), 0, 2},
-        {CALL(routineSqr(v, -4)), 0, 2},
-        {CALL(routineSqr(v, 1)), 1, 0},
-        {CALL(routineSqr(v, 15)), 3, 0},
-        {CALL(routineSqr(v, 16)), 4, 0},
-        {CALL(routineSqr(v, kMax)), 46340, 0},
-        {CALL(routineC2m(v, 3, 4)), 5, 0},
-        {CALL(routineC2m(v, -3, -4)), 5, 0},
-        {CALL(routineC2m(v, 0, 0)), 0, 2},
-        {CALL(routineC2m(v, 46341, 0)), 0, 2},  // the sum of squares wraps negative
-        {CALL(integerSquareRoot(0)), 0, 0},
-        {CALL(integerSquareRoot(-9)), 0, 0},
+        {CALL(routineSqr(v, 0)), 0, 2},     {CALL(routineSqr(v, -4)), 0, 2},
+        {CALL(routineSqr(v, 1)), 1, 0},     {CALL(routineSqr(v, 15)), 3, 0},
+        {CALL(routineSqr(v, 16)), 4, 0},    {CALL(routineSqr(v, kMax)), 46340, 0},
+        {CALL(routineC2m(v, 3, 4)), 5, 0},  {CALL(routineC2m(v, -3, -4)), 5, 0},
+        {CALL(routineC2m(v, 0, 0)), 0, 2},  {CALL(routineC2m(v, 46341, 0)), 0, 2},  // the sum of squares wraps negative
+        {CALL(integerSquareRoot(0)), 0, 0}, {CALL(integerSquareRoot(-9)), 0, 0},
     };
     check(cases);
     // Across the whole range, including just below and at every tested square.
@@ -190,21 +186,14 @@ TEST_F(MathRoutines, AngleBaseChangesEveryLaterCall) {
     EXPECT_EQ(routineSetAngleBase(vars, 180), 180);
     EXPECT_EQ(context.math.angleScale, 3.1415926535L / 180);
     const Case cases[] = {
-        {CALL(routineSin(v, 90)), 512, 0},
-        {CALL(routineC2d(v, 0, 1)), 90, 0},
-        {CALL(routineC2d(v, 0, -1)), -90, 0},
-        {CALL(routineC2d(v, -1, 0)), 180, 0},
-        {CALL(routineC2d(v, -1, -1)), -135, 0},
-        {CALL(routineCos(v, 60)), 256, 0},
+        {CALL(routineSin(v, 90)), 512, 0},          {CALL(routineC2d(v, 0, 1)), 90, 0},
+        {CALL(routineC2d(v, 0, -1)), -90, 0},       {CALL(routineC2d(v, -1, 0)), 180, 0},
+        {CALL(routineC2d(v, -1, -1)), -135, 0},     {CALL(routineCos(v, 60)), 256, 0},
         {CALL(routineSetAngleBase(v, 0)), 180, 0},  // n <= 0 keeps the base
-        {CALL(routineSetAngleBase(v, -5)), 180, 0},
-        {CALL(routineSin(v, 90)), 512, 0},
-        {CALL(routineSetAngleBase(v, 1)), 1, 0},
-        {CALL(routineC2d(v, 0, 1)), 0, 0},  // n / 2 truncated
-        {CALL(routineCos(v, 1)), -512, 0},
-        {CALL(routineSetAngleBase(v, kMax)), kMax, 0},
-        {CALL(routineC2d(v, -1, 0)), kMax, 0},
-        {CALL(routineC2d(v, -1, -1)), -1610612736, 0},
+        {CALL(routineSetAngleBase(v, -5)), 180, 0}, {CALL(routineSin(v, 90)), 512, 0},
+        {CALL(routineSetAngleBase(v, 1)), 1, 0},    {CALL(routineC2d(v, 0, 1)), 0, 0},  // n / 2 truncated
+        {CALL(routineCos(v, 1)), -512, 0},          {CALL(routineSetAngleBase(v, kMax)), kMax, 0},
+        {CALL(routineC2d(v, -1, 0)), kMax, 0},      {CALL(routineC2d(v, -1, -1)), -1610612736, 0},
         {CALL(routineSin(v, kMax)), 0, 0},
     };
     check(cases);
@@ -283,8 +272,7 @@ TEST_F(MathRoutines, GammaAnswersMinusOneWithoutCalcerr) {
     for (int32_t max = 1; max <= 300; ++max) {
         for (int32_t value = 0; value <= max; ++value) {
             ASSERT_EQ(routineGamma(vars, value, max, 1, 1), value) << value << "/" << max;
-            ASSERT_EQ(routineGamma(vars, value, max, 1, 2), integerSquareRoot(value * max))
-                << value << "/" << max;
+            ASSERT_EQ(routineGamma(vars, value, max, 1, 2), integerSquareRoot(value * max)) << value << "/" << max;
         }
     }
 }
@@ -349,11 +337,9 @@ TEST_F(MathRoutines, RandomNumbersUseTheSharedGenerator) {
     struct Draw {
         int32_t a, b, expected;
     } draws[] = {
-        {0, 99, 100},  // b + 1 only when q is 32767
-        {5, 5, 6},
-        {-10, -1, 0},
-        {kMin, kMax, kMin},  // the range wraps to 0 entries
-        {kMax, kMax, kMin},  // a + 1 wraps
+        {0, 99, 100},                                          // b + 1 only when q is 32767
+        {5, 5, 6},          {-10, -1, 0}, {kMin, kMax, kMin},  // the range wraps to 0 entries
+        {kMax, kMax, kMin},                                    // a + 1 wraps
     };
     for (const Draw& d : draws) {
         routineRst(vars, top);
@@ -376,17 +362,12 @@ struct HlsCase {
 
 TEST_F(MathRoutines, HueLightnessSaturationOfRgb) {
     const HlsCase cases[] = {
-        {255, 0, 0, 0, 127, 255},
-        {0, 255, 0, 341, 127, 255},
-        {0, 0, 255, 682, 127, 255},
-        {300, -20, 0, 0, 127, 255},  // arguments clamp to 0..255
-        {100, 100, 100, 0, 100, 0},
-        {255, 255, 255, 0, 255, 0},
+        {255, 0, 0, 0, 127, 255},      {0, 255, 0, 341, 127, 255},
+        {0, 0, 255, 682, 127, 255},    {300, -20, 0, 0, 127, 255},  // arguments clamp to 0..255
+        {100, 100, 100, 0, 100, 0},    {255, 255, 255, 0, 255, 0},
         {255, 128, 128, 0, 191, 255},  // lightness above 128
-        {200, 150, 100, 85, 150, 121},
-        {128, 0, 255, 768, 127, 255},
-        {255, 0, 128, 938, 127, 255},
-        {1, 254, 0, 340, 127, 255},
+        {200, 150, 100, 85, 150, 121}, {128, 0, 255, 768, 127, 255},
+        {255, 0, 128, 938, 127, 255},  {1, 254, 0, 340, 127, 255},
     };
     for (const HlsCase& c : cases) {
         resetMathState(context.math);  // each row converts afresh
@@ -398,16 +379,13 @@ TEST_F(MathRoutines, HueLightnessSaturationOfRgb) {
 }
 
 TEST_F(MathRoutines, SetHlsWritesTheOutputChannels) {
-    const HlsCase cases[] = {  // h, l, s -> R, G, B
-        {0, 127, 255, 254, 0, 0},
-        {1024, 127, 255, 254, 0, 0},  // hue wraps at 1024
-        {341, 127, 255, 1, 254, 0},
-        {682, 127, 255, 0, 1, 254},
-        {-1, 127, 255, 254, 0, 1},
-        {0, 200, 255, 255, 145, 145},  // lightness from 128 up
-        {85, 150, 130, 204, 149, 96},
-        {500, 100, 0, 100, 100, 100},  // no saturation: grey
-        {0, 300, -4, 255, 255, 255},   // clamped
+    const HlsCase cases[] = {
+        // h, l, s -> R, G, B
+        {0, 127, 255, 254, 0, 0},     {1024, 127, 255, 254, 0, 0},  // hue wraps at 1024
+        {341, 127, 255, 1, 254, 0},   {682, 127, 255, 0, 1, 254},
+        {-1, 127, 255, 254, 0, 1},    {0, 200, 255, 255, 145, 145},  // lightness from 128 up
+        {85, 150, 130, 204, 149, 96}, {500, 100, 0, 100, 100, 100},  // no saturation: grey
+        {0, 300, -4, 255, 255, 255},                                 // clamped
     };
     for (const HlsCase& c : cases) {
         resetMathState(context.math);
