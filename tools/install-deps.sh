@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
   zlib1g-dev:i386 libz-mingw-w64-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   wine wine32:i386 wine64 xvfb
 )
 
