@@ -203,4 +203,15 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
     }
 }
 
+int loadFilterArgument(const char* command, const char* filter, FilterState& state, bool& runnable) {
+    int loaded = loadFilterForRun(filter, state, runnable);
+    if (loaded >= 0) return loaded;
+    std::string error;
+    if (readSourceFile(filter, state.definition, kSourceTextLimit, error) != SourceRead::Read) {
+        std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace tessel

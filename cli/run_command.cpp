@@ -320,13 +320,7 @@ int runCommand(int argc, char** argv) {
     // FILTER may also be a library name (with its stored settings), a module,
     // interchange or Filter Factory file; the options given override stored settings.
     bool runnable = false;
-    int loaded = loadFilterForRun(options.filterPath, filter, runnable);
-    if (loaded > 0) return loaded;
-    if (loaded < 0 &&
-        readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != SourceRead::Read) {
-        std::fprintf(stderr, "tessel run: %s\n", error.c_str());
-        return 2;
-    }
+    if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
     parseArguments(syntax, argc, argv);  // again, over the stored settings
     Image source;
     if (!loadImage(options.inPath, options.limits, source, error)) {

@@ -266,13 +266,7 @@ int standaloneCommand(int argc, char** argv) {
 
     std::string error;
     bool runnable = false;
-    int loaded = loadFilterForRun(options.filterPath, filter, runnable);
-    if (loaded > 0) return loaded;
-    if (loaded < 0 &&
-        readSourceFile(options.filterPath, filter.definition, kSourceTextLimit, error) != SourceRead::Read) {
-        std::fprintf(stderr, "tessel standalone: %s\n", error.c_str());
-        return 2;
-    }
+    if (int loaded = loadFilterArgument("standalone", options.filterPath, filter, runnable)) return loaded;
     ConsoleMessages compileMessages(options.filterPath, false);
     // A 32-bit block holds the stored 32-bit code, which every build makes (a
     // 64-bit build too, "mcx86" blocks included); a 64-bit block's code is
