@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/library.h"
 #include "files/platform/safe_file.h"
 #include "setup/install_paths.h"
 #include "setup/setup_registry.h"
@@ -127,8 +128,12 @@ int uninstall() {
         settings.close();
         if (RegDeleteTreeA(HKEY_CURRENT_USER, kSetupSettingsKey) != ERROR_SUCCESS)
             problems.push_back("The registry key HKEY_CURRENT_USER\\Software\\Dravik\\Tessaline could not be removed.");
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dravik");                 // only when nothing else is left in it
-        if (!in.filtersDir.empty()) RemoveDirectoryA(in.filtersDir.c_str());  // only when empty
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dravik");  // only when nothing else is left in it
+        if (!in.filtersDir.empty()) {
+            // The plug-in's library lock is no filter of the user's: it goes with the library.
+            DeleteFileA(joinWindowsPath(in.filtersDir, kRegistryLockFile).c_str());
+            RemoveDirectoryA(in.filtersDir.c_str());  // only when empty
+        }
     } else {
         // The library stays usable for a later installation: its key, its
         // folder value and the user's entries are kept.

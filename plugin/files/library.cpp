@@ -149,7 +149,7 @@ bool lockForWriting(LibraryContext& context, LibraryLock& lock) {
 
 std::string libraryLockPath(const LibraryContext& context) {
     std::string settingsFile = context.store->realFile();
-    return settingsFile.empty() ? joinPath(context.moduleDirectory, "library.lock") : settingsFile + ".lock";
+    return settingsFile.empty() ? joinPath(context.moduleDirectory, kRegistryLockFile) : settingsFile + ".lock";
 }
 
 void removeLibraryLeftovers(const LibraryContext& context) {

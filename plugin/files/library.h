@@ -59,8 +59,9 @@ int DeleteFilter(LibraryContext& context, const std::string& name);
 
 // The lock file of the library (see library_lock.h): beside the real
 // settings file, so that every way of naming that file meets one lock; for
-// the registry, in the module directory.
+// the registry, kRegistryLockFile in the module directory.
 std::string libraryLockPath(const LibraryContext& context);
+constexpr char kRegistryLockFile[] = "library.lock";
 
 // Removes what interrupted writes left behind of the settings file and the
 // module files. Only while holding the library's exclusive lock.
