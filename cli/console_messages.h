@@ -9,6 +9,10 @@
 
 namespace tessel {
 
+// A message's text as the console form shows it: a warning without its own
+// leading "Warning: ", every text on one line.
+std::string consoleMessageText(MessageKind kind, const std::string& text);
+
 class ConsoleMessages : public CompilerMessageSink {
 public:
     ConsoleMessages(const char* path, bool listOnStdout) : path_(path), listOnStdout_(listOnStdout) {}
