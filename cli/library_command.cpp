@@ -53,9 +53,7 @@ const char kHelp[] =
 
 constexpr char kCommand[] = "tessel library";
 
-int usage(const char* message, const char* detail = "") {
-    return usageError(kCommand, kHelp, std::string(message) + detail);
-}
+int usage(const char* message, const char* detail = "") { return usageError(kCommand, std::string(message) + detail); }
 
 // Two names that the code page turns into one would share one entry.
 int refuseInexactName(const char* name) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_line_arguments.h"
+#include "cli/stream_arguments.h"
 #include "files/code_check.h"
 #include "files/filter_factory.h"
 #include "files/interchange_file.h"
@@ -204,9 +205,15 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
 }
 
 int loadFilterArgument(const char* command, const char* filter, FilterState& state, bool& runnable) {
+    std::string error;
+    if (isFilterStream(filter)) {
+        runnable = false;
+        if (readFilterStream(filter, state.definition, error)) return 0;
+        std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
+        return 2;
+    }
     int loaded = loadFilterForRun(filter, state, runnable);
     if (loaded >= 0) return loaded;
-    std::string error;
     if (readSourceFile(filter, state.definition, kSourceTextLimit, error) != SourceRead::Read) {
         std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
         return 2;

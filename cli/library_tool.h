@@ -65,8 +65,8 @@ bool importFilterFile(const char* command, const char* path, FilterFileKind kind
 // found (messages on stderr).
 int loadFilterForRun(const char* filter, FilterState& state, bool& runnable);
 
-// FILTER as run and standalone take it: what loadFilterForRun loads, else
-// the plain source file read (its failure said as "tessel COMMAND: ...").
+// FILTER as run and standalone take it: a stream ("-", a pipe) read as a
+// source, what loadFilterForRun loads, else the plain source file read (its failure said as "tessel COMMAND: ...").
 // 0 loaded, else the exit status.
 int loadFilterArgument(const char* command, const char* filter, FilterState& state, bool& runnable);
 

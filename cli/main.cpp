@@ -4,9 +4,11 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "cli/command_line_arguments.h"
 #include "cli/commands.h"
+#include "contracts/version.h"
 
 namespace {
 
@@ -27,7 +29,12 @@ const Command kCommands[] = {
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage: tessel COMMAND [ARGS...]\n\ncommands:\n");
     for (const Command& c : kCommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
-    std::fprintf(out, "\n'tessel COMMAND --help' describes a command.\n");
+    std::fprintf(out, "\n'tessel COMMAND --help' describes a command; 'tessel --version' shows the version.\n");
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "tessel: %s\nsee 'tessel --help'\n", message.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -39,9 +46,10 @@ int main(int argc, char** argv) {
     // the program in the middle of it.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    if (argc < 2) {
-        printUsage(stderr);
-        return 2;
+    if (argc < 2) return usageError("a command is needed");
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        std::printf("tessel %s\n", TESSEL_VERSION);
+        return 0;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
         printUsage(stdout);
@@ -60,7 +68,6 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    std::fprintf(stderr, "tessel: unknown command '%s'\n\n", argv[1]);
-    printUsage(stderr);
-    return 2;
+    if (argv[1][0] == '-') return usageError(std::string("unknown option ") + argv[1]);
+    return usageError(std::string("unknown command '") + argv[1] + "'");
 }

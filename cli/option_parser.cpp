@@ -68,11 +68,11 @@ int endParse(const CommandSyntax& syntax, const ParsedArguments& parsed) {
         std::fputs(syntax.help, stdout);
         return 0;
     }
-    return usageError(syntax.command, syntax.help, parsed.error);
+    return usageError(syntax.command, parsed.error);
 }
 
-int usageError(const char* command, const char* help, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n\n%s", command, message.c_str(), help);
+int usageError(const char* command, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nsee '%s --help'\n", command, message.c_str(), command);
     return 2;
 }
 

@@ -40,7 +40,7 @@ struct Option {
 // What a command accepts. The messages hold "%s" where the argument goes.
 struct CommandSyntax {
     const char* command;  // "tessel run": every message starts with it and ": "
-    const char* help;     // --help prints it on stdout, a usage error after its message
+    const char* help;     // --help prints it on stdout
     std::vector<Option> options;
     size_t fewestPositional = 0;
     size_t mostPositional = SIZE_MAX;
@@ -62,12 +62,12 @@ struct ParsedArguments {
 ParsedArguments parseArguments(const CommandSyntax& syntax, int argc, const char* const* argv);
 
 // For a parse that ended in Help or Refused: prints the help on stdout and
-// returns 0, or the refusal with the help on stderr and returns 2.
+// returns 0, or the refusal and where the help is on stderr and returns 2.
 int endParse(const CommandSyntax& syntax, const ParsedArguments& parsed);
 
-// "COMMAND: MESSAGE", a blank line and the help on stderr; returns 2, the exit
-// status of bad usage.
-int usageError(const char* command, const char* help, const std::string& message);
+// "COMMAND: MESSAGE" and "see 'COMMAND --help'" on stderr; returns 2, the
+// exit status of bad usage.
+int usageError(const char* command, const std::string& message);
 
 // The value parsers the commands' handlers share.
 

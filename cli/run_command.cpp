@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -18,16 +20,21 @@
 #include <unistd.h>
 #endif
 
+#include "cli/batch_interrupt.h"
+#include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/console_messages.h"
 #include "cli/image_files.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
 #include "cli/run_interrupt.h"
+#include "cli/stream_arguments.h"
 #include "compiler/compile_driver.h"
+#include "contracts/parallel_permit.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
 #include "hosts/memory/memory_host.h"
+#include "run/parallel_band.h"
 #include "run/run_driver.h"
 
 namespace tessel {
@@ -35,6 +42,7 @@ namespace {
 
 const char kHelp[] =
     "usage: tessel run FILTER IN OUT [options]\n"
+    "       tessel run FILTER IN... (-o DIR | --suffix SUFFIX) [--format EXT] [-q] [options]\n"
     "\n"
     "Compiles the filter source FILTER and applies it to the image IN, writing OUT.\n"
     "FILTER may also name a library filter (run with its stored settings, which the\n"
@@ -47,6 +55,21 @@ const char kHelp[] =
     "complete (a symlink stays and its file is replaced); an OUT that is a device,\n"
     "FIFO or directory, or FILTER itself, is refused. An image with alpha is run\n"
     "with four planes, others with three.\n"
+    "FILTER or IN may be - (standard input; not both), and a FILTER that is a pipe\n"
+    "(/dev/stdin, <(...)) is read as a source. OUT - is refused on a terminal.\n"
+    "\n"
+    "many pictures (the filter is compiled once; each IN is read, run and written in\n"
+    "turn, with a progress line on stderr; a picture that fails is reported and\n"
+    "skipped):\n"
+    "  -o DIR               write each result to DIR/NAME.EXT (DIR is made when missing)\n"
+    "  --suffix SUFFIX      write each result beside its input as NAME<SUFFIX>.EXT\n"
+    "                       (with -o: DIR/NAME<SUFFIX>.EXT)\n"
+    "  --format EXT         EXT (png, jpg, jpeg, bmp, tga) instead of the input's own extension\n"
+    "  -q, --quiet          no progress lines\n"
+    "  A filter that runs on one thread runs on several pictures at once (Linux);\n"
+    "  one that runs on every core takes one picture after the other. Ctrl-C stops\n"
+    "  after the pictures in progress; a second Ctrl-C stops at once, and a picture\n"
+    "  not finished is not written.\n"
     "\n"
     "controls:\n"
     "  --slider K=V         slider K (1-8) set to V\n"
@@ -77,7 +100,10 @@ const char kHelp[] =
     "for every band such a filter has, small ones too.\n"
     "\n"
     "exit status: 0 done, 1 the compile or the run failed, 2 bad usage or unreadable\n"
-    "             input, 130 cancelled. OUT is written only when the run succeeds.\n";
+    "             input, 130 cancelled. OUT is written only when the run succeeds.\n"
+    "             Many pictures: 0 every one written, 1 one or more failed (the\n"
+    "             others were written), 2 bad usage or an unreadable FILTER, 130\n"
+    "             stopped by Ctrl-C.\n";
 
 struct RunOptions {
     const char* filterPath = nullptr;
@@ -91,6 +117,12 @@ struct RunOptions {
     bool haveSeed = false;
     uint32_t seed = 0;
     HostColours colours;
+    // Many pictures: -o, --suffix, --format, --quiet.
+    const char* outDir = nullptr;
+    const char* suffix = nullptr;
+    const char* format = nullptr;
+    bool quiet = false;
+    bool batch() const { return outDir || suffix; }
 };
 
 bool showProgress = false;
@@ -253,9 +285,18 @@ CommandSyntax runSyntax(RunOptions& options, FilterState& filter) {
                      options.haveSeed = true;
                      return true;
                  }},
+                {"-o", Takes::Value, "", keepValue(options.outDir)},
+                {"--suffix", Takes::Value, "", keepValue(options.suffix)},
+                {"--format", Takes::Value, "png, jpg, jpeg, bmp or tga",
+                 [&options](const char* value, std::string&) {
+                     options.format = value;
+                     return isOutputFormat(value);
+                 }},
+                {"--quiet", Takes::Nothing, "", setFlag(options.quiet)},
+                {"-q", Takes::Nothing, "", setFlag(options.quiet)},
             },
-        .fewestPositional = 3,
-        .mostPositional = 3,
+        // Three for one picture; the batch's two are checked after the parse.
+        .fewestPositional = 2,
         .tooFew = "FILTER, IN and OUT are all needed",
     };
 }
@@ -297,44 +338,28 @@ int cancelled(const char* outPath) {
     return 130;
 }
 
-}  // namespace
-
-int runCommand(int argc, char** argv) {
-    static FilterState filter;
-    resetDefinition(filter.definition, filter.customCoordinates);
-    filter.settings.ControlValues[kSelectorSlot] = -1;
-    RunOptions options;
-    const CommandSyntax syntax = runSyntax(options, filter);
-    ParsedArguments parsed = parseArguments(syntax, argc, argv);
-    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
-    options.filterPath = parsed.positional[0];
-    options.inPath = parsed.positional[1];
-    options.outPath = parsed.positional[2];
-    if (sameFile(options.filterPath, options.outPath)) {
-        std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
-        return 2;
-    }
-    InterruptScope interrupts(options.outPath);
-
-    std::string error;
-    // FILTER may also be a library name (with its stored settings), a module,
-    // interchange or Filter Factory file; the options given override stored settings.
-    bool runnable = false;
-    if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
-    parseArguments(syntax, argc, argv);  // again, over the stored settings
+struct Picture {
     Image source;
-    if (!loadImage(options.inPath, options.limits, source, error)) {
+    Image mask;
+    Rect selection{};
+};
+
+// Reads IN and the mask and checks the selection: 0, else the exit status.
+int loadPicture(const RunOptions& options, const char* inPath, Picture& picture) {
+    std::string error;
+    if (!loadImageArgument(inPath, options.limits, picture.source, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }
-    Rect selection{};
+    const Image& source = picture.source;
+    Rect& selection = picture.selection;
     if (!selectionFor(options, source, selection)) {
         std::fprintf(stderr, "tessel run: --rect must lie inside the %dx%d image and not be empty\n", source.width,
                      source.height);
         return 2;
     }
-    Image mask;
     if (options.maskPath) {
+        Image& mask = picture.mask;
         if (!loadMask(options.maskPath, options.limits, mask, error)) {
             std::fprintf(stderr, "tessel run: %s\n", error.c_str());
             return 2;
@@ -345,18 +370,27 @@ int runCommand(int argc, char** argv) {
             return 2;
         }
     }
-    // A Ctrl-C while the files were read cancels here; from now on the run's
-    // own checks (the end of each row, the loop check) see it.
-    if (interruptRequested()) return cancelled(options.outPath);
+    return 0;
+}
 
-    ConsoleMessages compileMessages(options.filterPath, false);
+// Compiles the filter unless its loaded code may run: 0, else the exit status.
+int compileForRun(const char* filterPath, FilterState& filter, bool runnable) {
+    ConsoleMessages compileMessages(argumentName(filterPath), false);
     int compiled = runnable ? 0 : CompileFilter(filter, compileMessages);
     if (compiled != 0) {
-        std::fprintf(stderr, "%s: %s\n", options.filterPath,
+        std::fprintf(stderr, "%s: %s\n", argumentName(filterPath),
                      compiled == 1 ? "error: the source is empty; nothing to run" : "compilation failed");
         return 1;
     }
+    return 0;
+}
 
+// Runs the compiled filter over the picture and writes OUT: 0, else the exit
+// status. A single run's Ctrl-C scope ends before the write; a batch's
+// second Ctrl-C waits for a write in progress.
+int runPicture(const RunOptions& options, FilterState& filter, Picture& picture, const char* inPath,
+               const char* outPath, InterruptScope* interrupts) {
+    Image& source = picture.source;
     Image output;
     int16_t result = 0;
     try {
@@ -365,14 +399,14 @@ int runCommand(int argc, char** argv) {
         // command with a message.
         output = source;
         MemoryHostSetup setup;
-        setup.selection = selection;
-        setup.mask = options.maskPath ? &mask : nullptr;
+        setup.selection = picture.selection;
+        setup.mask = options.maskPath ? &picture.mask : nullptr;
         setup.maxSpace = static_cast<int32_t>(options.maxSpace);
         setup.colours = options.colours;
         MemoryHost host(source, output, setup);
         FilterRecord& record = host.record();
         record.abortProc = abortRequested;
-        showProgress = isatty(fileno(stderr)) != 0;
+        showProgress = interrupts && isatty(fileno(stderr)) != 0;
         record.progressProc = drawProgress;
 
         static RunContext context;
@@ -385,23 +419,128 @@ int runCommand(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         endProgress();
         std::fprintf(stderr, "tessel run: not enough memory to run the filter over the %dx%d pixels of '%s'\n",
-                     source.width, source.height, options.inPath);
+                     source.width, source.height, inPath);
         return 1;
     }
-    interrupts.end();
+    if (interrupts) interrupts->end();
     std::vector<uint8_t>().swap(source.pixels);  // room for the encoder
 
-    if (result == userCanceledErr) return cancelled(options.outPath);
+    if (result == userCanceledErr) return cancelled(outPath);
     if (result != 0) {
         if (result == filterBadMode) std::fprintf(stderr, "tessel run: the image is not in RGB mode\n");
-        std::fprintf(stderr, "tessel run: the run failed; '%s' was not written\n", options.outPath);
+        std::fprintf(stderr, "tessel run: the run failed; '%s' was not written\n", outPath);
         return 1;
     }
-    if (!saveImage(options.outPath, output, error)) {
+    std::string error;
+    if (!interrupts) beginBatchSave();
+    bool saved = saveImage(outPath, output, error);
+    if (!interrupts && endBatchSave()) {
+        std::fflush(stderr);
+        std::_Exit(130);
+    }
+    if (!saved) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 1;
     }
     return 0;
+}
+
+// Whether a section with code is allowed every core, as the run driver decides.
+bool sectionUsesCores(FilterDefinition& def, Section section, bool permitted) {
+    RunnableCode code = runnableCode(def);
+    int32_t offset = code.entryOffsets[entryIndex(section)];
+    return permitted && offset >= 0 && offset < code.length && code.buffer[static_cast<size_t>(offset)] != 0xC3;
+}
+
+// Whether the compiled filter runs on one thread: then pictures share the cores.
+bool runsOnOneThread(FilterState& filter) {
+    ParallelPermit permit = currentPermit(filter.definition);
+    return runThreadsSetting() == 1 || !(sectionUsesCores(filter.definition, Section::Main, permit.main) ||
+                                         sectionUsesCores(filter.definition, Section::Pass1, permit.pass1));
+}
+
+int runMany(const CommandSyntax& syntax, int argc, char** argv, RunOptions& options, FilterState& filter,
+            const ParsedArguments& parsed) {
+    std::vector<const char*> inputs(parsed.positional.begin() + 1, parsed.positional.end());
+    std::vector<BatchPicture> pictures;
+    std::string error;
+    if (!planBatch(inputs, options.outDir, options.suffix, options.format, pictures, error))
+        return usageError("tessel run", error);
+    for (const BatchPicture& picture : pictures)
+        if (sameFile(options.filterPath, picture.out)) {
+            std::fprintf(stderr, "tessel run: '%s' is the FILTER file itself; nothing was written\n",
+                         picture.out.c_str());
+            return 2;
+        }
+    bool runnable = false;
+    if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
+    parseArguments(syntax, argc, argv);  // again, over the stored settings
+    if (int compiled = compileForRun(options.filterPath, filter, runnable)) return compiled;
+    if (options.outDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.outDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "tessel run: cannot make the folder '%s': %s\n", options.outDir, ec.message().c_str());
+            return 1;
+        }
+    }
+    BatchSettings settings;
+    settings.sideBySide = runsOnOneThread(filter);
+    settings.quiet = options.quiet;
+    return runBatch(pictures, settings, [&](const BatchPicture& one) {
+        Picture picture;
+        if (int loaded = loadPicture(options, one.in.c_str(), picture)) return loaded;
+        return runPicture(options, filter, picture, one.in.c_str(), one.out.c_str(), nullptr);
+    });
+}
+
+}  // namespace
+
+int runCommand(int argc, char** argv) {
+    static FilterState filter;
+    resetDefinition(filter.definition, filter.customCoordinates);
+    filter.settings.ControlValues[kSelectorSlot] = -1;
+    RunOptions options;
+    const CommandSyntax syntax = runSyntax(options, filter);
+    ParsedArguments parsed = parseArguments(syntax, argc, argv);
+    if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
+    options.filterPath = parsed.positional[0];
+    if (isStandardInput(options.filterPath))
+        for (size_t k = 1; k < parsed.positional.size(); ++k)
+            if (isStandardInput(parsed.positional[k]) && (k == 1 || options.batch()))
+                return usageError(syntax.command, "FILTER and IN cannot both be - (standard input)");
+    if (options.batch()) return runMany(syntax, argc, argv, options, filter, parsed);
+    if (options.format) return usageError(syntax.command, "--format goes with -o DIR or --suffix SUFFIX");
+    if (parsed.positional.size() < 3) return usageError(syntax.command, syntax.tooFew);
+    if (parsed.positional.size() > 3)
+        return usageError(syntax.command, std::string("too many arguments: ") + parsed.positional[3]);
+    options.inPath = parsed.positional[1];
+    options.outPath = parsed.positional[2];
+    if (std::strcmp(options.outPath, kStandardOutputName) == 0 && isatty(fileno(stdout))) {
+        std::fprintf(stderr,
+                     "tessel run: OUT - would write the picture to a terminal; send standard output to a "
+                     "file or a pipe\n");
+        return 2;
+    }
+    if (sameFile(options.filterPath, options.outPath)) {
+        std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
+        return 2;
+    }
+    InterruptScope interrupts(options.outPath);
+
+    // FILTER may also be a library name (with its stored settings), a module,
+    // interchange or Filter Factory file; the options given override stored settings.
+    bool runnable = false;
+    if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
+    parseArguments(syntax, argc, argv);  // again, over the stored settings
+    Picture picture;
+    if (int loaded = loadPicture(options, options.inPath, picture)) return loaded;
+    // A Ctrl-C while the files were read cancels here; from now on the run's
+    // own checks (the end of each row, the loop check) see it.
+    if (interruptRequested()) return cancelled(options.outPath);
+
+    if (int compiled = compileForRun(options.filterPath, filter, runnable)) return compiled;
+    return runPicture(options, filter, picture, options.inPath, options.outPath, &interrupts);
 }
 
 }  // namespace tessel

@@ -149,7 +149,7 @@ TEST(OptionParser, WithoutALimitEveryPositionalArgumentIsKept) {
     EXPECT_EQ(parse(syntax, {}).outcome, Outcome::Parsed);
 }
 
-TEST(OptionParser, HelpGoesToStdoutAndARefusalWithTheHelpToStderr) {
+TEST(OptionParser, HelpGoesToStdoutAndARefusalWithWhereTheHelpIsToStderr) {
     Demo demo;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -160,13 +160,13 @@ TEST(OptionParser, HelpGoesToStdoutAndARefusalWithTheHelpToStderr) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_EQ(endParse(demo.syntax, parse(demo.syntax, {"in", "-x"})), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tessel demo: unknown option -x\n\n") + kDemoHelp);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tessel demo: unknown option -x\nsee 'tessel demo --help'\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(usageError("tessel demo", kDemoHelp, "NAME must not be blank"), 2);
+    EXPECT_EQ(usageError("tessel demo", "NAME must not be blank"), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("tessel demo: NAME must not be blank\n\n") + kDemoHelp);
+              "tessel demo: NAME must not be blank\nsee 'tessel demo --help'\n");
 }
 
 // What the value parsers make of a text: "refused", the number, or the key

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "contracts/version.h"
 #include "run/host_interface.h"
 
 namespace tessel {
 
 constexpr char kAboutTitle[] = "Tessaline About....";
 constexpr char kAboutText[] =
-    "Tessaline\nWrite, compile and run your own image filters.\n\nVersion: 1.12\nBuild: 1.907121";
+    "Tessaline\nWrite, compile and run your own image filters.\n\nVersion: " TESSEL_VERSION "\nBuild: " TESSEL_BUILD;
 constexpr char kPickerPrompt[] = " Tessaline: Select Color";
 
 // Asks the host's colorServices for a colour, starting from colour
