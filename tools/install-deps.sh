@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; packages already
 # present are left alone, so a second run costs nothing. With the argument
-# "linux64" only what the native 64-bit build needs (no multilib, no Wine).
+# "linux64" (or "release") only what the native 64-bit build needs (no
+# multilib, no Wine).
 set -euo pipefail
 
 # libtsan2 is the thread sanitizer's runtime (the tsan preset); g++ brings it
@@ -17,7 +18,7 @@ packages=(
 )
 
 need_i386=
-if [ "${1:-}" = linux64 ]; then
+if [ "${1:-}" = linux64 ] || [ "${1:-}" = release ]; then
   packages=("${native[@]}")
 else
   dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1

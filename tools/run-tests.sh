@@ -3,7 +3,9 @@
 # (sanitizers on), 32-bit and 64-bit Windows under Wine (each in a prefix of
 # its own), every one with warnings as errors; then the worker threads and
 # the bands they share once more under the thread sanitizer (the tsan
-# preset). linux comes before linux64:
+# preset); the release preset (the command line that the README installs,
+# no tests of its own) is built too, so that it keeps building. linux comes
+# before linux64:
 # the differential test of linux64 runs the 32-bit tessel too; win64 comes
 # before win32: the win32 distribution carries the 64-bit plug-in, taken when
 # win32 is configured.
@@ -19,7 +21,7 @@ export WINEARCH=win32
 export TESSEL_WINEPREFIX64="${TESSEL_WINEPREFIX64:-$HOME/.wine-tessaline64}"
 jobs=$(nproc)
 
-for preset in linux linux64 win64 win32 tsan; do
+for preset in linux linux64 win64 win32 tsan release; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -4,13 +4,19 @@ a picture and must run without an error or a warning; every built-in
 function of plugin/contracts/builtins.def has its entry in fxfunc.htm and
 every predefined variable of plugin/contracts/predefined_variables.def its row in
 fxlang.htm; every link between the pages leads to a page and an anchor
-that exist, and every picture a page shows is there.
+that exist, and every picture a page shows is there. Every command line of
+the <pre class="command"> blocks runs in the shell, in a folder holding the
+bundled examples, with `tessel` the program under test and a library of its
+own, and must succeed.
 
 Usage: check_manual.py --tessel TESSEL --image IN.png --work DIR [--wine WINE]
 """
 import argparse
 import html
+import os
 import re
+import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -46,6 +52,27 @@ def main():
             if done.returncode != 0 or done.stderr.strip():
                 failures.append(f"{name}, example {k}: exit {done.returncode}\n{done.stderr}{html.unescape(block)}")
 
+    # Every command example runs.
+    commands = 0
+    folder = work / "commands"
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "bin").mkdir(parents=True)
+    for example in list((ROOT / "examples").glob("*.tss")) + [ROOT / "examples" / "tiles.png"]:
+        shutil.copy(example, folder / example.name)
+    program = folder / "bin" / "tessel"
+    runner = f'{shlex.quote(args.wine)} ' if args.wine else ""
+    program.write_text(f'#!/bin/sh\nexec {runner}{shlex.quote(str(Path(args.tessel).resolve()))} "$@"\n')
+    program.chmod(0o755)
+    environment = dict(os.environ, PATH=f"{folder / 'bin'}{os.pathsep}{os.environ.get('PATH', '')}",
+                       TESSALINE_SETTINGS=str(folder / "settings.reg"), TESSALINE_HOME=str(folder / "home"))
+    for name, text in pages.items():
+        for block in re.findall(r'<pre class="command">(.*?)</pre>', text, re.S):
+            for line in html.unescape(block).splitlines():
+                commands += 1
+                done = subprocess.run(["sh", "-c", line], cwd=folder, env=environment, capture_output=True, text=True)
+                if done.returncode != 0:
+                    failures.append(f"{name}: '{line}' exited {done.returncode}\n{done.stderr}")
+
     # Every function and variable is described.
     functions = re.findall(r"^TESSEL_BUILTIN\((\w+),", (ROOT / "plugin/contracts/builtins.def").read_text(), re.M)
     variables = re.findall(r"^TESSEL_PREDEFINED\(\w+, (\w+)\)", (ROOT / "plugin/contracts/predefined_variables.def").read_text(), re.M)
@@ -71,7 +98,7 @@ def main():
 
     if failures:
         sys.exit("\n".join(failures))
-    print(f"{count} examples ran; {len(functions)} functions and {len(variables)} variables described")
+    print(f"{count} examples and {commands} command lines ran; {len(functions)} functions and {len(variables)} variables described")
 
 
 if __name__ == "__main__":

@@ -1,18 +1,33 @@
-# The command-line install: installs the build into a fresh prefix and runs
-# the installed tessel on an installed example.
+# The command-line install: installs the build into a fresh prefix, checks
+# that the examples, the manual and the man page are there, and runs the
+# installed tessel on an installed example, once and as a batch.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
+set(examples ${PREFIX}/share/tessaline/examples)
+set(doc ${PREFIX}/share/doc/tessaline)
+file(GLOB manual RELATIVE ${SOURCE}/docs/manual ${SOURCE}/docs/manual/*.htm ${SOURCE}/docs/manual/*.jpg)
+set(wanted ${PREFIX}/share/man/man1/tessel.1)
 foreach(example swirl.tss ripple.tss emboss.tss posterize.tss tiles.png)
-  if(NOT EXISTS ${PREFIX}/share/tessaline/examples/${example})
-    message(FATAL_ERROR "${example} was not installed")
+  list(APPEND wanted ${examples}/${example})
+endforeach()
+foreach(page fxref3.htm fxcmd.htm ${manual})
+  list(APPEND wanted ${doc}/${page})
+endforeach()
+foreach(file ${wanted})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} was not installed")
   endif()
 endforeach()
-set(examples ${PREFIX}/share/tessaline/examples)
 execute_process(COMMAND ${PREFIX}/bin/tessel run ${examples}/swirl.tss ${examples}/tiles.png ${PREFIX}/out.png
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/out.png)
   message(FATAL_ERROR "the installed tessel did not run the installed example: ${rc}\n${err}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/tessel run ${examples}/posterize.tss ${examples}/tiles.png ${PREFIX}/out.png
+  -o ${PREFIX}/batch RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/batch/tiles.png OR NOT EXISTS ${PREFIX}/batch/out.png)
+  message(FATAL_ERROR "the installed tessel did not run a batch: ${rc}\n${err}")
 endif()
