@@ -31,10 +31,10 @@ bool copyingHost = false;  // --copying-host: the host copies every band in and 
 class QuietCompile : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind kind, const std::string& line, const std::string&, int) override {
-        if (kind == MessageKind::Error) std::fprintf(stderr, "%s\n", line.c_str());
+    void addListLine(const CompileMessage& message) override {
+        if (message.kind == MessageKind::Error) std::fprintf(stderr, "%s\n", message.listLine.c_str());
     }
-    void showErrorBox(const std::string&, int) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 class QuietRun : public RunMessageSink {

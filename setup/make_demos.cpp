@@ -31,10 +31,10 @@ constexpr const char* kUsage =
 class CollectingSink : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind kind, const std::string& listLine, const std::string&, int) override {
-        if (kind == MessageKind::Error) errors += "  " + listLine + "\n";
+    void addListLine(const CompileMessage& message) override {
+        if (message.kind == MessageKind::Error) errors += "  " + message.listLine + "\n";
     }
-    void showErrorBox(const std::string& boxText, int) override { errors += "  " + boxText; }
+    void showErrorBox(const std::string& boxText, int, int) override { errors += "  " + boxText; }
     std::string errors;
 };
 

@@ -1,5 +1,5 @@
 # Runs one tessel command and checks its exit status, stdout and stderr.
-#   -DCOMMAND="prog|arg|..."  -DEXPECT_RC=N  [-DEXPECT_STDOUT=file]
+#   -DCOMMAND="prog|arg|..."  -DEXPECT_RC=N  [-DEXPECT_STDOUT=file] [-DEXPECT_STDERR=file]
 #   [-DSTDOUT_REGEX=re] [-DSTDERR_REGEX=re] [-DWORKDIR=dir]
 if(NOT WORKDIR)
   set(WORKDIR .)
@@ -17,6 +17,12 @@ if(EXPECT_STDOUT)
   file(READ ${EXPECT_STDOUT} expected)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "stdout differs from ${EXPECT_STDOUT}:\n${out}")
+  endif()
+endif()
+if(EXPECT_STDERR)
+  file(READ ${EXPECT_STDERR} expected)
+  if(NOT err STREQUAL expected)
+    message(FATAL_ERROR "stderr differs from ${EXPECT_STDERR}:\n${err}")
   endif()
 endif()
 if(STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")

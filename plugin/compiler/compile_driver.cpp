@@ -33,44 +33,24 @@ bool generateSections(CompilerState& cs, FilterDefinition& def) {
         if (cs.errorCount > 0) return false;
         EmitInstruction(cs, Op::RET);
         if (cs.overflowCount > 0) {
-            ReportError(cs, "Generated code exceeds limit!");
+            ReportError(cs, "Generated code exceeds limit!", cs.overflowSpan);
             return false;
         }
     }
     ResolveGotos(cs);
     if (cs.errorCount > 0) return false;
     if (cs.breakCount > 0) {
-        ReportError(cs, "BREAK statement outside repetitive block!");
+        ReportError(cs, "BREAK statement outside repetitive block!", cs.breakSpans[0]);
         return false;
     }
     if (cs.continueCount > 0) {
-        ReportError(cs, "CONTINUE statement outside repetitive block!");
+        ReportError(cs, "CONTINUE statement outside repetitive block!", cs.continueSpans[0]);
         return false;
     }
     return true;
 }
 
 }  // namespace
-
-void ReportError(CompilerState& cs, const std::string& text) {
-    std::string line = std::to_string(cs.line);
-    cs.sink->addListLine(MessageKind::Error, "(" + line + ") ERROR: " + text, text, cs.line);
-    int length = static_cast<int>(std::strlen(cs.source));
-    cs.sink->showErrorBox("(" + line + ") " + text + "\n", cs.scanPos < length ? cs.scanPos : -1);
-    ++cs.errorCount;
-}
-
-void ReportHeapOverflow(CompilerState& cs) {
-    if (!cs.heapOverflowReported) {
-        cs.heapOverflowReported = true;
-        ReportError(cs, "Memory heap overflow!");
-    }
-    cs.abort = true;
-}
-
-void AddMessage(CompilerState& cs, MessageKind kind, const std::string& text) {
-    cs.sink->addListLine(kind, text, text, cs.line);
-}
 
 namespace {
 
@@ -94,7 +74,7 @@ int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets target
         }
         sink.clearList();
         if (!code.granted()) {
-            ReportError(cs, "Cannot prepare the code buffer (internal error)!");
+            ReportError(cs, "Cannot prepare the code buffer (internal error)!", SourceSpan{});
             cs.code = nullptr;
             return -1;
         }

@@ -12,6 +12,27 @@ constexpr int kCodeLimit = 12283;  // bytes of code the generator may write
 
 enum class MessageKind { Progress, Warning, Error };
 
+// Where a message points in the source text: the line and column (from 1)
+// of the byte it is about, that line's text, and the construct's bytes
+// [begin, end). Line 0 when the message is about no place in the text.
+struct SourcePlace {
+    int line = 0;
+    int column = 0;
+    int begin = -1;
+    int end = -1;
+    int lineOffset = 0;    // where the line begins in the text
+    std::string lineText;  // without its line break
+};
+
+struct CompileMessage {
+    MessageKind kind = MessageKind::Progress;
+    // The entry exactly as the message list shows it ("(%d) ERROR: %s" for errors).
+    std::string listLine;
+    std::string text;    // the bare message
+    std::string detail;  // a syntax error's explanation, the list's next entry; or empty
+    SourcePlace place;
+};
+
 // Where compile messages go: the code definition dialog's list and error box,
 // or the command line's stdout and stderr.
 class CompilerMessageSink {
@@ -19,13 +40,12 @@ public:
     virtual ~CompilerMessageSink() = default;
     // AddMessage with no text: the list is emptied.
     virtual void clearList() = 0;
-    // One entry of the message list exactly as the list shows it ("(%d) ERROR: %s"
-    // for errors); text is the bare message and sourceLine the lexer's line.
-    virtual void addListLine(MessageKind kind, const std::string& listLine, const std::string& text,
-                             int sourceLine) = 0;
-    // The "Tessaline Error" box: boxText is "(%d) %s\n"; caretOffset is the scan
-    // position inside sourceText, or -1 when it lies outside the text.
-    virtual void showErrorBox(const std::string& boxText, int caretOffset) = 0;
+    virtual void addListLine(const CompileMessage& message) = 0;
+    // The "Tessaline Error" box: boxText is "(%d) %s\n"; [selectBegin,
+    // selectEnd) is what the source field selects: the construct, or for a
+    // syntax error the character at the scan position. -1 when it lies
+    // outside the text.
+    virtual void showErrorBox(const std::string& boxText, int selectBegin, int selectEnd) = 0;
 };
 
 // What a compile makes: the 32-bit code that files store, and in a 64-bit

@@ -239,10 +239,12 @@ int ReadOptions(CompilerState& cs) {
             return 0;
         }
         if (!isLetter(at(cs, cs.scanPos))) {
+            cs.tokenBegin = cs.scanPos;
             ReportError(cs, "Invalid options statement!");
             return 1;
         }
         // An item runs to the next character outside this set; the buffer keeps 99 of them.
+        cs.tokenBegin = cs.scanPos;
         std::string item;
         for (unsigned char c; (c = at(cs, cs.scanPos)) != '\0' &&
                               (isLetter(c) || isDigit(c) || c == ' ' || c == '.' || c == '-' || c == '=');
@@ -274,10 +276,14 @@ int ReadOptions(CompilerState& cs) {
     }
 }
 
-int ScanToken(CompilerState& cs, SyntaxNode& value) {
+namespace {
+
+int scanNextToken(CompilerState& cs, SyntaxNode& value) {
     for (;;) {
         if (cs.abort) return TK_END;
-        if (!skipSpaceAndComments(cs)) return TK_END;
+        bool more = skipSpaceAndComments(cs);
+        cs.tokenBegin = cs.scanPos;
+        if (!more) return TK_END;
         unsigned char c = at(cs, cs.scanPos);
         if (c == '!' && at(cs, cs.scanPos + 1) == '{') {
             cs.scanPos += 2;
@@ -296,6 +302,14 @@ int ScanToken(CompilerState& cs, SyntaxNode& value) {
         ++cs.scanPos;
         return c;
     }
+}
+
+}  // namespace
+
+int ScanToken(CompilerState& cs, SyntaxNode& value) {
+    int token = scanNextToken(cs, value);
+    value.span = {cs.tokenBegin, cs.scanPos, cs.tokenBegin};
+    return token;
 }
 
 }  // namespace tessel

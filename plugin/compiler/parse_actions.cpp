@@ -47,4 +47,16 @@ SyntaxNode makeCall(CompilerState& cs, int32_t function, const SyntaxNode& argum
     return makeOperator(cs, kOpCallBase + function, {&arguments});
 }
 
+SyntaxNode placed(SyntaxNode node, const SyntaxNode& first, const SyntaxNode& last, const SyntaxNode& at) {
+    SourceSpan& span = node.span;
+    span = at.span;
+    span.at = at.span.begin;
+    for (const SyntaxNode* part : {&first, &last}) {
+        if (!part->span.known()) continue;
+        if (part->span.begin < span.begin) span.begin = part->span.begin;
+        if (part->span.end > span.end) span.end = part->span.end;
+    }
+    return node;
+}
+
 }  // namespace tessel

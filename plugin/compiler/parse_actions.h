@@ -18,4 +18,8 @@ SyntaxNode makeLabelled(CompilerState& cs, int op, int32_t label, const SyntaxNo
 // Call of built-in function f with its argument expression.
 SyntaxNode makeCall(CompilerState& cs, int32_t function, const SyntaxNode& arguments);
 
+// node, placed in the source from first's start to last's end (either may be
+// an empty statement without a place), pointing at `at`.
+SyntaxNode placed(SyntaxNode node, const SyntaxNode& first, const SyntaxNode& last, const SyntaxNode& at);
+
 }  // namespace tessel

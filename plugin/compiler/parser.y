@@ -9,6 +9,7 @@
 %define api.value.type {tessel::SyntaxNode}
 %param {tessel::CompilerState& cs}
 %expect 0
+%define parse.error custom
 
 %code requires {
 #include "compiler/compiler_state.h"
@@ -24,9 +25,12 @@ int ParseProgram(CompilerState& cs);
 %code {
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "compiler/lexer.h"
 #include "compiler/parse_actions.h"
+#include "compiler/syntax_explanation.h"
 
 // The parse stack holds 150 entries (states with their value records); the
 // generated parser fails as soon as an entry beyond that would be needed.
@@ -36,17 +40,19 @@ int ParseProgram(CompilerState& cs);
 using namespace tessel;
 
 static int tessel_yylex(SyntaxNode* value, CompilerState& cs) {
+    cs.tokenBefore = cs.lookahead;
+    cs.tokenBeforeCode = cs.previousToken;
     *value = SyntaxNode{};
     int token = ScanToken(cs, *value);
     if (token < 0) token = TK_END;  // the parser treats any negative token as the end
     cs.previousToken = token;
+    cs.lookahead = *value;
     return token;
 }
 
 static void tessel_yyerror(CompilerState& cs, const char* message) {
-    // The generated parser's only other message is its stack limit.
-    ReportError(cs, std::strcmp(message, "memory exhausted") == 0 ? "yacc stack overflow"
-                                                                   : "syntax error");
+    // The generated parser's only message of its own is its stack limit.
+    ReportError(cs, std::strcmp(message, "memory exhausted") == 0 ? "yacc stack overflow" : message);
 }
 }
 
@@ -115,16 +121,16 @@ statement
     : expr ';'                          { $$ = $1; }
     | ';'                               { $$ = SyntaxNode{}; }
     | '{' stmt_list '}'                 { $$ = $2; }
-    | IF '(' expr ')' statement %prec THEN          { $$ = makeOperator(cs, kOpIf, {&$3, &$5}); }
-    | IF '(' expr ')' statement ELSE statement      { $$ = makeOperator(cs, kOpIf, {&$3, &$5, &$7}); }
-    | WHILE '(' expr ')' statement      { $$ = makeOperator(cs, kOpWhile, {&$3, &$5}); }
+    | IF '(' expr ')' statement %prec THEN          { $$ = placed(makeOperator(cs, kOpIf, {&$3, &$5}), $1, $5, $1); }
+    | IF '(' expr ')' statement ELSE statement      { $$ = placed(makeOperator(cs, kOpIf, {&$3, &$5, &$7}), $1, $7, $1); }
+    | WHILE '(' expr ')' statement      { $$ = placed(makeOperator(cs, kOpWhile, {&$3, &$5}), $1, $5, $1); }
     | FOR '(' opt_expr ';' opt_expr ';' opt_expr ')' statement
-                                        { $$ = makeOperator(cs, kOpFor, {&$3, &$5, &$7, &$9}); }
-    | BREAK ';'                         { $$ = makeOperator(cs, kOpBreak, {}); }
-    | CONTINUE ';'                      { $$ = makeOperator(cs, kOpContinue, {}); }
-    | GOTO LABEL ';'                    { $$ = makeLabelled(cs, kOpGoto, $2.value, nullptr); }
-    | LABEL ':' statement               { $$ = makeLabelled(cs, kOpLabel, $1.value, &$3); }
-    | MCX86 '{' number_list '}'         { $$ = makeOperator(cs, kOpMcx86, {&$3}); }
+                                        { $$ = placed(makeOperator(cs, kOpFor, {&$3, &$5, &$7, &$9}), $1, $9, $1); }
+    | BREAK ';'                         { $$ = placed(makeOperator(cs, kOpBreak, {}), $1, $2, $1); }
+    | CONTINUE ';'                      { $$ = placed(makeOperator(cs, kOpContinue, {}), $1, $2, $1); }
+    | GOTO LABEL ';'                    { $$ = placed(makeLabelled(cs, kOpGoto, $2.value, nullptr), $1, $3, $2); }
+    | LABEL ':' statement               { $$ = placed(makeLabelled(cs, kOpLabel, $1.value, &$3), $1, $2, $1); }
+    | MCX86 '{' number_list '}'         { $$ = placed(makeOperator(cs, kOpMcx86, {&$3}), $1, $4, $1); }
     ;
 
 number_list
@@ -139,47 +145,58 @@ opt_expr
 
 expr
     : expr '+' expr                     { $$ = makeOperator(cs, kOpAdd, {&$1, &$3}); }
-    | expr ',' expr                     { $$ = makeOperator(cs, kOpComma, {&$1, &$3}); }
-    | expr '-' expr                     { $$ = makeOperator(cs, kOpSub, {&$1, &$3}); }
-    | expr '*' expr                     { $$ = makeOperator(cs, kOpMul, {&$1, &$3}); }
-    | expr '%' expr                     { $$ = makeOperator(cs, kOpMod, {&$1, &$3}); }
-    | expr '/' expr                     { $$ = makeOperator(cs, kOpDiv, {&$1, &$3}); }
-    | expr '<' expr                     { $$ = makeOperator(cs, kOpLess, {&$1, &$3}); }
-    | expr '>' expr                     { $$ = makeOperator(cs, kOpGreater, {&$1, &$3}); }
-    | expr "<=" expr                    { $$ = makeOperator(cs, kOpLessEqual, {&$1, &$3}); }
-    | expr ">=" expr                    { $$ = makeOperator(cs, kOpGreaterEqual, {&$1, &$3}); }
-    | expr "==" expr                    { $$ = makeOperator(cs, kOpEqual, {&$1, &$3}); }
-    | expr "!=" expr                    { $$ = makeOperator(cs, kOpNotEqual, {&$1, &$3}); }
-    | expr "&&" expr                    { $$ = makeOperator(cs, kOpAndAnd, {&$1, &$3}); }
-    | expr "||" expr                    { $$ = makeOperator(cs, kOpOrOr, {&$1, &$3}); }
-    | expr '&' expr                     { $$ = makeOperator(cs, kOpAnd, {&$1, &$3}); }
-    | expr '|' expr                     { $$ = makeOperator(cs, kOpOr, {&$1, &$3}); }
-    | expr '^' expr                     { $$ = makeOperator(cs, kOpXor, {&$1, &$3}); }
-    | expr "<<" expr                    { $$ = makeOperator(cs, kOpShl, {&$1, &$3}); }
-    | expr ">>" expr                    { $$ = makeOperator(cs, kOpShr, {&$1, &$3}); }
-    | expr '?' expr ':' expr            { $$ = makeOperator(cs, kOpConditional, {&$1, &$3, &$5}); }
-    | VARIABLE '=' expr                 { $$ = makeOperator(cs, kOpAssign, {&$1, &$3}); }
-    | VARIABLE "+=" expr                { $$ = makeOperator(cs, kOpAddAssign, {&$1, &$3}); }
-    | VARIABLE "-=" expr                { $$ = makeOperator(cs, kOpSubAssign, {&$1, &$3}); }
-    | VARIABLE "*=" expr                { $$ = makeOperator(cs, kOpMulAssign, {&$1, &$3}); }
-    | VARIABLE "/=" expr                { $$ = makeOperator(cs, kOpDivAssign, {&$1, &$3}); }
-    | VARIABLE "&=" expr                { $$ = makeOperator(cs, kOpAndAssign, {&$1, &$3}); }
-    | VARIABLE "|=" expr                { $$ = makeOperator(cs, kOpOrAssign, {&$1, &$3}); }
-    | VARIABLE "^=" expr                { $$ = makeOperator(cs, kOpXorAssign, {&$1, &$3}); }
-    | '-' expr %prec UNARY              { $$ = makeUnary(cs, kOpNegate, $2); }
-    | '!' expr %prec UNARY              { $$ = makeUnary(cs, kOpNot, $2); }
-    | '~' expr %prec UNARY              { $$ = makeUnary(cs, kOpComplement, $2); }
-    | VARIABLE "++"                     { $$ = makeOperator(cs, kOpIncrement, {&$1}); }
-    | VARIABLE "--"                     { $$ = makeOperator(cs, kOpDecrement, {&$1}); }
-    | "++" VARIABLE                     { $$ = makeOperator(cs, kOpIncrement, {&$2}); }
-    | "--" VARIABLE                     { $$ = makeOperator(cs, kOpDecrement, {&$2}); }
-    | '(' expr ')'                      { $$ = makeOperator(cs, kOpParen, {&$2}); }
+    | expr ',' expr                     { $$ = placed(makeOperator(cs, kOpComma, {&$1, &$3}), $1, $3, $2); }
+    | expr '-' expr                     { $$ = placed(makeOperator(cs, kOpSub, {&$1, &$3}), $1, $3, $2); }
+    | expr '*' expr                     { $$ = placed(makeOperator(cs, kOpMul, {&$1, &$3}), $1, $3, $2); }
+    | expr '%' expr                     { $$ = placed(makeOperator(cs, kOpMod, {&$1, &$3}), $1, $3, $2); }
+    | expr '/' expr                     { $$ = placed(makeOperator(cs, kOpDiv, {&$1, &$3}), $1, $3, $2); }
+    | expr '<' expr                     { $$ = placed(makeOperator(cs, kOpLess, {&$1, &$3}), $1, $3, $2); }
+    | expr '>' expr                     { $$ = placed(makeOperator(cs, kOpGreater, {&$1, &$3}), $1, $3, $2); }
+    | expr "<=" expr                    { $$ = placed(makeOperator(cs, kOpLessEqual, {&$1, &$3}), $1, $3, $2); }
+    | expr ">=" expr                    { $$ = placed(makeOperator(cs, kOpGreaterEqual, {&$1, &$3}), $1, $3, $2); }
+    | expr "==" expr                    { $$ = placed(makeOperator(cs, kOpEqual, {&$1, &$3}), $1, $3, $2); }
+    | expr "!=" expr                    { $$ = placed(makeOperator(cs, kOpNotEqual, {&$1, &$3}), $1, $3, $2); }
+    | expr "&&" expr                    { $$ = placed(makeOperator(cs, kOpAndAnd, {&$1, &$3}), $1, $3, $2); }
+    | expr "||" expr                    { $$ = placed(makeOperator(cs, kOpOrOr, {&$1, &$3}), $1, $3, $2); }
+    | expr '&' expr                     { $$ = placed(makeOperator(cs, kOpAnd, {&$1, &$3}), $1, $3, $2); }
+    | expr '|' expr                     { $$ = placed(makeOperator(cs, kOpOr, {&$1, &$3}), $1, $3, $2); }
+    | expr '^' expr                     { $$ = placed(makeOperator(cs, kOpXor, {&$1, &$3}), $1, $3, $2); }
+    | expr "<<" expr                    { $$ = placed(makeOperator(cs, kOpShl, {&$1, &$3}), $1, $3, $2); }
+    | expr ">>" expr                    { $$ = placed(makeOperator(cs, kOpShr, {&$1, &$3}), $1, $3, $2); }
+    | expr '?' expr ':' expr            { $$ = placed(makeOperator(cs, kOpConditional, {&$1, &$3, &$5}), $1, $5, $2); }
+    | VARIABLE '=' expr                 { $$ = placed(makeOperator(cs, kOpAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "+=" expr                { $$ = placed(makeOperator(cs, kOpAddAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "-=" expr                { $$ = placed(makeOperator(cs, kOpSubAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "*=" expr                { $$ = placed(makeOperator(cs, kOpMulAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "/=" expr                { $$ = placed(makeOperator(cs, kOpDivAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "&=" expr                { $$ = placed(makeOperator(cs, kOpAndAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "|=" expr                { $$ = placed(makeOperator(cs, kOpOrAssign, {&$1, &$3}), $1, $3, $1); }
+    | VARIABLE "^=" expr                { $$ = placed(makeOperator(cs, kOpXorAssign, {&$1, &$3}), $1, $3, $1); }
+    | '-' expr %prec UNARY              { $$ = placed(makeUnary(cs, kOpNegate, $2), $1, $2, $1); }
+    | '!' expr %prec UNARY              { $$ = placed(makeUnary(cs, kOpNot, $2), $1, $2, $1); }
+    | '~' expr %prec UNARY              { $$ = placed(makeUnary(cs, kOpComplement, $2), $1, $2, $1); }
+    | VARIABLE "++"                     { $$ = placed(makeOperator(cs, kOpIncrement, {&$1}), $1, $2, $1); }
+    | VARIABLE "--"                     { $$ = placed(makeOperator(cs, kOpDecrement, {&$1}), $1, $2, $1); }
+    | "++" VARIABLE                     { $$ = placed(makeOperator(cs, kOpIncrement, {&$2}), $1, $2, $2); }
+    | "--" VARIABLE                     { $$ = placed(makeOperator(cs, kOpDecrement, {&$2}), $1, $2, $2); }
+    | '(' expr ')'                      { $$ = placed(makeOperator(cs, kOpParen, {&$2}), $1, $3, $1); }
     | VARIABLE
     | NUMBER
-    | FUNCTION '(' opt_expr ')'         { $$ = makeCall(cs, $1.value, $3); }
+    | FUNCTION '(' opt_expr ')'         { $$ = placed(makeCall(cs, $1.value, $3), $1, $4, $1); }
     ;
 
 %%
+
+// "syntax error", explained by what the parser found and what it expected.
+static int yyreport_syntax_error(const yypcontext_t* context, CompilerState& cs) {
+    yysymbol_kind_t expected[YYNTOKENS];
+    int count = yypcontext_expected_tokens(context, expected, YYNTOKENS);
+    std::vector<std::string> names;
+    for (int k = 0; k < count; ++k) names.emplace_back(yysymbol_name(expected[k]));
+    ExplainedSyntaxError error = ExplainSyntaxError(cs, names);
+    ReportSyntaxError(cs, error.detail, error.where);
+    return 0;
+}
 
 namespace tessel {
 

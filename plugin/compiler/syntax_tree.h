@@ -66,6 +66,16 @@ enum NodeOp : int16_t {
     kOpCallBase = 1024,  // call of built-in f: op = 1024 + f
 };
 
+// Where a construct is in the source text: the bytes [begin, end) and the
+// one a message points at (an operator, a name); -1 when unknown.
+struct SourceSpan {
+    int32_t begin = -1;
+    int32_t end = -1;
+    int32_t at = -1;
+
+    bool known() const { return begin >= 0; }
+};
+
 struct SyntaxNode {
     int16_t kind = kNodeEmpty;
     int16_t op = kOpNone;
@@ -73,6 +83,7 @@ struct SyntaxNode {
     // Constant value, variable byte offset, function index or label index.
     int32_t value = 0;
     const SyntaxNode* child[4] = {};
+    SourceSpan span;  // for messages only: the code never depends on it
 
     bool isEmpty() const { return kind == kNodeEmpty; }
     bool isOperator() const { return kind == kNodeOperator; }
@@ -82,7 +93,9 @@ struct SyntaxNode {
 class TreeHeap {
 public:
     static constexpr int kCapacity = 32768;
-    static constexpr int kNodeCost = 22;  // three 16-bit and four 32-bit fields
+    // What a node costs of the budget: three 16-bit and four 32-bit fields
+    // (its source span is not counted, so the size limit stays where it was).
+    static constexpr int kNodeCost = 22;
 
     // A heap copy of node, or nullptr when the budget is exhausted.
     const SyntaxNode* copyNode(const SyntaxNode& node);

@@ -87,7 +87,7 @@ bool X64Generator::reportOverflow() {
         tooLong_ = true;
         return false;
     }
-    ReportError(cs_, "Generated 64-bit code exceeds limit!");
+    ReportError(cs_, "Generated 64-bit code exceeds limit!", overflowPlace_);
     return false;
 }
 
@@ -172,7 +172,7 @@ bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi, const X64
     code.length = 0;
     CodeWriteAccess access(code.buffer);
     if (!access.granted()) {
-        ReportError(cs, "Cannot prepare the code buffer (internal error)!");
+        ReportError(cs, "Cannot prepare the code buffer (internal error)!", SourceSpan{});
         return false;
     }
     native::X64Generator generator(cs, access.data(), abi, layout, false);

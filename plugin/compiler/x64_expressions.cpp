@@ -43,13 +43,15 @@ DivisionMagic divisionMagic(int32_t d) {
 
 void X64Generator::gen(const SyntaxNode* n, int d) {
     if (!isPresent(n) || stopped()) return;
+    if (n->span.known()) place_ = n->span;
     switch (n->kind) {
     case kNodeConstant: setConstant(d, n->value); break;
     case kNodePredefined:
     case kNodeUserVariable: load(d, {Value::Var, n->value}); break;
     case kNodeOperator: genOperator(n, d); break;
-    default: ReportError(cs_, "Error! Invalid Baum entry!\n"); break;
+    default: ReportError(cs_, "Error! Invalid Baum entry!\n", place_); break;
     }
+    if (e_.overflowed() && !overflowPlace_.known()) overflowPlace_ = n->span;
 }
 
 // An operator node, handed to the function of its group; each group's
@@ -59,11 +61,11 @@ void X64Generator::genOperator(const SyntaxNode* n, int d) {
     if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount) return genCall(op - kOpCallBase, n->child[0], d);
     if (isComparison(op)) return genComparison(n, d);
     if (op == kOpShl || op == kOpShr) return genShift(op == kOpShl, n, d);
-    if (op == kOpMcx86) return ReportError(cs_, kMcx86RefusedMessage);
+    if (op == kOpMcx86) return ReportError(cs_, kMcx86RefusedMessage, n->span);
     if (genStatementOperator(n, d) || genGrouping(n, d) || genUnary(n, d) || genAssignment(n, d) ||
         genArithmetic(n, d) || genLogical(n, d))
         return;
-    ReportError(cs_, "Internal error! Invalid tree entry!\n");
+    ReportError(cs_, "Internal error! Invalid tree entry!\n", n->span);
 }
 
 // The operators that only order their operands: "a, b" and "(a)".
@@ -204,7 +206,7 @@ void X64Generator::genCommutative(Arith op, const SyntaxNode* left, const Syntax
 void X64Generator::genDivision(const SyntaxNode* n, int d) {
     const SyntaxNode* divisor = n->child[1];
     if (divisor->kind == kNodeConstant && divisor->value == 0) {
-        ReportError(cs_, "Division by constant 0 not allowed!");
+        ReportError(cs_, "Division by constant 0 not allowed!", n->span);
         return;
     }
     bool remainder = n->op == kOpMod;
@@ -303,7 +305,7 @@ void X64Generator::genShift(bool left, const SyntaxNode* n, int d) {
     const SyntaxNode* count = n->child[1];
     if (count->kind == kNodeConstant) {
         if (count->value < 0 || count->value > 255) {
-            ReportError(cs_, "shift value too exceeds range!");
+            ReportError(cs_, "shift value too exceeds range!", n->span);
             return;
         }
         gen(n->child[0], d);

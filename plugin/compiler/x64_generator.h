@@ -108,13 +108,15 @@ private:
     Rm home(int d) {
         if (!framed_) {
             // The program was measured to need no frame; a frame slot now would be past the stack.
-            ReportError(cs_, "Internal error! Invalid tree entry!\n");
+            ReportError(cs_, "Internal error! Invalid tree entry!\n", place_);
             return mem(RSP, 0);
         }
         if (d >= kSpillSlots) {
             if (!depthReported_)
-                ReportError(cs_, "Expression nests too deeply for the 64-bit code (more than " +
-                                     std::to_string(kSpillSlots) + " values at once)!");
+                ReportError(cs_,
+                            "Expression nests too deeply for the 64-bit code (more than " +
+                                std::to_string(kSpillSlots) + " values at once)!",
+                            place_);
             depthReported_ = true;
             return mem(RSP, spillBase_);
         }
@@ -357,6 +359,8 @@ private:
     int frame_;
     bool exact_ = false;
     bool depthReported_ = false;
+    SourceSpan place_;          // the innermost construct being generated, for messages
+    SourceSpan overflowPlace_;  // the first construct whose code did not fit
     bool mainHasCode_ = false;
     bool counted_ = true;  // the program has loop checks
     bool calls_ = true;    // the program calls routines

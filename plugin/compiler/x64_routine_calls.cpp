@@ -58,8 +58,10 @@ int X64Generator::callArguments(int function, const SyntaxNode* arguments, const
     if (isPresent(rest)) args[count++] = rest;
     const BuiltinFunction& f = kBuiltins[function];
     if (count != f.arguments || (rest && rest->isOperator() && rest->op == kOpComma)) {
-        ReportError(cs_, std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
-                             " instead of " + std::to_string(f.arguments) + "!\n");
+        ReportError(cs_,
+                    std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
+                        " instead of " + std::to_string(f.arguments) + "!\n",
+                    place_);
         return -1;
     }
     return count;

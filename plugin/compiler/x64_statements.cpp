@@ -117,7 +117,7 @@ bool X64Generator::genStatementOperator(const SyntaxNode* n, int d) {
     case kOpContinue: continues_.push_back(e_.jumpNear(-1)); return true;
     case kOpGoto:
         loopCheck(d);
-        gotos_.push_back({n->value, e_.jumpNear(-1)});
+        gotos_.push_back({n->value, e_.jumpNear(-1), n->span});
         return true;
     default: return false;
     }

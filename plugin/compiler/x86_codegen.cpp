@@ -16,7 +16,7 @@ const char* predefinedName(int32_t offset) { return kPredefinedNames[offset / 4]
 // Writes to predefined variables other than R, G, B and A deserve a warning.
 void warnPredefinedWrite(CompilerState& cs, const SyntaxNode* variable, const char* before, const char* after) {
     if (variable->kind != kNodePredefined || variable->value < slotOffset(kSlotr)) return;
-    AddMessage(cs, MessageKind::Warning, std::string(before) + predefinedName(variable->value) + after);
+    AddMessage(cs, MessageKind::Warning, std::string(before) + predefinedName(variable->value) + after, variable->span);
 }
 
 struct TempRegister {
@@ -86,7 +86,7 @@ void generateDivision(CompilerState& cs, int op, const SyntaxNode* n, int t) {
     const SyntaxNode* left = n->child[0];
     const SyntaxNode* divisor = n->child[1];
     if (divisor->kind == kNodeConstant && divisor->value == 0) {
-        ReportError(cs, "Division by constant 0 not allowed!");
+        ReportError(cs, "Division by constant 0 not allowed!", n->span);
         return;
     }
     bool pushed[4] = {};
@@ -131,7 +131,7 @@ void generateShift(CompilerState& cs, Op op, const SyntaxNode* n, int t) {
     const SyntaxNode* count = n->child[1];
     if (count->kind == kNodeConstant) {
         if (count->value < 0 || count->value > 255) {
-            ReportError(cs, "shift value too exceeds range!");
+            ReportError(cs, "shift value too exceeds range!", n->span);
             return;
         }
         GenerateNode(cs, n->child[0], t);
@@ -195,7 +195,9 @@ void generateConditional(CompilerState& cs, const SyntaxNode* n, int t) {
     PatchJump(cs, toEnd, cs.codeLength);
 }
 
-void generateCall(CompilerState& cs, int function, const SyntaxNode* arguments, int t) {
+void generateCall(CompilerState& cs, const SyntaxNode* call, int t) {
+    const int function = call->op - kOpCallBase;
+    const SyntaxNode* arguments = call->child[0];
     if (t != AX) EmitInstruction(cs, Op::PUSH, reg(AX));
     int count = 0;
     const SyntaxNode* rest = arguments;
@@ -212,8 +214,10 @@ void generateCall(CompilerState& cs, int function, const SyntaxNode* arguments, 
     }
     const BuiltinFunction& f = kBuiltins[function];
     if (count != f.arguments)
-        ReportError(cs, std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
-                            " instead of " + std::to_string(f.arguments) + "!\n");
+        ReportError(cs,
+                    std::string("Wrong number of arguments:\n") + f.name + ": " + std::to_string(count) +
+                        " instead of " + std::to_string(f.arguments) + "!\n",
+                    call->span);
     EmitInstruction(cs, Op::CALL, routine(function));
     if (t != AX) {
         EmitInstruction(cs, Op::MOV, reg(t), reg(AX));
@@ -230,12 +234,14 @@ void EmitLoopCheck(CompilerState& cs) {
 }
 
 // A pending "break" or "continue": a near jump patched when its loop ends.
-void addPendingJump(CompilerState& cs, int* list, int& count, const char* what) {
+void addPendingJump(CompilerState& cs, const SyntaxNode* n, int* list, SourceSpan* spans, int& count,
+                    const char* what) {
     if (count >= kMaxPendingJumps) {
-        ReportError(cs, std::string("Too many ") + what + " statements pending (at most 64 in one loop)!");
+        ReportError(cs, std::string("Too many ") + what + " statements pending (at most 64 in one loop)!", n->span);
         return;
     }
     int end = EmitForwardJump(cs, Always);
+    spans[count] = n->span;
     list[count++] = end;
 }
 
@@ -302,11 +308,11 @@ void generateFor(CompilerState& cs, const SyntaxNode* n, int t) {
 void generateGoto(CompilerState& cs, const SyntaxNode* n) {
     EmitLoopCheck(cs);
     if (cs.gotoCount >= kMaxGotos) {
-        ReportError(cs, "Too many goto's!");
+        ReportError(cs, "Too many goto's!", n->span);
         return;
     }
     int end = EmitForwardJump(cs, Always);
-    cs.gotoList[cs.gotoCount++] = {n->value, end};
+    cs.gotoList[cs.gotoCount++] = {n->value, end, n->span};
 }
 
 Op arithmeticOp(int op) {
@@ -357,8 +363,10 @@ bool generateStatementOperator(CompilerState& cs, const SyntaxNode* n, int t) {
     case kOpIf: generateIf(cs, n, t); return true;
     case kOpWhile: generateWhile(cs, n, t); return true;
     case kOpFor: generateFor(cs, n, t); return true;
-    case kOpBreak: addPendingJump(cs, cs.breakList, cs.breakCount, "break"); return true;
-    case kOpContinue: addPendingJump(cs, cs.continueList, cs.continueCount, "continue"); return true;
+    case kOpBreak: addPendingJump(cs, n, cs.breakList, cs.breakSpans, cs.breakCount, "break"); return true;
+    case kOpContinue:
+        addPendingJump(cs, n, cs.continueList, cs.continueSpans, cs.continueCount, "continue");
+        return true;
     case kOpGoto: generateGoto(cs, n); return true;
     default: return false;
     }
@@ -466,15 +474,14 @@ void emitMachineCode(CompilerState& cs, const SyntaxNode* list) {
 // function returns false for an operator outside the group.
 void generateOperator(CompilerState& cs, const SyntaxNode* n, int t) {
     const int op = n->op;
-    if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount)
-        return generateCall(cs, op - kOpCallBase, n->child[0], t);
+    if (op >= kOpCallBase && op < kOpCallBase + kBuiltinCount) return generateCall(cs, n, t);
     if (op >= kOpLess && op <= kOpNotEqual) return generateComparison(cs, comparisonCondition(op), n, t);
     if (op == kOpShl || op == kOpShr) return generateShift(cs, op == kOpShl ? Op::SHL : Op::SHR, n, t);
     if (op == kOpMcx86) return emitMachineCode(cs, n->child[0]);
     if (generateStatementOperator(cs, n, t) || generateUnary(cs, n, t) || generateAssignment(cs, n, t) ||
         generateArithmetic(cs, n, t) || generateLogicalOperator(cs, n, t))
         return;
-    ReportError(cs, "Internal error! Invalid tree entry!\n");
+    ReportError(cs, "Internal error! Invalid tree entry!\n", n->span);
 }
 
 }  // namespace
@@ -486,8 +493,9 @@ void GenerateNode(CompilerState& cs, const SyntaxNode* node, int target) {
     case kNodePredefined:
     case kNodeUserVariable: EmitInstruction(cs, Op::MOV, reg(target), slot(node->value)); break;
     case kNodeOperator: generateOperator(cs, node, target); break;
-    default: ReportError(cs, "Error! Invalid Baum entry!\n"); break;
+    default: ReportError(cs, "Error! Invalid Baum entry!\n", node->span); break;
     }
+    if (cs.overflowCount > 0 && !cs.overflowSpan.known()) cs.overflowSpan = node->span;
 }
 
 void ResolveGotos(CompilerState& cs) {
@@ -497,7 +505,7 @@ void ResolveGotos(CompilerState& cs) {
         if (!cs.labelDefined[g.label]) {
             // A jump never uses a position this compile did not set.
             if (!reported[g.label])
-                ReportError(cs, std::string("Label \"") + cs.labelNames[g.label] + "\" is not defined!");
+                ReportError(cs, std::string("Label \"") + cs.labelNames[g.label] + "\" is not defined!", g.span);
             reported[g.label] = true;
             continue;
         }

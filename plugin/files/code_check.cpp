@@ -12,8 +12,8 @@ namespace {
 class DiscardMessages : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string&, int) override {}
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 // A compile of def's text as codeMatchesSource and loadCheckedCode make it.

@@ -12,12 +12,12 @@ namespace {
 class ErrorLines : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind kind, const std::string& listLine, const std::string&, int) override {
-        if (kind != MessageKind::Error) return;
+    void addListLine(const CompileMessage& message) override {
+        if (message.kind != MessageKind::Error) return;
         if (!text.empty()) text += "\n";
-        text += listLine;
+        text += message.listLine;
     }
-    void showErrorBox(const std::string&, int) override {}
+    void showErrorBox(const std::string&, int, int) override {}
     std::string text;
 };
 

@@ -83,20 +83,25 @@ bool Win32Prompts::chooseImportFile(int& typeIndex, std::string& path) {
 
 void Win32CompilerMessages::clearList() { SendDlgItemMessageA(dialog_, IDC_MESSAGES, LB_RESETCONTENT, 0, 0); }
 
-void Win32CompilerMessages::addListLine(MessageKind, const std::string& listLine, const std::string&, int) {
-    SendDlgItemMessageA(dialog_, IDC_MESSAGES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listLine.c_str()));
+void Win32CompilerMessages::addListLine(const CompileMessage& message) {
+    for (const std::string* entry : {&message.listLine, &message.detail})
+        if (!entry->empty())
+            SendDlgItemMessageA(dialog_, IDC_MESSAGES, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->c_str()));
 }
 
-void Win32CompilerMessages::showErrorBox(const std::string& boxText, int caretOffset) {
+void Win32CompilerMessages::showErrorBox(const std::string& boxText, int selectBegin, int selectEnd) {
     MessageBoxA(dialog_, boxText.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
-    selectSourceCharacter(dialog_, caretOffset);
+    selectSourceText(dialog_, selectBegin, selectEnd);
 }
 
-void selectSourceCharacter(HWND dialog, int offset) {
+void selectSourceText(HWND dialog, int begin, int end) {
     HWND source = GetDlgItem(dialog, IDC_SOURCE);
-    if (!source || offset < 0 || offset >= GetWindowTextLengthA(source)) return;
+    int length = source ? GetWindowTextLengthA(source) : 0;
+    if (!source || begin < 0 || begin >= length) return;
+    if (end <= begin) end = begin + 1;
+    if (end > length) end = length;
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(source), TRUE);
-    SendMessageA(source, EM_SETSEL, static_cast<WPARAM>(offset), static_cast<LPARAM>(offset + 1));
+    SendMessageA(source, EM_SETSEL, static_cast<WPARAM>(begin), static_cast<LPARAM>(end));
     SendMessageA(source, EM_SCROLLCARET, 0, 0);
 }
 

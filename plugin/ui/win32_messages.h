@@ -75,15 +75,15 @@ class Win32CompilerMessages : public CompilerMessageSink {
 public:
     explicit Win32CompilerMessages(HWND dialog) : dialog_(dialog) {}
     void clearList() override;
-    void addListLine(MessageKind, const std::string& listLine, const std::string&, int) override;
-    void showErrorBox(const std::string& boxText, int caretOffset) override;
+    void addListLine(const CompileMessage& message) override;
+    void showErrorBox(const std::string& boxText, int selectBegin, int selectEnd) override;
 
 private:
     HWND dialog_;
 };
 
-// Selects the one character at offset in the dialog's source field and
-// scrolls it into view; nothing happens for an offset outside its text.
-void selectSourceCharacter(HWND dialog, int offset);
+// Selects the characters [begin, end) of the dialog's source field and
+// scrolls them into view; nothing happens for a begin outside its text.
+void selectSourceText(HWND dialog, int begin, int end);
 
 }  // namespace tessel

@@ -11,9 +11,12 @@ namespace {
 
 struct QuietSink : tessel::CompilerMessageSink {
     void clearList() override {}
-    void addListLine(tessel::MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string&, int caret) override {
-        if (caret < -1 || caret >= tessel::kSourceTextSize) __builtin_trap();
+    void addListLine(const tessel::CompileMessage& message) override {
+        if (message.place.line < 0 || message.place.column < 0) __builtin_trap();
+    }
+    void showErrorBox(const std::string&, int begin, int end) override {
+        if (begin < -1 || begin >= tessel::kSourceTextSize || end > tessel::kSourceTextSize) __builtin_trap();
+        if (begin >= 0 && end <= begin) __builtin_trap();
     }
 };
 

@@ -72,7 +72,7 @@ TEST(CompileDriver, FailuresListMessagesInOrder) {
 TEST(CompileDriver, ErrorBoxTextAndCaret) {
     Compiled r = compile("R = 1;\nG = );");
     ASSERT_EQ(r.sink.boxes.size(), 1u);
-    EXPECT_EQ(r.sink.boxes[0], "(2) syntax error\n");
+    EXPECT_EQ(r.sink.boxes[0], "(2) syntax error\nunexpected ')' after '=', expecting a number, a name or '('\n");
     EXPECT_EQ(r.sink.carets[0], 12);  // the character after the offending ")"
     EXPECT_EQ(r.state->scanOffset, 12);
     Compiled atEnd = compile("R = x");

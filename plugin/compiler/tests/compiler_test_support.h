@@ -17,21 +17,25 @@ namespace tessel::testing {
 struct RecordingSink : CompilerMessageSink {
     std::vector<std::string> list;
     std::vector<std::string> boxes;
-    std::vector<int> carets;
+    std::vector<int> carets;  // where each box's selection begins
+    std::vector<int> selectionEnds;
     std::vector<int> errorLines;
+    std::vector<CompileMessage> messages;  // every warning and error as the sink had it
     int clears = 0;
 
     void clearList() override {
         list.clear();
         ++clears;
     }
-    void addListLine(MessageKind kind, const std::string& line, const std::string&, int sourceLine) override {
-        list.push_back(line);
-        if (kind == MessageKind::Error) errorLines.push_back(sourceLine);
+    void addListLine(const CompileMessage& message) override {
+        list.push_back(message.listLine);
+        if (message.kind == MessageKind::Error) errorLines.push_back(message.place.line);
+        if (message.kind != MessageKind::Progress) messages.push_back(message);
     }
-    void showErrorBox(const std::string& text, int caret) override {
+    void showErrorBox(const std::string& text, int begin, int end) override {
         boxes.push_back(text);
-        carets.push_back(caret);
+        carets.push_back(begin);
+        selectionEnds.push_back(end);
     }
     // Only the lines between "Starting Compilation..." and the closing lines.
     std::vector<std::string> warnings() const;

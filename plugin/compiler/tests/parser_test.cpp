@@ -59,30 +59,41 @@ TEST(Parser, SectionsAndTheMainChain) {
     EXPECT_EQ(parse("").lastMain, "_");
 }
 
+// The list and the box keep "syntax error" as their first line; the second
+// says what was found after what and what was expected.
 TEST(Parser, SyntaxErrors) {
-    const char* cases[] = {
-        "q %= 3;",
-        "R = a < b < c;",
-        "R = a == b == c;",
-        "(a + b) = 3;",
-        "init1 { } init { }",
-        "R = 1; init { }",
-        "pass1 { } init { }",
-        "R = x",
-        "R = x +;",
-        "3 = R;",
-        "R = abs(;",
-        "mcx86 { x }",
-        "goto;",
-        "else R = 1;",
-        "{ R = 1;",
-        "R = 1; }",
+    struct Case {
+        const char* source;
+        int column;  // of the construct the explanation is about
+        const char* detail;
     };
-    for (const char* source : cases) {
-        Compiled c = compile(source);
-        EXPECT_EQ(c.status, -1) << source;
-        EXPECT_EQ(c.sink.errors(), std::vector<std::string>{"(1) ERROR: syntax error"}) << source;
-        EXPECT_EQ(c.sink.boxes, std::vector<std::string>{"(1) syntax error\n"}) << source;
+    const Case cases[] = {
+        {"q %= 3;", 3, "the language has no '%=': write x = x % n for x %= n"},
+        {"R = a < b < c;", 11, "unexpected '<' after 'b'"},
+        {"R = a == b == c;", 12, "unexpected '==' after 'b'"},
+        {"(a + b) = 3;", 9, "unexpected '=' after ')', expecting an operator or ';'"},
+        {"init1 { } init { }", 11, "unexpected 'init' after '}'"},
+        {"R = 1; init { }", 8, "unexpected 'init' after ';'"},
+        {"pass1 { } init { }", 11, "unexpected 'init' after '}'"},
+        {"R = x", 6, "unexpected end of the text after 'x', expecting an operator or ';'"},
+        {"R = x +;", 8, "unexpected ';' after '+', expecting a number, a name or '('"},
+        {"3 = R;", 3, "unexpected '=' after '3', expecting an operator or ';'"},
+        {"R = abs(;", 9, "unexpected ';' after '(', expecting ')'"},
+        {"mcx86 { x }", 9, "unexpected name 'x' after '{', expecting a number"},
+        {"goto;", 5, "unexpected ';' after 'goto', expecting a label"},
+        {"else R = 1;", 1, "unexpected 'else'"},
+        {"{ R = 1;", 9, "unexpected end of the text after ';', expecting '}'"},
+        {"R = 1; }", 8, "unexpected '}' after ';'"},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compile(c.source);
+        EXPECT_EQ(r.status, -1) << c.source;
+        EXPECT_EQ(r.sink.errors(), std::vector<std::string>{"(1) ERROR: syntax error"}) << c.source;
+        EXPECT_EQ(r.sink.boxes, std::vector<std::string>{"(1) syntax error\n" + std::string(c.detail) + "\n"})
+            << c.source;
+        ASSERT_EQ(r.sink.messages.size(), 1u) << c.source;
+        EXPECT_EQ(r.sink.messages[0].detail, c.detail) << c.source;
+        EXPECT_EQ(r.sink.messages[0].place.column, c.column) << c.source;
     }
 }
 

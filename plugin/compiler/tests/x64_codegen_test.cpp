@@ -37,7 +37,7 @@ TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
     EXPECT_EQ(runnable.status, -1);
     EXPECT_FALSE(runnable.state->compiledOk);
     EXPECT_EQ(runnable.sink.errors(),
-              std::vector<std::string>{"(3) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
+              std::vector<std::string>{"(2) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
     ASSERT_EQ(runnable.sink.boxes.size(), 1u);
 #else
     EXPECT_EQ(runnable.status, 0);

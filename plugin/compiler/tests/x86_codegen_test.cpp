@@ -110,10 +110,11 @@ TEST(CodeGenerator, ErrorsOfTheGenerator) {
         EXPECT_EQ(r.sink.errors(), std::vector<std::string>{c.error}) << c.source;
         EXPECT_FALSE(r.state->compiledOk) << c.source;
     }
-    // Generator errors carry the line and scan position of the end of the text.
+    // A generator error carries its construct's line, and the box selects the construct.
     Compiled late = compile("R = 1;\nq = 1 / 0;\n\n\n");
-    EXPECT_EQ(late.sink.errors(), std::vector<std::string>{"(5) ERROR: Division by constant 0 not allowed!"});
-    EXPECT_EQ(late.sink.carets, std::vector<int>{-1});
+    EXPECT_EQ(late.sink.errors(), std::vector<std::string>{"(2) ERROR: Division by constant 0 not allowed!"});
+    EXPECT_EQ(late.sink.carets, std::vector<int>{11});
+    EXPECT_EQ(late.sink.selectionEnds, std::vector<int>{16});
 }
 
 TEST(CodeGenerator, JumpListLimits) {

@@ -22,8 +22,8 @@ using Bytes = std::vector<uint8_t>;
 class NoMessages : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string&, int) override {}
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 void put32(Bytes& b, size_t at, uint32_t v) { storeLe32(b.data() + at, v); }

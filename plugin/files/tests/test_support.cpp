@@ -39,8 +39,8 @@ std::string registryTestKey() { return "Software\\Dravik\\TessalineTest" + std::
 class QuietSink : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string&, int) override {}
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 }  // namespace

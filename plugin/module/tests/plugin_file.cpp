@@ -15,8 +15,8 @@ namespace {
 class SilentCompile : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string& text, int) override { ADD_FAILURE() << "compile error: " << text; }
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string& text, int, int) override { ADD_FAILURE() << "compile error: " << text; }
 };
 
 }  // namespace

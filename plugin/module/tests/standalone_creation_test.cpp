@@ -42,8 +42,8 @@ constexpr int kFileNameBox = 0x47C;  // the save dialog's file name field (cmb13
 class NoMessages : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind, const std::string&, const std::string&, int) override {}
-    void showErrorBox(const std::string&, int) override {}
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 struct OwnedSearch {

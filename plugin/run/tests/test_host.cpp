@@ -52,10 +52,10 @@ OSErr refusingAdvance() {
 class SilentCompile : public CompilerMessageSink {
 public:
     void clearList() override {}
-    void addListLine(MessageKind kind, const std::string& line, const std::string&, int) override {
-        if (kind == MessageKind::Error) ADD_FAILURE() << line;
+    void addListLine(const CompileMessage& message) override {
+        if (message.kind == MessageKind::Error) ADD_FAILURE() << message.listLine;
     }
-    void showErrorBox(const std::string&, int) override {}
+    void showErrorBox(const std::string&, int, int) override {}
 };
 
 }  // namespace
