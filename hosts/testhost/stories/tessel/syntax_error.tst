@@ -1,8 +1,9 @@
-# A syntax error: the error box names the line, the list shows it, and once
-# the box is closed the focus is in the source with the character at the
-# compiler's scan position (the one after "*") selected; the status picture
-# is the red cross and OK stays off. An error the code generator reports at
-# the end of the text only shows its box. A corrected source compiles.
+# A syntax error: the error box names the line and says what was found, the
+# list shows both lines, and once the box is closed the focus is in the
+# source with the character at the compiler's scan position (the one after
+# "*") selected; the status picture is the red cross and OK stays off. An
+# error the code generator reports selects its construct. A corrected source
+# compiles.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
 select IDC_FILTER_LIST "Point"
 click IDC_EDIT
@@ -12,15 +13,16 @@ type IDC_SOURCE " "
 expect-enabled IDOK 0
 click IDC_COMPILE
 window "Tessaline Error"
-expect-window-text "(2) syntax error\n"
+expect-window-text "(2) syntax error\nunexpected '*' after '+', expecting a number, a name or '('\n"
 click IDOK
 gone "Tessaline Error"
 window "Tessaline 1.1 - Code definition: Point"
 expect-focus IDC_SOURCE
 expect-selection IDC_SOURCE 16 17
-expect-list-count IDC_MESSAGES 2
+expect-list-count IDC_MESSAGES 3
 expect-list IDC_MESSAGES 0 "Starting Compilation..."
 expect-list IDC_MESSAGES 1 "(2) ERROR: syntax error"
+expect-list IDC_MESSAGES 2 "unexpected '*' after '+', expecting a number, a name or '('"
 expect-enabled IDOK 0
 expect-pixel IDC_STATUS_PICTURE 6 6 250 220 220
 screenshot ${WORK}/code_dialog_error.png
@@ -35,7 +37,7 @@ expect-window-text "(2) Division by constant 0 not allowed!\n"
 click IDOK
 gone "Tessaline Error"
 window "Tessaline 1.1 - Code definition: Point"
-expect-selection IDC_SOURCE 0 0
+expect-selection IDC_SOURCE 12 17
 expect-list IDC_MESSAGES 1 "(2) ERROR: Division by constant 0 not allowed!"
 set-text IDC_SOURCE "R = r;\r\nG = g * 2;\r\nB = b;"
 click IDC_COMPILE
