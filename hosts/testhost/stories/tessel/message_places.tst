@@ -2,8 +2,8 @@
 # division by 0 on a middle line, the same in the init section, a label that
 # is not defined on the last line; a syntax error (a decimal number) keeps
 # the character at the scan position, and the list's second line says what
-# to fix. Offsets count the field's CR LF line breaks; the typed blank goes
-# to the end of the text.
+# to fix. A warning is listed with its one "Warning:". Offsets count the
+# field's CR LF line breaks; the typed blank goes to the end of the text.
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"
 select IDC_FILTER_LIST "Point"
 click IDC_EDIT
@@ -13,6 +13,7 @@ type IDC_SOURCE " "
 click IDC_COMPILE
 window "Tessaline Error"
 expect-window-text "(2) Division by constant 0 not allowed!\n"
+screenshot ${WORK}/division_box.png
 click IDOK
 gone "Tessaline Error"
 window "Tessaline 1.1 - Code definition: Point"
@@ -55,6 +56,12 @@ expect-list-count IDC_MESSAGES 3
 expect-list IDC_MESSAGES 1 "(2) ERROR: syntax error"
 expect-list IDC_MESSAGES 2 "numbers are whole numbers: write 3 * r / 10 for 0.3 * r"
 screenshot ${WORK}/decimal_number.png
+set-text IDC_SOURCE "R = r;\r\nx = 5;"
+type IDC_SOURCE " "
+click IDC_COMPILE
+expect-list IDC_MESSAGES 1 "Warning: Assignment to predefined variable \"x\" is a possible error cause!"
+expect-list IDC_MESSAGES 2 "Compilation completed!"
+expect-enabled IDOK 1
 click IDCANCEL
 gone "Tessaline 1.1 - Code definition: Point"
 window "Tessaline 1.1 by Dravikworks - Main Selection Dialog"

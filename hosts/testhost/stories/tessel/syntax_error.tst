@@ -14,6 +14,7 @@ expect-enabled IDOK 0
 click IDC_COMPILE
 window "Tessaline Error"
 expect-window-text "(2) syntax error\nunexpected '*' after '+', expecting a number, a name or '('\n"
+screenshot ${WORK}/syntax_box.png
 click IDOK
 gone "Tessaline Error"
 window "Tessaline 1.1 - Code definition: Point"
