@@ -71,6 +71,7 @@ void ConsoleMessages::addListLine(const CompileMessage& message) {
     }
     if (message.kind == MessageKind::Progress) return;
     std::fputs(consoleMessage(path_, message).c_str(), stderr);
+    std::fflush(stderr);  // seen at once, even where stderr is a buffered pipe
 }
 
 }  // namespace tessel
