@@ -28,9 +28,13 @@ SourcePlace placeOf(const CompilerState& cs, const SourceSpan& span) {
     }
     place.column = at - lineStart + 1;
     int lineEnd = lineStart;
-    while (lineEnd < length && cs.source[lineEnd] != '\n' && cs.source[lineEnd] != '\r') ++lineEnd;
+    while (lineEnd < length && cs.source[lineEnd] != '\n') ++lineEnd;
+    if (lineEnd < length && lineEnd > lineStart && cs.source[lineEnd - 1] == '\r') --lineEnd;  // CR LF
     place.lineOffset = lineStart;
     place.lineText.assign(cs.source + lineStart, static_cast<size_t>(lineEnd - lineStart));
+    // A lone CR is no line break to the lexer; shown, it would overwrite the line.
+    for (char& c : place.lineText)
+        if (c == '\r') c = ' ';
     place.begin = span.begin;
     place.end = span.end > span.begin ? span.end : span.begin + 1;
     return place;

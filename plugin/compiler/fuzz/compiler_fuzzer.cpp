@@ -12,7 +12,12 @@ namespace {
 struct QuietSink : tessel::CompilerMessageSink {
     void clearList() override {}
     void addListLine(const tessel::CompileMessage& message) override {
-        if (message.place.line < 0 || message.place.column < 0) __builtin_trap();
+        // A message with a place has a construct of at least one byte and a
+        // column on its line (at most just past the line's end).
+        const tessel::SourcePlace& p = message.place;
+        if (p.line > 0 &&
+            (p.column < 1 || p.begin < 0 || p.end <= p.begin || static_cast<size_t>(p.column - 1) > p.lineText.size()))
+            __builtin_trap();
     }
     void showErrorBox(const std::string&, int begin, int end) override {
         if (begin < -1 || begin >= tessel::kSourceTextSize || end > tessel::kSourceTextSize) __builtin_trap();

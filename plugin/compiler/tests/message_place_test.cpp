@@ -127,15 +127,31 @@ TEST(MessagePlaces, EveryMessageAtItsConstruct) {
     }
 }
 
-// The line the console shows under the message is the construct's own line.
+// The line the console shows under the message is the construct's own
+// line, counted by LF as the lexer counts; a lone CR breaks no line.
 TEST(MessagePlaces, TheLineTextIsTheConstructsLine) {
-    Compiled r = compile("R = r;\r\n\tG = g / 0;\r\nB = b;");
-    ASSERT_EQ(r.sink.messages.size(), 1u);
-    const SourcePlace& place = r.sink.messages[0].place;
-    EXPECT_EQ(place.lineText, "\tG = g / 0;");
-    EXPECT_EQ(place.line, 2);
-    EXPECT_EQ(place.column, 8);
-    EXPECT_EQ(place.lineOffset, 8);
+    struct Line {
+        const char* source;
+        int line;
+        int column;
+        int lineOffset;
+        const char* lineText;
+    };
+    const Line lines[] = {
+        {"R = r;\r\n\tG = g / 0;\r\nB = b;", 2, 8, 8, "\tG = g / 0;"},
+        {"R = r;\n\nG = g / 0;", 3, 7, 8, "G = g / 0;"},
+        {"R = r;\rG = g / 0;\n", 1, 14, 0, "R = r; G = g / 0;"},
+        {"R = r;\nG = g / 0;\r", 2, 7, 7, "G = g / 0; "},
+    };
+    for (const Line& l : lines) {
+        Compiled r = compile(l.source);
+        ASSERT_EQ(r.sink.messages.size(), 1u) << l.source;
+        const SourcePlace& place = r.sink.messages[0].place;
+        EXPECT_EQ(place.line, l.line) << l.source;
+        EXPECT_EQ(place.column, l.column) << l.source;
+        EXPECT_EQ(place.lineOffset, l.lineOffset) << l.source;
+        EXPECT_EQ(place.lineText, l.lineText) << l.source;
+    }
 }
 
 // Code that does not fit points where it ran out, not past the end: 25
