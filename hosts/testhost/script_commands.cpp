@@ -219,6 +219,7 @@ struct ScriptCommands {
     static bool colour(ScriptRunner& r, const std::string& command, const Words& a, std::string& error);
     static bool expectPicker(ScriptRunner& r, const std::string& command, const Words& a, std::string& error);
     static bool screenshot(ScriptRunner& r, const std::string& command, const Words& a, std::string& error);
+    static bool until(ScriptRunner& r, const std::string& command, const Words& a, std::string& error);
 };
 
 bool ScriptCommands::timeout(ScriptRunner& r, const std::string&, const Words& a, std::string& error) {
@@ -659,7 +660,10 @@ bool ScriptCommands::expectPicker(ScriptRunner&, const std::string&, const Words
 bool ScriptCommands::screenshot(ScriptRunner& r, const std::string&, const Words& a, std::string& error) {
     HWND target = nullptr;
     target = r.current_;
-    if (a.size() == 2 && !r.control(a[1], target, error)) return false;
+    if (a.size() == 2 && a[1] == "screen")
+        target = GetDesktopWindow();  // every window where it lies on the screen
+    else if (a.size() == 2 && !r.control(a[1], target, error))
+        return false;
     if (!target) {
         error = "no window yet";
         return false;
@@ -681,6 +685,31 @@ bool ScriptCommands::screenshot(ScriptRunner& r, const std::string&, const Words
     Image shot;
     if (!captureWindow(target, shot, error)) return false;
     return saveImage(a[0].c_str(), shot, error);
+}
+
+// A check that the plug-in reaches on its own time (after a timer, say):
+// played again until it holds or the time limit is up.
+bool ScriptCommands::until(ScriptRunner& r, const std::string&, const Words& a, std::string& error) {
+    const ScriptCommand* check = findScriptCommand(a[0]);
+    if (!check || a[0].rfind("expect-", 0) != 0) {
+        error = "'" + a[0] + "' is no expect- check";
+        return false;
+    }
+    Words args(a.begin() + 1, a.end());
+    if (args.size() < check->least || args.size() > check->most) {
+        error = "usage: until " + a[0] + " " + check->usage;
+        return false;
+    }
+    DWORD start = GetTickCount();
+    for (;;) {
+        error.clear();
+        if (check->handler(r, a[0], args, error)) return true;
+        if (GetTickCount() - start >= r.timeoutMs_) {
+            error += " (still after " + std::to_string(r.timeoutMs_) + " ms)";
+            return false;
+        }
+        Sleep(kPollMs);
+    }
 }
 
 namespace {
@@ -723,7 +752,8 @@ constexpr ScriptCommand kCommands[] = {
     {"list-controls", 0, 0, "", &ScriptCommands::listControls, false},
     {"colour", 1, 3, "R G B | cancel", &ScriptCommands::colour, false},
     {"expect-picker", 3, 4, "R G B [PROMPT]", &ScriptCommands::expectPicker, false},
-    {"screenshot", 1, 2, "FILE.png [ID]", &ScriptCommands::screenshot, false},
+    {"screenshot", 1, 2, "FILE.png [ID|screen]", &ScriptCommands::screenshot, false},
+    {"until", 1, kAnyCount, "expect-CHECK WORDS...", &ScriptCommands::until, false},
     {"echo", 0, kAnyCount, "", &ScriptCommands::echo, false},
 };
 

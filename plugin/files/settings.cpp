@@ -59,6 +59,23 @@ int WriteSetting(LibraryContext& context, const char* name, const char* text) {
     return writeText(*key, name, text);
 }
 
+bool ReadCompileWhileTyping(LibraryContext& context) {
+    auto key = context.store->open(KeyId::Settings);
+    if (!key) return true;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (key->read(kCompileWhileTypingValue, type, data) != 0 || type != kTypeDword || data.size() != 4) return true;
+    return loadLe32(data.data()) != 0;
+}
+
+int WriteCompileWhileTyping(LibraryContext& context, bool on) {
+    auto key = context.store->open(KeyId::Settings);
+    if (!key) return 1;
+    uint8_t data[4];
+    storeLe32(data, on ? 1u : 0u);
+    return key->write(kCompileWhileTypingValue, kTypeDword, data, sizeof data);
+}
+
 void StartUp(LibraryContext& context) {
     if (context.startedUp) return;
     context.moduleDirectory = context.pluginDirectory;

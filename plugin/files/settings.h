@@ -45,6 +45,14 @@ void ReadLastState(LibraryContext& context, FilterSettings& settings, MainDialog
 // when it is empty).
 void WriteLastState(LibraryContext& context, const FilterSettings& settings, const MainDialogFields& dialog);
 
+// "Compile while typing" of the compiler options: whether the code dialog
+// compiles the source after a pause in typing. A missing or mistyped value
+// means on; only a DWORD 0 turns it off.
+constexpr const char* kCompileWhileTypingValue = "CompileWhileTyping";
+bool ReadCompileWhileTyping(LibraryContext& context);
+// Stores the choice as a DWORD 1 or 0. 0 written, 1 failed.
+int WriteCompileWhileTyping(LibraryContext& context, bool on);
+
 // A value read with the registry's rule: it fails when it holds more than maxSize bytes.
 int readLimitedValue(SettingsKey& key, const std::string& name, size_t maxSize, uint32_t& type,
                      std::vector<uint8_t>& data);

@@ -3,17 +3,26 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 
+#include "files/settings.h"
 #include "files/source_text_file.h"
 #include "ui/code_dialog_ids.h"
+#include "ui/dialog_placement.h"
 #include "ui/options_dialog.h"
+#include "ui/preview_window.h"
 #include "ui/standalone_creation.h"
+#include "ui/typing_error_mark.h"
 #include "ui/win32_messages.h"
 
 namespace tessel {
 namespace {
 
 constexpr int kCaptionChars = 200;
+// After this pause in typing the source is compiled, when the user wants it.
+constexpr UINT_PTR kLiveCompileTimer = 1;
+constexpr UINT kLiveCompileDelayMs = 400;
 
 enum Picture { kPictureOk, kPictureWait, kPictureError, kPictureCount };
 constexpr const char* kPictureNames[kPictureCount] = {"BMPOK", "BMPWAIT", "BMPERR"};
@@ -27,6 +36,11 @@ struct CodeDialog {
     // was compiled from (or checked against).
     bool okState = false;
     bool settingText = false;  // the field's change notification is ours
+    // "Compile while typing": the text is compiled after a pause, the preview
+    // behind shows the last good compile, and Cancel brings back `before`.
+    bool live = false;
+    bool busy = false;  // a compile, or a command's own dialog, is under way
+    std::unique_ptr<FilterState> before = nullptr;
 };
 
 CodeDialog& dialogOf(HWND d) { return *reinterpret_cast<CodeDialog*>(GetWindowLongPtrA(d, DWLP_USER)); }
@@ -56,6 +70,51 @@ void showSource(HWND d, CodeDialog& c) {
     EnableWindow(GetDlgItem(d, IDC_SOURCE), TRUE);
 }
 
+// In sight of the preview where the screen has room, else where it opened.
+void placeBesidePreview(HWND d, const UiSession& s) {
+    if (!s.dialog || !s.previewWindow) return;
+    RECT dialog, main, preview;
+    GetWindowRect(d, &dialog);
+    GetWindowRect(s.dialog, &main);
+    GetWindowRect(s.previewWindow, &preview);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromWindow(s.dialog, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    auto rect = [](const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; };
+    std::optional<ScreenPoint> at = placeBesidePreview(rect(monitor.rcWork), rect(main), rect(preview),
+                                                       dialog.right - dialog.left, dialog.bottom - dialog.top);
+    if (at) SetWindowPos(d, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// While typing compiles, the preview shows the filter in memory whenever its
+// code is a complete compile: after every command that may change it.
+void followFilter(const CodeDialog& c) {
+    if (!c.live) return;
+    FilterState& filter = *c.session.filter;
+    filter.definitionReady = filter.compiledOk;
+    enableRendering(c.session, filter.compiledOk);
+    if (filter.compiledOk) requestRecompute(c.session);
+}
+
+// A command that may rewrite the filter or open a dialog of its own: no
+// compile of the typing and no render start inside it.
+class BusyCommand {
+public:
+    explicit BusyCommand(CodeDialog& c) : c_(c) {
+        c_.busy = true;
+        if (c_.live) enableRendering(c_.session, false);
+    }
+    ~BusyCommand() {
+        c_.busy = false;
+        followFilter(c_);
+    }
+    BusyCommand(const BusyCommand&) = delete;
+    BusyCommand& operator=(const BusyCommand&) = delete;
+
+private:
+    CodeDialog& c_;
+};
+
 void onInit(HWND d, CodeDialog& c) {
     SetWindowLongPtrA(d, DWLP_USER, reinterpret_cast<LONG_PTR>(&c));
     c.okState = c.session.filter->compiledOk;
@@ -68,9 +127,19 @@ void onInit(HWND d, CodeDialog& c) {
     SendDlgItemMessageA(d, IDC_SOURCE, EM_LIMITTEXT, kSourceFieldLimit, 0);
     showOkState(d, c, kPictureWait);
     showSource(d, c);
+    c.session.codeDialog = d;
+    watchSourceField(GetDlgItem(d, IDC_SOURCE));
+    c.live = ReadCompileWhileTyping(*c.session.library);
+    c.before = std::make_unique<FilterState>(*c.session.filter);
+    if (c.live) {
+        placeBesidePreview(d, c.session);
+        followFilter(c);
+    }
 }
 
 void onCompile(HWND d, CodeDialog& c) {
+    KillTimer(d, kLiveCompileTimer);  // this compile takes the text as it is
+    BusyCommand busy(c);
     FilterState& filter = *c.session.filter;
     HWND source = GetDlgItem(d, IDC_SOURCE);
     if (GetWindowTextLengthA(source) > kCompiledSourceChars) {
@@ -83,6 +152,45 @@ void onCompile(HWND d, CodeDialog& c) {
     Win32CompilerMessages messages(d);
     if (CompileFilter(filter, messages) == 0) c.okState = true;
     showOkState(d, c, kPictureError);
+}
+
+// The compile after a pause in typing: into a copy of the filter, which
+// replaces it only when it compiled, so that the preview keeps the last good
+// filter. Messages, status picture and error selection as for Compile, the
+// error box left out.
+void compileTyped(HWND d, CodeDialog& c) {
+    HWND source = GetDlgItem(d, IDC_SOURCE);
+    if (GetWindowTextLengthA(source) > kCompiledSourceChars) return;  // Compile tells why
+    auto typed = std::make_unique<FilterState>(*c.session.filter);
+    std::memset(typed->definition.sourceText, 0, sizeof typed->definition.sourceText);
+    GetWindowTextA(source, typed->definition.sourceText, kCompiledSourceChars + 1);
+    Win32CompilerMessages messages(d, Win32CompilerMessages::Box::Left);
+    DWORD userStart = 0, userEnd = 0;
+    SendMessageA(source, EM_GETSEL, reinterpret_cast<WPARAM>(&userStart), reinterpret_cast<LPARAM>(&userEnd));
+    c.busy = true;
+    int result = CompileFilter(*typed, messages);
+    c.busy = false;
+    if (result != 0) markTypingError(source, userStart, userEnd);
+    if (result == 0) {
+        *c.session.filter = *typed;
+        c.okState = true;
+        followFilter(c);
+    }
+    showOkState(d, c, kPictureError);
+}
+
+void onLiveCompileTimer(HWND d, CodeDialog& c) {
+    if (c.busy || previewRendering()) return;  // the timer comes again
+    KillTimer(d, kLiveCompileTimer);
+    if (c.live) compileTyped(d, c);
+}
+
+// Cancel while typing compiles: the filter of before the dialog, whatever
+// was compiled since.
+void onCancel(HWND d, CodeDialog& c) {
+    KillTimer(d, kLiveCompileTimer);
+    if (c.live && c.before) *c.session.filter = *c.before;
+    EndDialog(d, 0);
 }
 
 // Import and Export ask their questions with the question icon, owned by this dialog.
@@ -109,6 +217,7 @@ private:
 void onImport(HWND d, CodeDialog& c) {
     UiSession& s = c.session;
     bool received = false;
+    BusyCommand busy(c);
     {
         DialogPrompts prompts(d, *s.library);
         received = ImportFilter(*s.library, s.files, *s.filter);
@@ -126,12 +235,29 @@ void onImport(HWND d, CodeDialog& c) {
 
 void onExport(HWND d, CodeDialog& c) {
     UiSession& s = c.session;
+    BusyCommand busy(c);
     DialogPrompts prompts(d, *s.library);
     ExportFilter(*s.library, s.files, *s.filter);
 }
 
 void openHelp(HWND d, const CodeDialog& c) {
     ShellExecuteA(d, "open", kCodeHelpDocument, nullptr, c.session.library->helpDirectory.c_str(), SW_SHOWNORMAL);
+}
+
+// The options may switch compiling while typing: it applies from here on.
+void onOptions(HWND d, CodeDialog& c) {
+    {
+        BusyCommand busy(c);
+        openOptionsDialog(c.session, d);
+    }
+    bool live = ReadCompileWhileTyping(*c.session.library);
+    if (live == c.live) return;
+    if (!live) {
+        KillTimer(d, kLiveCompileTimer);
+        enableRendering(c.session, false);  // as while the dialog is open without it
+    }
+    c.live = live;
+    followFilter(c);
 }
 
 void onCommand(HWND d, CodeDialog& c, int id, int code) {
@@ -141,19 +267,25 @@ void onCommand(HWND d, CodeDialog& c, int id, int code) {
         if (code == EN_CHANGE && !c.settingText) {
             c.okState = false;
             showOkState(d, c, kPictureWait);
+            if (c.live) SetTimer(d, kLiveCompileTimer, kLiveCompileDelayMs, nullptr);
         }
         return;
     case IDC_COMPILE: onCompile(d, c); return;
     case IDC_IMPORT: onImport(d, c); return;
     case IDC_EXPORT: onExport(d, c); return;
-    case IDC_OPTIONS: openOptionsDialog(s, d); return;
-    case IDC_STANDALONE: CreateStandalone(d, s); return;
+    case IDC_OPTIONS: onOptions(d, c); return;
+    case IDC_STANDALONE: {
+        BusyCommand busy(c);
+        CreateStandalone(d, s);
+        return;
+    }
     case IDC_CODE_HELP: openHelp(d, c); return;
     case IDOK:
+        KillTimer(d, kLiveCompileTimer);
         applyDefaults(s.filter->definition, s.filter->settings, s.context->random);
         EndDialog(d, 1);
         return;
-    case IDCANCEL: EndDialog(d, 0); return;
+    case IDCANCEL: onCancel(d, c); return;
     default: return;
     }
 }
@@ -167,6 +299,9 @@ INT_PTR CALLBACK codeDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lPar
     CodeDialog& c = dialogOf(d);
     switch (message) {
     case WM_COMMAND: onCommand(d, c, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_TIMER:
+        if (wParam == kLiveCompileTimer) onLiveCompileTimer(d, c);
+        return TRUE;
     case WM_HELP: openHelp(d, c); return TRUE;
     default: return FALSE;
     }
@@ -179,6 +314,7 @@ INT_PTR openCodeDialog(UiSession& session, HWND owner, const std::string& name) 
     for (int k = 0; k < kPictureCount; ++k) c.pictures[k] = LoadBitmapA(session.instance, kPictureNames[k]);
     INT_PTR result =
         DialogBoxParamA(session.instance, kCodeDialogTemplate, owner, codeDialogProc, reinterpret_cast<LPARAM>(&c));
+    session.codeDialog = nullptr;
     if (c.font) DeleteObject(c.font);
     for (HBITMAP picture : c.pictures)
         if (picture) DeleteObject(picture);

@@ -36,6 +36,7 @@
 #define IDC_BROWSE 702
 #define IDC_COORDINATE_COUNT_LABEL 300
 #define IDC_COORDINATE_COUNT 301
+#define IDC_COMPILE_WHILE_TYPING 710
 #define IDC_OPTION_FRAME1 2001 /* to 2007 */
 
 // Each row's controls by name (slider k = 1..8, check box n = 1..3), for the

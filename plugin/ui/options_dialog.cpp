@@ -52,6 +52,7 @@ void onInit(HWND d, UiSession& s) {
     setText(d, IDC_SELECTOR_TEXT, f.selectorText);
     setText(d, IDC_COLOUR_COUNT, f.colourCount);
     setText(d, IDC_COORDINATE_COUNT, f.coordinateCount);
+    check(d, IDC_COMPILE_WHILE_TYPING, ReadCompileWhileTyping(*s.library));
 }
 
 OptionsFields readFields(HWND d) {
@@ -80,6 +81,9 @@ OptionsFields readFields(HWND d) {
 void onOk(HWND d, UiSession& s) {
     std::string message = applyOptions(readFields(d), s.filter->definition);
     if (message.empty()) {
+        // Written only when changed: settings without the value keep meaning on.
+        bool typing = checked(d, IDC_COMPILE_WHILE_TYPING);
+        if (typing != ReadCompileWhileTyping(*s.library)) WriteCompileWhileTyping(*s.library, typing);
         EndDialog(d, 1);
         return;
     }

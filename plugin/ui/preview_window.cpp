@@ -509,7 +509,13 @@ bool dialogInputPending() {
     MSG msg;
     for (UINT kind : {UINT{WM_COMMAND}, UINT{WM_HSCROLL}, UINT{WM_LBUTTONDOWN}, UINT{WM_KEYDOWN}})
         if (PeekMessageA(&msg, dialog, kind, kind, flags)) return true;
+    HWND code = activeSession->codeDialog;
+    if (!code) return false;
+    for (UINT kind : {UINT{WM_KEYDOWN}, UINT{WM_CHAR}, UINT{WM_LBUTTONDOWN}})
+        if (PeekMessageA(&msg, code, kind, kind, flags)) return true;
     return false;
 }
+
+bool previewRendering() { return painting; }
 
 }  // namespace tessel

@@ -33,7 +33,10 @@ void enableRendering(const UiSession& session, bool on);
 void onFilteringBox(UiSession& session);
 
 // Whether a command or slider message (or the mouse or key press that makes
-// one) waits in the dialog's queue: the preview's run stops then.
+// one) waits in the dialog's queue, or a key for the open code dialog: the
+// preview's run stops then.
 bool dialogInputPending();
+// Whether a render is under way (a message box it shows may dispatch messages).
+bool previewRendering();
 
 }  // namespace tessel

@@ -9,6 +9,7 @@ void UiSession::reset() {
     preview = PreviewState{};
     dialog = nullptr;
     previewWindow = nullptr;
+    codeDialog = nullptr;
     show = true;
     initialising = false;
     background.clear();

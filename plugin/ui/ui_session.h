@@ -62,6 +62,9 @@ struct UiSession {
     // While the main dialog is open.
     HWND dialog = nullptr;
     HWND previewWindow = nullptr;
+    // While the code dialog is open: typing there stops a preview run as
+    // input in the main dialog does.
+    HWND codeDialog = nullptr;
     bool show = true;
     bool initialising = false;
     std::vector<uint8_t> background;  // the placeable metafile, empty without one

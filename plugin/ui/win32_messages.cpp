@@ -90,7 +90,7 @@ void Win32CompilerMessages::addListLine(const CompileMessage& message) {
 }
 
 void Win32CompilerMessages::showErrorBox(const std::string& boxText, int selectBegin, int selectEnd) {
-    MessageBoxA(dialog_, boxText.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
+    if (box_ == Box::Shown) MessageBoxA(dialog_, boxText.c_str(), kErrorCaption, MB_OK | MB_ICONSTOP);
     selectSourceText(dialog_, selectBegin, selectEnd);
 }
 

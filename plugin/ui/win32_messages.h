@@ -70,16 +70,19 @@ bool chooseFile(const FileDialogRequest& request, int& typeIndex, std::string& p
 // The compile messages of the code definition dialog: the lines go to its
 // list box 120; the error box is owned by it and, when the scan position
 // lies inside the text of its source field 110, leaves the focus there with
-// the character at that position selected and scrolled into view.
+// the character at that position selected and scrolled into view. A compile
+// while the user types selects the character without the box.
 class Win32CompilerMessages : public CompilerMessageSink {
 public:
-    explicit Win32CompilerMessages(HWND dialog) : dialog_(dialog) {}
+    enum class Box { Shown, Left };
+    explicit Win32CompilerMessages(HWND dialog, Box box = Box::Shown) : dialog_(dialog), box_(box) {}
     void clearList() override;
     void addListLine(const CompileMessage& message) override;
     void showErrorBox(const std::string& boxText, int selectBegin, int selectEnd) override;
 
 private:
     HWND dialog_;
+    Box box_;
 };
 
 // Selects the characters [begin, end) of the dialog's source field and

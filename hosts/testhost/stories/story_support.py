@@ -211,6 +211,21 @@ def store_filters(wine, tessel, work, args):
                            text.encode("latin-1").ljust(512, b"\0")[:512])
 
 
+def put_dword_settings(work, entries):
+    """Writes each NAME=VALUE as a DWORD value of the settings key into the
+    story's settings file (before the plug-in first reads it)."""
+    if not entries:
+        return
+    path = work / "settings.reg"
+    text = path.read_text(encoding="latin-1")
+    section = "[HKEY_CURRENT_USER\\Software\\Dravik\\Tessaline]\r\n"
+    expect(section in text, f"{path} has no settings key")
+    for entry in entries:
+        name, value = entry.split("=", 1)
+        text = text.replace(section, section + f'"{name}"=dword:{int(value):08x}\r\n', 1)
+    path.write_bytes(text.encode("latin-1"))
+
+
 def same_pixels(got_path, want_path):
     got, want = read_png(got_path), read_png(want_path)
     if got[:3] != want[:3]:

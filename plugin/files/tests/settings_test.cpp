@@ -256,6 +256,50 @@ TEST_P(SettingsTest, FilterSettingsGoToTheLoadedFilterOnly) {
     EXPECT_TRUE(valueOf(store.store(), KeyId::Filters, "-sl@id#er-").empty());
 }
 
+// Settings from before the option have no value: they mean on, as does
+// anything but a DWORD 0.
+TEST_P(SettingsTest, CompileWhileTypingIsOnUnlessADwordZeroSaysOff) {
+    struct Case {
+        const char* what;
+        void (*put)(SettingsStore&);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"missing", [](SettingsStore&) {}, true},
+        {"dword 0", [](SettingsStore& s) { putDword(s, KeyId::Settings, kCompileWhileTypingValue, 0); }, false},
+        {"dword 1", [](SettingsStore& s) { putDword(s, KeyId::Settings, kCompileWhileTypingValue, 1); }, true},
+        {"dword 7", [](SettingsStore& s) { putDword(s, KeyId::Settings, kCompileWhileTypingValue, 7); }, true},
+        {"text 0", [](SettingsStore& s) { putText(s, KeyId::Settings, kCompileWhileTypingValue, "0"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir local;
+        TestStore localStore(GetParam(), local);
+        LibraryContext localContext;
+        localContext.store = &localStore.store();
+        c.put(localStore.store());
+        EXPECT_EQ(ReadCompileWhileTyping(localContext), c.expected);
+    }
+}
+
+TEST_P(SettingsTest, CompileWhileTypingRoundTrips) {
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_EQ(WriteCompileWhileTyping(context, on), 0);
+        uint32_t type = 0;
+        std::vector<uint8_t> stored = valueOf(store.store(), KeyId::Settings, kCompileWhileTypingValue, &type);
+        EXPECT_EQ(type, static_cast<uint32_t>(kTypeDword));
+        EXPECT_EQ(stored, (std::vector<uint8_t>{static_cast<uint8_t>(on ? 1 : 0), 0, 0, 0}));
+        EXPECT_EQ(ReadCompileWhileTyping(context), on);
+    }
+}
+
+TEST_P(SettingsTest, CompileWhileTypingWithoutSettingsIsOnAndNotWritten) {
+    store.removeKeys();
+    EXPECT_TRUE(ReadCompileWhileTyping(context));
+    EXPECT_EQ(WriteCompileWhileTyping(context, false), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsTest, ::testing::ValuesIn(backendNames()), backendLabel);
 
 }  // namespace

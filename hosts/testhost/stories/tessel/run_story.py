@@ -12,11 +12,12 @@ Usage: run_story.py --wine WINE --tessel TESSEL.EXE --host TESTHOST.EXE
          [--compare "FILE RUN-OPTIONS"] [--no-output]
          [--library-after "NAMES"] [--check "CHECKER.py ARGS"]...
          [--copy FILE[=NAME]]... [--interchange SOURCE=NAME.tsi]...
-         [-- HOST-OPTIONS...]
+         [--dword NAME=VALUE]... [-- HOST-OPTIONS...]
 A selector TEXT separates its entries with \\r\\n (backslash, r, backslash, n).
 {work} in a check's words is the story's directory. --copy puts a file into
 it for the story's file dialogs; --interchange writes an interchange file
-there with `tessel compile SOURCE -o`. HOST-OPTIONS after --
+there with `tessel compile SOURCE -o`. --dword puts a DWORD value into the
+settings key before the first run. HOST-OPTIONS after --
 go to every run of the host.
 """
 import shlex
@@ -26,13 +27,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 from story_support import (Wine, compare_with_run, fresh_work, host_words, library_env, need_display,  # noqa: E402
-                           run_checks, split_host_options, store_filters, story_parser)
+                           put_dword_settings, run_checks, split_host_options, store_filters, story_parser)
 
 
 def main():
     argv, host_options = split_host_options(sys.argv[1:])
     p = story_parser(("--wine", "--tessel", "--host", "--plugin", "--work", "--image"),
-                     repeated=("--copy", "--interchange"), filters=True)
+                     repeated=("--copy", "--interchange", "--dword"), filters=True)
     p.add_argument("--script", action="append", required=True)
     p.add_argument("--library-after")
     p.add_argument("--compare")
@@ -43,6 +44,7 @@ def main():
     work = fresh_work(args.work)
     wine = Wine(args.wine, library_env(work))
     store_filters(wine, args.tessel, work, args)
+    put_dword_settings(work, args.dword)
 
     for entry in args.copy:
         path, _, name = entry.partition("=")
