@@ -217,7 +217,7 @@ def put_dword_settings(work, entries):
     if not entries:
         return
     path = work / "settings.reg"
-    text = path.read_text(encoding="latin-1")
+    text = path.read_bytes().decode("latin-1")
     section = "[HKEY_CURRENT_USER\\Software\\Dravik\\Tessaline]\r\n"
     expect(section in text, f"{path} has no settings key")
     for entry in entries:

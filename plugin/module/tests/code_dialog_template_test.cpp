@@ -90,6 +90,7 @@ TEST(OptionsDialogTemplate, ControlsTextsRowsAndTabOrder) {
         {-1, "Static", "&Storage Size:", 0, 0, 0, 0},
         {100, "Edit", "256", 0, 0, 0, 0},
         {-2, "Static", "Double words (256..65535)", 0, 0, 0, 0},
+        {710, "Button", "Compile while typing", 240, 6, 86, 10},
     };
     for (int k = 0; k < 8; ++k) {
         int y = 24 + 18 * k, b = 10 * k;
