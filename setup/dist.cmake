@@ -20,18 +20,20 @@ add_custom_command(OUTPUT ${dist_examples}
   VERBATIM)
 
 file(GLOB manual_files CONFIGURE_DEPENDS ${manual}/f*.htm ${manual}/ts*.htm ${manual}/ts*.gif ${manual}/ts*.jpg)
-set(dist_programs $<TARGET_FILE:setup> $<TARGET_FILE:uninst> $<TARGET_FILE:tessel_plugin> ${CMAKE_BINARY_DIR}/tsdemos.tsd)
-set(dist_depends setup uninst tessel_plugin demo_package)
+set(dist_programs $<TARGET_FILE:setup> $<TARGET_FILE:uninst> $<TARGET_FILE:tessel_plugin> $<TARGET_FILE:tessel>
+  ${CMAKE_BINARY_DIR}/tsdemos.tsd)
+set(dist_depends setup uninst tessel_plugin tessel demo_package)
 if(TARGET tesselstand)
   list(APPEND dist_programs ${CMAKE_BINARY_DIR}/bin/tesselstand.tpl)
   list(APPEND dist_depends tesselstand)
 endif()
 
-# The 64-bit plug-in (and template) come from the win64 build: TESSEL_WIN64_BIN
+# The 64-bit plug-in (and template, and command line) come from the win64 build: TESSEL_WIN64_BIN
 # names its bin folder (the win32 preset sets build/win64/bin). The files are
 # taken as they are at configure time, so build win64 before configuring win32.
-# In the distribution the 64-bit plug-in is tessel64.8bf; setup installs it
-# into a 64-bit host's folder as tessel.8bf.
+# In the distribution the 64-bit plug-in is tessel64.8bf and the 64-bit
+# command line tessel64.exe; setup installs them as tessel.8bf into a 64-bit
+# host's folder and as tessel.exe on a 64-bit Windows.
 set(TESSEL_WIN64_BIN "" CACHE PATH "bin folder of the win64 build, whose 64-bit plug-in the distribution carries")
 set(dist_win64_copies)
 set(dist_win64_files)
@@ -42,6 +44,13 @@ if(TESSEL_WIN64_BIN)
     find_program(TESSEL_STRIP64 x86_64-w64-mingw32-strip)
     if(TESSEL_STRIP64)
       list(APPEND dist_win64_copies COMMAND ${TESSEL_STRIP64} --strip-debug ${dist_dir}/tessel64.8bf)
+    endif()
+    if(EXISTS ${TESSEL_WIN64_BIN}/tessel.exe)
+      list(APPEND dist_win64_copies COMMAND ${CMAKE_COMMAND} -E copy ${TESSEL_WIN64_BIN}/tessel.exe ${dist_dir}/tessel64.exe)
+      list(APPEND dist_win64_files ${TESSEL_WIN64_BIN}/tessel.exe)
+      if(TESSEL_STRIP64)
+        list(APPEND dist_win64_copies COMMAND ${TESSEL_STRIP64} --strip-debug ${dist_dir}/tessel64.exe)
+      endif()
     endif()
     if(EXISTS ${TESSEL_WIN64_BIN}/tesselstand64.tpl)
       list(APPEND dist_win64_copies COMMAND ${CMAKE_COMMAND} -E copy ${TESSEL_WIN64_BIN}/tesselstand64.tpl ${dist_dir})
@@ -64,6 +73,7 @@ add_custom_command(OUTPUT ${dist_dir}/setup.exe ${dist_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dist_dir}
   COMMAND ${CMAKE_COMMAND} -E copy ${dist_programs} ${manual_files} ${dist_examples} ${dist_dir}
   COMMAND ${CMAKE_STRIP} --strip-debug ${dist_dir}/setup.exe ${dist_dir}/uninst.exe ${dist_dir}/tessel.8bf
+    ${dist_dir}/tessel.exe
   ${dist_win64_copies}
   COMMAND ${CMAKE_COMMAND} -DIN=${dist_texts} -DOUT=${dist_dir} -P ${CMAKE_CURRENT_LIST_DIR}/crlf_texts.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -f ${dist_zip}
@@ -74,8 +84,8 @@ add_custom_command(OUTPUT ${dist_dir}/setup.exe ${dist_zip}
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${dist_dir}/setup.exe ${dist_zip})
 
-# What the zip holds: both plug-ins, each of its own machine, and setup's
-# files. The shipped distribution is the 32-bit build's.
+# What the zip holds: both plug-ins and both command lines, each of its own
+# machine, and setup's files. The shipped distribution is the 32-bit build's.
 if(TESSEL_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(dist_check_args)

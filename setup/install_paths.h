@@ -21,6 +21,12 @@ constexpr const char* kPluginFileName = "tessel.8bf";
 // The 64-bit plug-in's name in the distribution; in a host folder it is
 // tessel.8bf too, so that either kind replaces the other there.
 constexpr const char* kPlugin64FileName = "tessel64.8bf";
+// The command line, installed as tessel.exe of the system's kind; the
+// distribution carries the 64-bit one as tessel64.exe.
+constexpr const char* kCommandLineFileName = "tessel.exe";
+constexpr const char* kCommandLine64FileName = "tessel64.exe";
+// The manual's first page, in the install folder.
+constexpr const char* kManualFileName = "fxref3.htm";
 
 // The path up to its last backslash; a drive root keeps its backslash
 // ("C:\setup.exe" gives "C:\"). A path without a backslash gives "".

@@ -14,11 +14,13 @@
 #include "files/platform/safe_file.h"
 #include "setup/host_bitness.h"
 #include "setup/install_paths.h"
+#include "setup/programs_entry.h"
 #include "setup/setup_dialogs.h"
 #include "setup/setup_plugin_kinds.h"
 #include "setup/setup_registry.h"
 #include "setup/setup_samples.h"
 #include "setup/setup_texts.h"
+#include "setup/start_menu.h"
 
 namespace tessel {
 namespace {
@@ -28,8 +30,7 @@ constexpr const char* kOldCopyQuestion =
     "The installation program found an old copy of the program. \nTessaline will use the old settings unless you "
     "uninstall it \nwith the UNINST utility. If you press YES, SETUP will continue \nto install with the old "
     "settings! \nDo you want to continue with SETUP?";
-constexpr const char* kCompletedMessage =
-    "Installation was completed OK! \nPlease read the HTML manual for further information.";
+constexpr const char* kReadManual = "Please read the HTML manual for further information: ";
 constexpr const char* kLicenseFile = "license.txt";
 constexpr size_t kMaxLicenseBytes = 1 << 20;  // far more than any licence; the whole text is shown
 constexpr size_t kOldValueBytes = 255;
@@ -139,6 +140,36 @@ PluginKind copiedKind(const std::string& sourceFolder, PluginKind kind) {
     return machine == PeMachine::X64 ? PluginKind::Bits64 : PluginKind::Bits32;
 }
 
+// The command line of the system's kind into the install folder, as
+// tessel.exe: the 64-bit one on a 64-bit Windows when the distribution has it.
+bool copyCommandLine(HWND owner, const std::string& sourceFolder, const std::string& installDir, bool windows64) {
+    bool use64 = windows64 && peMachineOfFile(joinWindowsPath(sourceFolder, kCommandLine64FileName)) == PeMachine::X64;
+    const char* source = use64 ? kCommandLine64FileName : kCommandLineFileName;
+    if (!fileExists(joinWindowsPath(sourceFolder, source))) return false;
+    return shellCopy(owner, sourceFolder, {source}, joinWindowsPath(installDir, kCommandLineFileName));
+}
+
+unsigned long long fileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// What setup installed takes on the disk: the files its list names in the
+// install folder and the plug-in copies in the host folders.
+unsigned long long installedBytes(const std::string& installDir, const InstallSettings& s, const bool copied[4]) {
+    unsigned long long total = 0;
+    std::vector<uint8_t> list;
+    if (readFileBytes(joinWindowsPath(installDir, kInstalledFilesList), 1 << 20, list)) {
+        for (const std::string& name : parseInstalledFiles(std::string(list.begin(), list.end())))
+            total += fileSize(joinWindowsPath(installDir, name));
+        total += list.size();
+    }
+    for (int n = 0; n < 4; ++n)
+        if (copied[n]) total += fileSize(joinWindowsPath(s.hostDirs[n], kPluginFileName));
+    return total;
+}
+
 // Adds the copied names to the install folder's list, for uninst.
 bool recordInstalledFiles(const std::string& installDir, const std::vector<std::string>& names, std::string& error) {
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
@@ -199,7 +230,12 @@ int install() {
     // Steps 6 and 7: the distribution, then the plug-in for each host.
     std::vector<std::string> names = distributionNames(sourceFolder);
     bool copied[4] = {};
-    if (shellCopy(startedFrom, sourceFolder, names, s.installDir)) {
+    bool distributionCopied = shellCopy(startedFrom, sourceFolder, names, s.installDir);
+    if (distributionCopied) {
+        if (copyCommandLine(startedFrom, sourceFolder, s.installDir, windows64))
+            names.push_back(kCommandLineFileName);
+        else
+            problems.push_back(std::string(kCommandLineFileName) + " could not be copied to " + s.installDir + ".");
         if (!recordInstalledFiles(s.installDir, names, error))
             problems.push_back("The list of installed files for UNINST could not be written: " + error);
         for (int n = 0; n < 4; ++n) {
@@ -242,16 +278,22 @@ int install() {
         installSamples(s.filtersDir, filters, problems, notes);
     filters.close();
 
-    // Step 11: an honest completion message.
-    if (problems.empty() && notes.empty()) {
-        MessageBoxA(nullptr, kCompletedMessage, kSetupCaption, MB_OK | MB_ICONINFORMATION);
-        return 0;
+    // The list of installed programs and the Start menu lead to the
+    // uninstaller, so they come only with the copied distribution. A
+    // missing shortcut leaves the installation whole: the message names it.
+    if (distributionCopied) {
+        if (!writeProgramsEntry(s.installDir, installedBytes(s.installDir, s, copied)))
+            problems.push_back("The entry in the list of installed programs could not be written to the registry.");
+        for (const std::string& name : makeStartMenuShortcuts(s.installDir))
+            notes.push_back("The Start menu shortcut \"" + name + "\" could not be made in " + startMenuFolder() + ".");
     }
+
+    // Step 11: an honest completion message.
     std::string text =
         problems.empty() ? "Installation was completed OK! \n" : "Installation was completed with errors:\n";
     for (const std::string& p : problems) text += "- " + p + "\n";
     for (const std::string& n : notes) text += "- " + n + "\n";
-    text += "Please read the HTML manual for further information.";
+    text += kReadManual + joinWindowsPath(s.installDir, kManualFileName);
     MessageBoxA(nullptr, text.c_str(), kSetupCaption,
                 MB_OK | (problems.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     return problems.empty() ? 0 : 2;

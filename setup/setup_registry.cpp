@@ -46,6 +46,11 @@ bool RegistryKey::writeString(const std::string& name, const std::string& text) 
                                   static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
+bool RegistryKey::writeDword(const std::string& name, DWORD value) const {
+    return key_ && RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                  sizeof value) == ERROR_SUCCESS;
+}
+
 bool RegistryKey::removeValue(const std::string& name) const {
     return key_ && RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
 }

@@ -36,6 +36,7 @@ public:
     // True when a value of that name exists, whatever its type.
     bool hasValue(const std::string& name) const;
     bool writeString(const std::string& name, const std::string& text) const;
+    bool writeDword(const std::string& name, DWORD value) const;
     bool removeValue(const std::string& name) const;
     // The names of every value, in the registry's order.
     std::vector<std::string> valueNames() const;

@@ -16,7 +16,9 @@
 #include "files/library.h"
 #include "files/platform/safe_file.h"
 #include "setup/install_paths.h"
+#include "setup/programs_entry.h"
 #include "setup/setup_registry.h"
+#include "setup/start_menu.h"
 
 namespace tessel {
 namespace {
@@ -81,6 +83,7 @@ void removeInstalledFiles(const std::string& installDir, std::vector<std::string
     std::string listPath = joinWindowsPath(installDir, kInstalledFilesList);
     std::vector<uint8_t> bytes;
     std::vector<std::string> names = distributionFiles();  // without a list: the fixed names only
+    names.emplace_back(kCommandLineFileName);
     if (readFileBytes(listPath, 1 << 20, bytes)) names = parseInstalledFiles(std::string(bytes.begin(), bytes.end()));
     for (const std::string& name : names)
         if (isPlainName(name)) removeFile(joinWindowsPath(installDir, name), problems);
@@ -143,7 +146,19 @@ int uninstall() {
             settings.removeValue(pluginKindValue(n));
         }
     }
-    if (!in.installDir.empty()) RemoveDirectoryA(in.installDir.c_str());  // only when empty
+    if (!removeProgramsEntry())
+        problems.push_back("The entry in the list of installed programs could not be removed from the registry.");
+    removeStartMenuShortcuts();
+    if (!in.installDir.empty() && !RemoveDirectoryA(in.installDir.c_str())) {  // only when empty
+        // Run from the install folder, this program is still there until the
+        // next start of Windows removes it: the folder goes after it then,
+        // when nothing else is left in it.
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        if (lstrcmpiA(programFolder(self).c_str(), in.installDir.c_str()) == 0 &&
+            GetFileAttributesA(self) != INVALID_FILE_ATTRIBUTES)
+            MoveFileExA(in.installDir.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
 
     if (problems.empty()) {
         MessageBoxA(nullptr, "Tessaline was removed.", kCaption, MB_OK | MB_ICONINFORMATION);

@@ -4,13 +4,20 @@ target_include_directories(tessel_setup_registry PUBLIC ${CMAKE_CURRENT_SOURCE_D
 target_compile_options(tessel_setup_registry PRIVATE ${TESSEL_WARNINGS})
 target_link_libraries(tessel_setup_registry PUBLIC advapi32)
 
+# What both programs change outside the install folder: the entry in the
+# list of installed programs and the Start-menu shortcuts.
+add_library(tessel_setup_shell STATIC programs_entry.cpp start_menu.cpp)
+target_compile_options(tessel_setup_shell PRIVATE ${TESSEL_WARNINGS})
+target_link_libraries(tessel_setup_shell PUBLIC tessel_setup_core tessel_setup_registry shell32 ole32 uuid)
+
 add_executable(setup WIN32 setup_main.cpp setup_dialogs.cpp setup_samples.cpp setup_plugin_kinds.cpp setup.rc)
 target_compile_options(setup PRIVATE ${TESSEL_WARNINGS})
-target_link_libraries(setup PRIVATE tessel_setup_core tessel_setup_registry tessel_files shell32 ole32 user32)
+target_link_libraries(setup PRIVATE tessel_setup_core tessel_setup_registry tessel_setup_shell tessel_files shell32
+  ole32 user32)
 
 add_executable(uninst WIN32 uninst_main.cpp)
 target_compile_options(uninst PRIVATE ${TESSEL_WARNINGS})
-target_link_libraries(uninst PRIVATE tessel_setup_core tessel_setup_registry tessel_files user32)
+target_link_libraries(uninst PRIVATE tessel_setup_core tessel_setup_registry tessel_setup_shell tessel_files user32)
 
 if(TESSEL_TESTS)
   add_executable(registry_probe tests/registry_probe.cpp)
@@ -24,7 +31,7 @@ endif()
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(scenarios first_install over_earlier over_first_start license_no install_cancel old_copy_no missing_package no_samples failed_copy
-      damaged_package browse uninstall)
+      damaged_package browse uninstall uninstall_self shortcut_missing)
   # The choice of plug-in kind needs the distribution with both plug-ins:
   # the 32-bit build's, whose setup is the one shipped.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)

@@ -1,10 +1,11 @@
 // registry_probe KEY: prints a key below HKEY_CURRENT_USER as the setup
 // tests check it: its class, then each value's name, type, stored size and
-// (for strings) its text up to the first zero. Exit status 1 when the key
+// (for strings) its text up to the first zero, (for DWORDs) its number. Exit status 1 when the key
 // is missing.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -30,7 +31,13 @@ int main(int argc, char** argv) {
         DWORD got = size;
         nameLength = sizeof name;
         RegEnumValueA(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
-        std::printf("value\t%s\t%lu\t%lu\t%s\n", name, type, got, type == REG_SZ ? data.data() : "");
+        if (type == REG_DWORD && got == sizeof(DWORD)) {
+            DWORD number = 0;
+            std::memcpy(&number, data.data(), sizeof number);
+            std::printf("value\t%s\t%lu\t%lu\t%lu\n", name, type, got, number);
+        } else {
+            std::printf("value\t%s\t%lu\t%lu\t%s\n", name, type, got, type == REG_SZ ? data.data() : "");
+        }
     }
     RegCloseKey(key);
     return 0;

@@ -2,8 +2,11 @@
 the distribution folder, against the test's Wine prefix, and checks what the
 program left: its exit status, the registry (keys, classes, values and their
 stored sizes, read by registry_probe.exe), the installed files and the
-sample module files. The registry key of Tessaline is cleared before and
-after each story (the ctest entries take turns through a resource lock).
+sample module files, the entry in the list of installed programs, the
+Start-menu shortcuts and the command line. The registry key of Tessaline,
+that entry, the Start-menu folder and the files scheduled for removal at
+the next start are cleared before and after each story (the ctest entries
+take turns through a resource lock).
 The stories of a 64-bit Windows run setup (a 32-bit program) in the 64-bit
 Wine prefix, TESSEL_WINEPREFIX64 (by default ~/.wine-tessaline64).
 
@@ -12,10 +15,14 @@ Usage: setup_story.py SCENARIO --wine WINE --host TESTHOST.EXE
          --tessel TESSEL.EXE --stories DIR [--host64 TESTHOST64.EXE]
 """
 import argparse
+import contextlib
 import filecmp
+import glob
 import os
 import shutil
+import re
 import struct
+import subprocess
 import sys
 from pathlib import Path
 
@@ -25,8 +32,11 @@ from story_support import (FILTERS_KEY, SETTINGS_KEY, TESSEL_STORIES, Wine, expe
 
 DIST_FILES = ["tsexmpl.txt", "license.txt", "liesmich.txt", "readme.txt", "tessel.8bf", "setup.exe", "uninst.exe"]
 SAMPLES = ["Swirl", "Ripple", "Emboss", "Posterize"]
-COMPLETED = "Installation was completed OK! \nPlease read the HTML manual for further information."
 I386, AMD64 = 0x014C, 0x8664
+PROGRAMS_ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline"
+SESSION_MANAGER_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+SHORTCUTS = {"Tessaline Manual.lnk": "fxref3.htm", "Uninstall Tessaline.lnk": "uninst.exe"}
+ABOUT_HEADER = Path(__file__).resolve().parents[2] / "plugin" / "ui" / "colour_about.h"
 
 
 def fake_program(path, machine):
@@ -55,21 +65,72 @@ class Story(Wine):
         self.work.mkdir(parents=True)
         self.dist = self.work / "dist"
         shutil.copytree(args.dist, self.dist)
+        prefix64 = os.environ.get("TESSEL_WINEPREFIX64", str(Path.home() / ".wine-tessaline64"))
         if args.scenario in WINDOWS64:
-            self.env["WINEPREFIX"] = os.environ.get("TESSEL_WINEPREFIX64",
-                                                    str(Path.home() / ".wine-tessaline64"))
+            self.env["WINEPREFIX"] = prefix64
             self.env["WINEARCH"] = "win64"
+        # The win64 build's programs run through wine64.sh, in the 64-bit prefix.
+        self.windows64 = args.scenario in WINDOWS64 or Path(args.wine).name == "wine64.sh"
+        # Wine would mirror each Start-menu shortcut into the desktop's own menus.
+        overrides = [o for o in [self.env.get("WINEDLLOVERRIDES", ""), "winemenubuilder.exe=d"] if o]
+        self.env["WINEDLLOVERRIDES"] = ";".join(overrides)
+        self.prefix = Path(prefix64 if self.windows64 else self.env.get("WINEPREFIX", str(Path.home() / ".wine")))
 
     win = staticmethod(windows_path)
 
-    def play(self, program, story, expect_exit, **values):
-        """Runs the program from the distribution copy with the story."""
-        command = [self.args.host, "--program", self.win(self.dist / program), "--script",
+    def command_line_source(self):
+        """The distribution's command line that setup installs as tessel.exe here."""
+        return "tessel64.exe" if self.windows64 and (self.dist / "tessel64.exe").exists() else "tessel.exe"
+
+    def start_menu(self):
+        """The prefix's Start-menu folder of Tessaline (which may not exist)."""
+        found = glob.glob(str(self.prefix / "drive_c" / "users" / "*" / "AppData" / "Roaming" / "Microsoft" /
+                              "Windows" / "Start Menu" / "Programs"))
+        expect(len(found) == 1, f"one Programs folder in the prefix: {found}")
+        return Path(found[0]) / "Tessaline"
+
+    @contextlib.contextmanager
+    def session(self):
+        """Keeps the prefix's Wine session running: its next start, like a
+        start of Windows, carries out the removals scheduled for it."""
+        holder = subprocess.Popen([self.args.wine, "cmd"], env=self.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            yield
+        finally:
+            holder.stdin.close()
+            try:
+                holder.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                holder.kill()
+                holder.wait()
+
+    def pending_removals(self):
+        """The text of the files and folders Windows removes at its next start."""
+        done = self.run("reg", "query", SESSION_MANAGER_KEY, "/v", "PendingFileRenameOperations", check=False)
+        return done.stdout if done.returncode == 0 else ""
+
+    def clear_registry(self):
+        super().clear_registry()
+        self.reg_delete(PROGRAMS_ENTRY_KEY)
+        self.run("reg", "delete", SESSION_MANAGER_KEY, "/v", "PendingFileRenameOperations", "/f", check=False)
+        shutil.rmtree(self.start_menu(), ignore_errors=True)
+
+    def play(self, program, story, expect_exit, folder=None, **values):
+        """Runs the program from the distribution copy (or FOLDER) with the story."""
+        command = [self.args.host, "--program", self.win((folder or self.dist) / program), "--script",
                    str(Path(self.args.stories) / story), "--expect-exit", str(expect_exit),
                    "--failure-shot", str(self.work / "failure.png"), "--set", "SHOTS=" + str(self.work)]
         for name, value in values.items():
             command += ["--set", f"{name}={value}"]
-        self.run(*command, what=f"{program} with {story}")
+        # Into a file, not a pipe: inside a kept session, the desktop process
+        # that the first window starts inherits the output and outlives the story.
+        log = self.work / "play.log"
+        with open(log, "w") as out:
+            done = subprocess.run([self.program, *command], env=self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            sys.exit(f"{program} with {story}: exit status {done.returncode}\n{log.read_text()}")
 
     def key(self, path):
         """None for a missing key, else (class, {name: (type, size, text)})."""
@@ -128,9 +189,68 @@ def first_install(story, apply=True):
         expect((inst / page.name).exists(), f"{page.name} copied")
     expect(filecmp.cmp(story.dist / "tessel.8bf", host / "tessel.8bf", shallow=False), "tessel.8bf in the host folder")
     expect(not (inst / "tsdemos.tsd").exists(), "the package itself is not copied")
+    check_programs_entry(story, inst, [host / "tessel.8bf"])
     if apply:
         apply_sample(story, host)
     return inst, filters, host
+
+
+def about_box_version():
+    return re.search(r"Version: ([0-9.]+)", ABOUT_HEADER.read_text()).group(1)
+
+
+def link_names(link, target):
+    """True when the .lnk file names the target path (ANSI or UTF-16)."""
+    data = link.read_bytes()
+    return data[:4] == b"L\0\0\0" and (target.encode("latin-1") in data or target.encode("utf-16-le") in data)
+
+
+def check_programs_entry(story, inst, host_copies):
+    """The installation's entry in the list of installed programs, its
+    Start-menu shortcuts and the command line of the system's kind."""
+    installed, source = inst / "tessel.exe", story.command_line_source()
+    expect(installed.exists() and filecmp.cmp(story.dist / source, installed, shallow=False),
+           f"tessel.exe is a copy of {source}")
+    expect(not (inst / "tessel64.exe").exists(), "tessel64.exe stays in the distribution")
+    listed = (inst / "uninst.lst").read_bytes().decode("latin-1").split("\r\n")
+    expect("tessel.exe" in listed, f"uninst.lst lists tessel.exe: {listed}")
+
+    entry = story.key(PROGRAMS_ENTRY_KEY)
+    expect(entry is not None, "the entry in the list of installed programs")
+    uninst = story.win(inst / "uninst.exe")
+    want = {"DisplayName": (1, "Tessaline"), "DisplayVersion": (1, about_box_version()), "Publisher": (1, "Dravik"),
+            "InstallLocation": (1, story.win(inst)), "UninstallString": (1, f'"{uninst}"'),
+            "DisplayIcon": (1, uninst), "NoModify": (4, "1"), "NoRepair": (4, "1")}
+    for name, (kind, text) in want.items():
+        got = entry[1].get(name)
+        expect(got is not None and (got[0], got[2]) == (kind, text), f"{name}: {got}, want {text!r}")
+    expect(entry[1].get("EstimatedSize", (0,))[0] == 4, f"EstimatedSize is a DWORD: {entry[1].get('EstimatedSize')}")
+    total = sum((inst / name).stat().st_size for name in listed if name and (inst / name).is_file())
+    total += sum(copy.stat().st_size for copy in host_copies)
+    size = int(entry[1]["EstimatedSize"][2])
+    # The installed files in KiB, uninst.lst's own few bytes aside.
+    expect(total // 1024 <= size <= total // 1024 + 2, f"EstimatedSize {size} KiB for {total} bytes")
+
+    menu = story.start_menu()
+    expect(sorted(p.name for p in menu.iterdir()) == sorted(SHORTCUTS), f"Start menu: {list(menu.iterdir())}")
+    for link, target in SHORTCUTS.items():
+        expect(link_names(menu / link, story.win(inst / target)), f"{link} leads to {target}")
+
+
+def check_programs_entry_removed(story, inst):
+    expect(story.key(PROGRAMS_ENTRY_KEY) is None, "the entry in the list of installed programs is gone")
+    expect(not story.start_menu().exists(), "the Start-menu folder is gone")
+    expect(not (inst / "tessel.exe").exists(), "tessel.exe is gone")
+
+
+def check_removed_itself(story, inst):
+    """uninst, run from the install folder, cannot delete its own file while
+    it runs: the file, then the folder, are scheduled for the next start of
+    Windows, and nothing else is left in the folder."""
+    expect(sorted(p.name for p in inst.iterdir()) == ["uninst.exe"], f"left in {inst}: {list(inst.iterdir())}")
+    pending = story.pending_removals()
+    at_file, at_folder = pending.find(story.win(inst / "uninst.exe")), pending.rfind(story.win(inst) + "\\0")
+    expect(0 <= at_file < at_folder, f"uninst.exe, then the folder, are scheduled for removal: {pending!r}")
 
 
 def apply_sample(story, host, test_host=None):
@@ -320,11 +440,39 @@ def uninstall(story):
     expect(library == {"Mine": "Tmod0001.tsm"}, f"the library keeps the user's filter: {library}")
     settings = string_values(story.key(SETTINGS_KEY)[1])
     expect(set(settings) == {"BaseModuleDirectory"}, f"the folder of the kept library stays: {sorted(settings)}")
+    check_programs_entry_removed(story, inst)
     # The uninstaller was copied into the install folder; run it again from the distribution.
     story.play("uninst.exe", "uninstall_all.tst", 0, FILTERSDIR=story.win(filters))
     expect(story.key(SETTINGS_KEY) is None, "the settings key is gone")
     expect(not filters.exists(), "the empty filters folder is gone")
     expect(sorted(p.name for p in inst.iterdir()) == ["notes.txt"], "the user's file stays")
+
+
+def uninstall_self(story):
+    """uninst started from the install folder (as its Start-menu shortcut
+    and the list of installed programs start it) removes everything setup
+    made, the Start-menu folder and the programs entry, and itself."""
+    inst, filters, host = first_install(story, apply=False)
+    with story.session():
+        story.play("uninst.exe", "uninstall_plain.tst", 0, folder=inst)
+        check_programs_entry_removed(story, inst)
+        check_removed_itself(story, inst)
+    expect(not (host / "tessel.8bf").exists() and not filters.exists(), "the plug-in copy and the samples are gone")
+
+
+def shortcut_missing(story):
+    """A shortcut that cannot be made leaves the installation whole; the
+    completion message names it, and uninst removes the other one."""
+    inst, menu = story.work / "Tessel", story.start_menu()
+    (menu / "Tessaline Manual.lnk").mkdir(parents=True)  # a folder where the shortcut's file would go
+    menu_text = "C:\\" + str(menu.relative_to(story.prefix / "drive_c")).replace("/", "\\")
+    story.play("setup.exe", "shortcut_missing.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(inst / "Filters"),
+               MENU=menu_text)
+    expect(link_names(menu / "Uninstall Tessaline.lnk", story.win(inst / "uninst.exe")), "the other shortcut is made")
+    expect(story.key(PROGRAMS_ENTRY_KEY) is not None, "the programs entry is written")
+    (menu / "Tessaline Manual.lnk").rmdir()
+    story.play("uninst.exe", "uninstall_plain.tst", 0)
+    check_programs_entry_removed(story, inst)
 
 
 def check_plugin(story, host, kind):
@@ -358,10 +506,15 @@ def kinds_two_hosts(story):
         apply_sample(story, host64, story.args.host64)
     expect(kind_values(story) == {"ApplicationPlugin1": "32", "ApplicationPlugin2": "64"}, str(kind_values(story)))
     expect(filecmp.cmp(story.dist / "tessel64.8bf", inst / "tessel64.8bf", shallow=False), "tessel64.8bf goes along")
-    story.play("uninst.exe", "uninstall_plain.tst", 0)
+    check_programs_entry(story, inst, [host32 / "tessel.8bf", host64 / "tessel.8bf"])
+    expect(pe_machine(inst / "tessel.exe") == AMD64, "a 64-bit Windows gets the 64-bit command line")
+    with story.session():
+        story.play("uninst.exe", "uninstall_plain.tst", 0, folder=inst)
+        check_programs_entry_removed(story, inst)
+        check_removed_itself(story, inst)
     for host in (host32, host64):
         expect(not (host / "tessel.8bf").exists(), f"uninst removed {host}\\tessel.8bf")
-    expect(not inst.exists(), "uninst removed the install folder with tessel64.8bf")
+    expect(not (inst / "tessel64.8bf").exists(), "uninst removed tessel64.8bf")
 
 
 def kinds_override(story):
@@ -405,12 +558,13 @@ def kinds_32bit_windows(story):
                FILTERS=story.win(inst / "Filters"), HOST=story.win(host))
     check_plugin(story, host, I386)
     expect(kind_values(story) == {"ApplicationPlugin1": "32"}, str(kind_values(story)))
+    expect(pe_machine(inst / "tessel.exe") == I386, "a 32-bit Windows gets the 32-bit command line")
 
 
 WINDOWS64 = {"kinds_two_hosts", "kinds_override", "kinds_over_other"}
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, over_first_start, license_no, install_cancel,
                                      old_copy_no, missing_package, no_samples, failed_copy, damaged_package, browse,
-                                     uninstall,
+                                     uninstall, uninstall_self, shortcut_missing,
                                      kinds_two_hosts, kinds_override, kinds_over_other, kinds_32bit_windows)}
 
 

@@ -19,6 +19,7 @@ set-text IDC_FILTERS_DIR ${FILTERS}
 set-text IDC_HOST1_DIR ${HOST1}
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
+screenshot ${SHOTS}/completed.png
 click IDOK
 gone "Tessaline Installation"

@@ -17,6 +17,6 @@ expect-text IDC_KIND2_CHOICE "32-bit plug-in"
 expect-text IDC_KIND2_REASON "paint.exe is a 32-bit program"
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"

@@ -24,6 +24,6 @@ select IDC_KIND1_CHOICE "32-bit plug-in"
 expect-text IDC_KIND1_CHOICE "32-bit plug-in"
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"

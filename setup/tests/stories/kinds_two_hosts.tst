@@ -23,6 +23,6 @@ expect-visible IDC_KIND4_CHOICE 0
 screenshot ${SHOTS}/kinds.png
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"

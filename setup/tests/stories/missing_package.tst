@@ -10,6 +10,6 @@ window "Tessaline Installation Error" 60000
 expect-window-text "Could not install the demo filters!\n"
 click IDOK
 window "Tessaline Installation"
-expect-window-text "Installation was completed with errors:\n- The sample filters were not installed: tsdemos.tsd cannot be opened.\nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed with errors:\n- The sample filters were not installed: tsdemos.tsd cannot be opened.\nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"

@@ -12,6 +12,6 @@ expect-text IDC_HOST2_DIR ${HOSTB}
 set-text IDC_HOST2_DIR ""
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \n- The sample filter \"Swirl\" was not installed: your own filter of that name was kept.\n- The sample filter \"Ripple\" was not installed: its module file dravikdm02 belongs to your filter \"Green off\".\nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \n- The sample filter \"Swirl\" was not installed: your own filter of that name was kept.\n- The sample filter \"Ripple\" was not installed: its module file dravikdm02 belongs to your filter \"Green off\".\nPlease read the HTML manual for further information: ${OLD}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"

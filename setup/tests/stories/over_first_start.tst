@@ -14,6 +14,6 @@ expect-text IDC_HOST2_DIR ""
 set-text IDC_INSTALL_DIR ${INSTALL}
 click IDOK
 window "Tessaline Installation" 60000
-expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information."
+expect-window-text "Installation was completed OK! \nPlease read the HTML manual for further information: ${INSTALL}\\fxref3.htm"
 click IDOK
 gone "Tessaline Installation"
