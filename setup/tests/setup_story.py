@@ -542,7 +542,8 @@ def kinds_over_other(story):
     for n, host in ((1, host_a), (2, host_b)):
         story.reg_add(SETTINGS_KEY, f"ApplicationDirectory{n}", story.win(host))
         story.reg_add(SETTINGS_KEY, f"ApplicationPlugin{n}", "64")
-    story.play("setup.exe", "kinds_over_other.tst", 0, HOSTA=story.win(host_a), HOSTB=story.win(host_b))
+    story.play("setup.exe", "kinds_over_other.tst", 0, HOSTA=story.win(host_a), HOSTB=story.win(host_b),
+               INSTALL=story.win(inst))
     check_plugin(story, host_a, AMD64)
     check_plugin(story, host_b, I386)
     expect(kind_values(story) == {"ApplicationPlugin1": "64", "ApplicationPlugin2": "32"}, str(kind_values(story)))
