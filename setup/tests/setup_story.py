@@ -286,6 +286,9 @@ def over_earlier(story):
     story.reg_add(SETTINGS_KEY, "ApplicationDirectory2", story.win(host_b))
     story.reg_add(FILTERS_KEY, "Swirl", "Tmod0001.tsm")
     story.reg_add(FILTERS_KEY, "Green off", "dravikdm02")
+    # The installed-programs entry of an older version elsewhere: the reinstall renews it.
+    story.reg_add(PROGRAMS_ENTRY_KEY, "DisplayVersion", "1.0")
+    story.reg_add(PROGRAMS_ENTRY_KEY, "InstallLocation", "C:\\Elsewhere")
     story.play("setup.exe", "over_earlier.tst", 0, OLD=story.win(old_inst), OLDFILTERS=story.win(old_filters),
                HOSTA=story.win(host_a), HOSTB=story.win(host_b))
     values = string_values(story.key(SETTINGS_KEY)[1])
@@ -299,6 +302,7 @@ def over_earlier(story):
     expect(library["Green off"][2] == "dravikdm02" and "Ripple" not in library, "Ripple left out, Green off kept")
     expect(taken.read_bytes() == b"//Tesln1.08\nG = 0;\x1a", "the module file of Green off is untouched")
     check_samples_installed(story, old_filters, library, skipped={"Swirl", "Ripple"})
+    check_programs_entry(story, old_inst, [host_a / "tessel.8bf"])
 
 
 def over_first_start(story):
