@@ -173,7 +173,7 @@ def story_streams(tessel, work):
     check(too_long.returncode == 2 and "standard input is longer than 16383 bytes" in text(too_long.stderr),
           "FILTER - too long", text(too_long.stderr))
     broken = run(tessel, ["run", "-", INPUT, "z.png"], stdin=b"R = ;", cwd=folder)
-    check(broken.returncode == 1 and "<stdin>:1: error:" in text(broken.stderr), "FILTER - with an error",
+    check(broken.returncode == 1 and "<stdin>:1:5: error:" in text(broken.stderr), "FILTER - with an error",
           text(broken.stderr))
     not_picture = run(tessel, ["run", SWIRL, "-", "w.png"], stdin=b"no picture", cwd=folder)
     err = text(not_picture.stderr)
