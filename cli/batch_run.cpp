@@ -15,15 +15,13 @@
 #endif
 
 #include "cli/batch_interrupt.h"
+#include "cli/image_format_table.h"
 #include "files/platform/safe_file.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The extensions the picture writer chooses a format by.
-const char* const kOutputFormats[] = {"png", "jpg", "jpeg", "bmp", "tga"};
 
 // At most this many pictures run side by side.
 constexpr unsigned kMostSideBySide = 64;
@@ -103,9 +101,9 @@ void runSideBySide(const std::vector<BatchPicture>& pictures, const BatchSetting
 }  // namespace
 
 bool isOutputFormat(const char* format) {
-    for (const char* known : kOutputFormats)
-        if (std::strcmp(format, known) == 0) return true;
-    return false;
+    ImageFormat written;
+    return *format && std::strchr(format, '.') == nullptr &&
+           outputFormatFor((std::string("picture.") + format).c_str(), written);
 }
 
 bool planBatch(const std::vector<const char*>& inputs, const char* outDir, const char* suffix, const char* format,

@@ -4,6 +4,8 @@
 
 #include "contracts/byte_order.h"
 
+#include "cli/image_format_table.h"
+
 namespace tessel {
 namespace {
 
@@ -312,6 +314,68 @@ bool inspectTga(const uint8_t* data, size_t size, ImageHeader& header, std::stri
     return true;
 }
 
+// A TIFF file: byte order, 42, the offset of the first directory, whose
+// entries give the width (tag 256) and the length (257) as a short or a long.
+bool inspectTiff(const uint8_t* data, size_t size, ImageHeader& header, std::string& problem) {
+    const bool little = data[0] == 'I';
+    auto u16 = [&](size_t at) { return little ? uint32_t{loadLe16(data + at)} : be16(data + at); };
+    auto u32 = [&](size_t at) { return little ? uint32_t{loadLe32(data + at)} : be32(data + at); };
+    if (u16(2) == 43) {
+        problem = "is a BigTIFF file, which is not supported";
+        return false;
+    }
+    uint32_t ifd = u32(4);
+    if (ifd < 8 || size < 2 || ifd > size - 2) {
+        problem = "is truncated: the TIFF data ends before its first directory" + sizeOfFile(size);
+        return false;
+    }
+    uint32_t entries = u16(ifd);
+    if ((size - ifd - 2) / 12 < entries) {
+        problem = "is truncated: the TIFF data ends inside its first directory" + sizeOfFile(size);
+        return false;
+    }
+    for (uint32_t k = 0; k < entries; ++k) {
+        size_t at = ifd + 2 + size_t{k} * 12;
+        uint32_t tag = u16(at), type = u16(at + 2);
+        if (tag != 256 && tag != 257) continue;
+        uint32_t value = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
+        (tag == 256 ? header.width : header.height) = value;
+    }
+    return true;
+}
+
+// A WebP file is a RIFF container: its size field must fit the file, and
+// the first chunk (VP8, VP8L or the extended VP8X) gives the size.
+bool inspectWebp(const uint8_t* data, size_t size, ImageHeader& header, std::string& problem) {
+    uint64_t riffEnd = uint64_t{loadLe32(data + 4)} + 8;
+    if (riffEnd > size) {
+        problem = "is truncated: its RIFF header declares " + number(static_cast<int64_t>(riffEnd)) + " bytes" +
+                  sizeOfFile(size);
+        return false;
+    }
+    if (size < 30) {
+        problem = "is truncated: the WebP data ends inside its first chunk" + sizeOfFile(size);
+        return false;
+    }
+    const uint8_t* chunk = data + 12;
+    const uint8_t* body = chunk + 8;
+    if (std::memcmp(chunk, "VP8X", 4) == 0) {
+        header.width = int64_t{body[4] | body[5] << 8 | body[6] << 16} + 1;
+        header.height = int64_t{body[7] | body[8] << 8 | body[9] << 16} + 1;
+    } else if (std::memcmp(chunk, "VP8L", 4) == 0) {
+        uint32_t bits = loadLe32(body + 1);
+        header.width = (bits & 0x3FFF) + 1;
+        header.height = (bits >> 14 & 0x3FFF) + 1;
+    } else if (std::memcmp(chunk, "VP8 ", 4) == 0) {
+        header.width = loadLe16(body + 6) & 0x3FFF;
+        header.height = loadLe16(body + 8) & 0x3FFF;
+    } else {
+        problem = "is not a valid WebP file: its first chunk is neither VP8, VP8L nor VP8X";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* formatName(ImageFormat format) {
@@ -320,6 +384,9 @@ const char* formatName(ImageFormat format) {
     case ImageFormat::Jpeg: return "JPEG";
     case ImageFormat::Bmp: return "BMP";
     case ImageFormat::Tga: return "TGA";
+    case ImageFormat::Tiff: return "TIFF";
+    case ImageFormat::Webp: return "WebP";
+    case ImageFormat::Gif: return "GIF";
     }
     return "image";
 }
@@ -342,11 +409,30 @@ bool inspectImage(const uint8_t* data, size_t size, ImageHeader& header, std::st
         header.format = ImageFormat::Bmp;
         return inspectBmp(data, size, header, problem);
     }
+    if (size >= 8 && (std::memcmp(data, "II*", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0 ||
+                      std::memcmp(data, "II+", 4) == 0 || std::memcmp(data, "MM\0+", 4) == 0)) {
+        header.format = ImageFormat::Tiff;
+        return inspectTiff(data, size, header, problem);
+    }
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        header.format = ImageFormat::Webp;
+        return inspectWebp(data, size, header, problem);
+    }
+    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0)) {
+        header.format = ImageFormat::Gif;
+        if (size < 13) {
+            problem = "is truncated: the GIF file ends inside its header" + sizeOfFile(size);
+            return false;
+        }
+        header.width = loadLe16(data + 6);
+        header.height = loadLe16(data + 8);
+        return true;
+    }
     if (looksLikeTga(data, size)) {
         header.format = ImageFormat::Tga;
         return inspectTga(data, size, header, problem);
     }
-    problem = "is not a PNG, JPEG, BMP or TGA image";
+    problem = std::string("is not a ") + kReadableFormats + " image";
     return false;
 }
 

@@ -10,7 +10,7 @@
 
 namespace tessel {
 
-enum class ImageFormat { Png, Jpeg, Bmp, Tga };
+enum class ImageFormat { Png, Jpeg, Bmp, Tga, Tiff, Webp, Gif };
 
 const char* formatName(ImageFormat format);
 

@@ -12,29 +12,8 @@
 
 #include "cli/byte_buffer.h"
 #include "cli/image_checks.h"
-#include "cli/png_deflate.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#define STBI_NO_STDIO
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#define STBIW_ZLIB_COMPRESS tessel::deflateForPng
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "cli/image_codecs.h"
+#include "cli/image_format_table.h"
 
 namespace tessel {
 namespace {
@@ -119,125 +98,215 @@ bool withinLimits(const char* path, const ImageHeader& header, const ImageLimits
     return true;
 }
 
-// stb_image's short failure codes in words. Some failures set no code, and
-// trying the formats in turn sets the codes of the signatures that did not
-// match ("bad png sig", "no SOI"); after the file's own signature was
-// checked, either means the decoder gave no reason.
-std::string decoderReason() {
-    const char* reason = stbi_failure_reason();
-    if (!reason || !reason[0] || std::strcmp(reason, "bad png sig") == 0 || std::strcmp(reason, "no SOI") == 0)
-        return "the decoder gives no reason (the data is corrupt, or memory ran short)";
-    if (std::strcmp(reason, "outofmem") == 0) return "not enough memory";
-    if (std::strcmp(reason, "too large") == 0) return "the image is too large for the decoder";
-    if (std::strcmp(reason, "outofdata") == 0) return "the data ends too early";
-    return reason;
+struct Codec {
+    ImageFormat format;
+    ImageDecoder decode;
+    ImageEncoder encode;  // null: not written
+    bool writesGrey;      // a grey picture is stored with one plane (and alpha)
+};
+
+// Every format this build reads or writes, and the code that does it.
+constexpr Codec kCodecs[] = {
+#ifdef _WIN32
+    {ImageFormat::Png, decodeWithStb, encodePngWithStb, false},
+    {ImageFormat::Jpeg, decodeWithStb, encodeJpegWithStb, false},
+#else
+    {ImageFormat::Png, decodePng, encodePng, true},      {ImageFormat::Jpeg, decodeJpeg, encodeJpeg, true},
+    {ImageFormat::Tiff, decodeTiff, encodeTiff, true},   {ImageFormat::Webp, decodeWebp, encodeWebp, false},
+    {ImageFormat::Gif, decodeGif, nullptr, false},
+#endif
+    {ImageFormat::Bmp, decodeWithStb, encodeBmp, false},
+    {ImageFormat::Tga, decodeWithStb, encodeTga, false},
+};
+
+const Codec* codecFor(ImageFormat format) {
+    for (const Codec& codec : kCodecs)
+        if (codec.format == format) return &codec;
+    return nullptr;
 }
 
-// Decodes with `planes` channels (0: as the file has them, 3 or 4 by alpha).
-bool decode(const char* path, int planes, const ImageLimits& limits, Image& image, std::string& error) {
-    ByteBuffer bytes;
-    if (!readFile(path, maxFileBytes(limits), bytes, error)) return false;
+// The planes a caller wants from the planes a file has: a mask is grey (by
+// the luma weights stb_image has always used for it), a picture RGB or RGBA.
+void convertPlanes(Image& image, int wanted) {
+    const int have = image.planes;
+    if (wanted == 0) wanted = have == 2 || have == 4 ? 4 : 3;
+    if (wanted == have) return;
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    std::vector<uint8_t> out(pixels * size_t(wanted));
+    const uint8_t* from = image.pixels.data();
+    uint8_t* to = out.data();
+    for (size_t k = 0; k < pixels; ++k, from += have, to += wanted) {
+        if (wanted == 1) {
+            to[0] = have <= 2 ? from[0] : uint8_t((from[0] * 77 + from[1] * 150 + from[2] * 29) >> 8);
+        } else if (have <= 2) {
+            to[0] = to[1] = to[2] = from[0];
+            if (wanted == 4) to[3] = have == 2 ? from[1] : 255;
+        } else {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            if (wanted == 4) to[3] = have == 4 ? from[3] : 255;
+        }
+    }
+    image.pixels = std::move(out);
+    image.planes = wanted;
+}
+
+// Decodes with `planes` planes (0: 3 or 4 by alpha; 1: grey).
+bool decode(const char* path, int planes, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
+            std::vector<std::string>& warnings, std::string& error) {
+    DecodedImage decoded;
     ImageHeader header;
-    std::string problem;
-    if (!inspectImage(bytes.data(), bytes.size(), header, problem)) {
-        error = quoted(path) + " " + problem;
+    std::string format;
+    try {
+        ByteBuffer bytes;
+        if (!readFile(path, maxFileBytes(limits), bytes, error)) return false;
+        std::string problem;
+        if (!inspectImage(bytes.data(), bytes.size(), header, problem)) {
+            error = quoted(path) + " " + problem;
+            return false;
+        }
+        if (!withinLimits(path, header, limits, error)) return false;
+        format = formatName(header.format);
+        const Codec* codec = codecFor(header.format);
+        if (!codec || !canRead(header.format)) {
+            error = quoted(path) + " is a " + format + " file; this build reads " + kReadableFormats;
+            return false;
+        }
+        if (!codec->decode(bytes.data(), bytes.size(), decoded, problem)) {
+            error = "cannot decode the " + format + " data of " + quoted(path) + ": " + problem;
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                " pixels of " + quoted(path);
         return false;
     }
-    if (!withinLimits(path, header, limits, error)) return false;
-    const std::string format = formatName(header.format);
-    int width = 0, height = 0, channels = 0;
-    int length = static_cast<int>(bytes.size());
-    stbi__g_failure_reason = nullptr;
-    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
-        error = "cannot read the " + format + " header of " + quoted(path) + ": " + decoderReason();
-        return false;
-    }
-    if (planes == 0) planes = channels == 2 || channels == 4 ? 4 : 3;
-    stbi__g_failure_reason = nullptr;
-    std::unique_ptr<uint8_t, void (*)(void*)> data(
-        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, planes), stbi_image_free);
-    if (!data) {
-        error = "cannot decode the " + format + " data of " + quoted(path) + ": " + decoderReason();
-        return false;
-    }
-    if (width != header.width || height != header.height) {
-        error = "cannot decode " + quoted(path) + ": it decodes to " + std::to_string(width) + "x" +
-                std::to_string(height) + " pixels, not the " + std::to_string(header.width) + "x" +
+    Image& got = decoded.image;
+    if (got.width != header.width || got.height != header.height) {
+        error = "cannot decode " + quoted(path) + ": it decodes to " + std::to_string(got.width) + "x" +
+                std::to_string(got.height) + " pixels, not the " + std::to_string(header.width) + "x" +
                 std::to_string(header.height) + " of its header";
         return false;
     }
-    bytes = ByteBuffer();
     try {
-        image.pixels.assign(data.get(), data.get() + size_t(width) * size_t(height) * size_t(planes));
+        convertPlanes(got, planes);
     } catch (const std::bad_alloc&) {
-        error = "not enough memory for the " + std::to_string(width) + "x" + std::to_string(height) + " pixels of " +
-                quoted(path);
+        error = "not enough memory for the " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+                " pixels of " + quoted(path);
         return false;
     }
-    image.width = width;
-    image.height = height;
-    image.planes = planes;
+    image = std::move(got);
+    metadata = std::move(decoded.metadata);
+    for (const std::string& warning : decoded.warnings) warnings.push_back(quoted(path) + " " + warning);
     return true;
 }
 
-bool hasExtension(const char* path, const char* ext) {
-    size_t n = std::strlen(path), m = std::strlen(ext);
-    return n >= m && strcasecmp(path + n - m, ext) == 0;
+bool colourPlanesEqual(const Image& image) {
+    if (image.planes < 3) return true;
+    const size_t step = size_t(image.planes);
+    for (size_t k = 0; k < image.pixels.size(); k += step)
+        if (image.pixels[k] != image.pixels[k + 1] || image.pixels[k] != image.pixels[k + 2]) return false;
+    return true;
 }
 
-struct EncodedBytes {
-    ByteBuffer bytes;
-    bool outOfMemory = false;
-};
+// The colour space an ICC profile describes (bytes 16 to 19 of its header).
+bool profileIsGrey(const std::vector<uint8_t>& icc) {
+    return icc.size() >= 20 && std::memcmp(&icc[16], "GRAY", 4) == 0;
+}
 
-// stb_image_write's output callback: it cannot fail, so a full memory is noted.
-void appendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<EncodedBytes*>(context);
-    auto* p = static_cast<uint8_t*>(data);
-    try {
-        if (!out->outOfMemory) out->bytes.insert(out->bytes.end(), p, p + size);
-    } catch (const std::bad_alloc&) {
-        out->outOfMemory = true;
+// Keeps planes 0 (and, with alpha, the last) of every pixel.
+Image greyOf(const Image& image) {
+    const int planes = image.planes == 4 ? 2 : 1;
+    Image grey = Image::blank(image.width, image.height, planes);
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    for (size_t k = 0; k < pixels; ++k) {
+        grey.pixels[k * size_t(planes)] = image.pixels[k * size_t(image.planes)];
+        if (planes == 2) grey.pixels[k * 2 + 1] = image.pixels[k * 4 + 3];
     }
+    return grey;
 }
 
 // The file's bytes, in memory, in the format the extension names.
-bool encodeImage(const char* path, const Image& image, ByteBuffer& encoded, std::string& error) {
-    EncodedBytes out;
-    const uint8_t* pixels = image.pixels.data();
-    int ok;
-    if (hasExtension(path, ".bmp"))
-        ok = stbi_write_bmp_to_func(appendBytes, &out, image.width, image.height, image.planes, pixels);
-    else if (hasExtension(path, ".tga"))
-        ok = stbi_write_tga_to_func(appendBytes, &out, image.width, image.height, image.planes, pixels);
-    else if (hasExtension(path, ".jpg") || hasExtension(path, ".jpeg"))
-        ok = stbi_write_jpg_to_func(appendBytes, &out, image.width, image.height, image.planes, pixels, 95);
-    else
-        ok = stbi_write_png_to_func(appendBytes, &out, image.width, image.height, image.planes, pixels,
-                                    image.width * image.planes);
-    // With a valid image the writers fail only when memory runs out.
-    if (!ok || out.outOfMemory) {
+bool encodeImage(const char* path, const Image& image, const ImageMetadata& given, const ImageWriteOptions& options,
+                 ByteBuffer& encoded, std::string& error) {
+    ImageFormat format;
+    if (!checkOutputPath(path, error) || !outputFormatFor(path, format)) return false;
+    const Codec* codec = codecFor(format);
+    ImageMetadata none;
+    const ImageMetadata& metadata = options.strip ? none : given;
+    try {
+        // A grey picture goes out grey, unless its colour profile is for colour.
+        const bool grey =
+            codec->writesGrey && colourPlanesEqual(image) && (metadata.icc.empty() || profileIsGrey(metadata.icc));
+        Image reduced;
+        if (grey) reduced = greyOf(image);
+        // JPEG has no alpha.
+        if (format == ImageFormat::Jpeg && (grey ? reduced.planes == 2 : image.planes == 4)) {
+            if (!grey) reduced = image;
+            Image opaque = Image::blank(reduced.width, reduced.height, reduced.planes - 1);
+            const size_t pixels = size_t(reduced.width) * size_t(reduced.height);
+            for (size_t k = 0; k < pixels; ++k)
+                std::memcpy(&opaque.pixels[k * size_t(opaque.planes)], &reduced.pixels[k * size_t(reduced.planes)],
+                            size_t(opaque.planes));
+            reduced = std::move(opaque);
+        }
+        const Image& written = reduced.planes ? reduced : image;
+        // A profile for the other kind of picture is left out.
+        ImageMetadata fitting;
+        const ImageMetadata* kept = &metadata;
+        if (!metadata.icc.empty() && profileIsGrey(metadata.icc) != (written.planes <= 2)) {
+            fitting = metadata;
+            fitting.icc.clear();
+            kept = &fitting;
+        }
+        if (!codec->encode(written, *kept, options, encoded, error)) {
+            error = "cannot write " + quoted(path) + ": " + error;
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
         error = "not enough memory to encode the image for " + quoted(path);
         return false;
     }
-    encoded = std::move(out.bytes);
     return true;
 }
 
 }  // namespace
 
+bool loadImage(const char* path, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
+               std::vector<std::string>& warnings, std::string& error) {
+    return decode(path, 0, limits, image, metadata, warnings, error);
+}
+
 bool loadImage(const char* path, const ImageLimits& limits, Image& image, std::string& error) {
-    return decode(path, 0, limits, image, error);
+    ImageMetadata metadata;
+    std::vector<std::string> warnings;
+    return decode(path, 0, limits, image, metadata, warnings, error);
 }
 
 bool loadMask(const char* path, const ImageLimits& limits, Image& mask, std::string& error) {
-    return decode(path, 1, limits, mask, error);
+    ImageMetadata metadata;
+    std::vector<std::string> warnings;
+    return decode(path, 1, limits, mask, metadata, warnings, error);
+}
+
+bool checkOutputPath(const char* path, std::string& error) {
+    ImageFormat format;
+    if (outputFormatFor(path, format)) return true;
+    error = "cannot write " + quoted(path) + ": its extension names no format tessel writes; OUT may end in " +
+            kWritableExtensions + " (or have no extension, for PNG)";
+    return false;
+}
+
+bool saveImage(const char* path, const Image& image, const ImageMetadata& metadata, const ImageWriteOptions& options,
+               std::string& error) {
+    ByteBuffer encoded;
+    if (!encodeImage(path, image, metadata, options, encoded, error)) return false;
+    return writeFileSafely(path, encoded.data(), encoded.size(), WriteMode::Replace, error);
 }
 
 bool saveImage(const char* path, const Image& image, std::string& error) {
-    ByteBuffer encoded;
-    if (!encodeImage(path, image, encoded, error)) return false;
-    return writeFileSafely(path, encoded.data(), encoded.size(), WriteMode::Replace, error);
+    return saveImage(path, image, ImageMetadata{}, ImageWriteOptions{}, error);
 }
 
 }  // namespace tessel

@@ -6,7 +6,7 @@ namespace tessel {
 
 // stb_image_write's compression hook: returns a zlib stream of data in a
 // malloc'd buffer (its length in outLength), or null when memory runs out.
-// quality is stb's level, unused: zlib's own level is chosen here.
-unsigned char* deflateForPng(unsigned char* data, int length, int* outLength, int quality);
+// level is zlib's, 0..9 (stb hands on stbi_write_png_compression_level).
+unsigned char* deflateForPng(unsigned char* data, int length, int* outLength, int level);
 
 }  // namespace tessel

@@ -40,6 +40,27 @@
 namespace tessel {
 namespace {
 
+#ifdef _WIN32
+#define IMAGE_FORMATS_HELP                                                              \
+    "IN may be PNG, JPEG, BMP or TGA; OUT is written as BMP, JPEG, TGA or PNG by its\n" \
+    "extension (.bmp, .jpg/.jpeg, .tga, .png, or none for PNG); another extension is\n" \
+    "refused. This Windows build has no TIFF, WebP or GIF. A JPEG's colour profile\n"   \
+    "and EXIF are not carried into OUT.\n"
+#define TIFF_WEBP_OPTIONS_HELP ""
+#else
+#define IMAGE_FORMATS_HELP                                                                \
+    "IN may be PNG (8 or 16 bits; 16 run on their high 8, with a warning), JPEG,\n"       \
+    "TIFF (8-bit, uncompressed, LZW or Deflate), WebP, GIF (the first frame), BMP or\n"   \
+    "TGA; OUT is written as PNG, JPEG, TIFF, WebP, BMP or TGA by its extension (.png,\n"  \
+    ".jpg/.jpeg, .tif/.tiff, .webp, .bmp, .tga, or none for PNG); another extension\n"    \
+    "is refused. A result whose three colour planes are equal is written grey to PNG,\n"  \
+    "JPEG and TIFF. IN's colour profile, EXIF and comment go into OUT where its format\n" \
+    "holds them (TIFF: the profile and the comment).\n"
+#define TIFF_WEBP_OPTIONS_HELP                                                 \
+    "  --tiff-compression none|lzw|deflate   TIFF compression (default lzw)\n" \
+    "  --lossless           write WebP lossless (--quality is then ignored)\n"
+#endif
+
 const char kHelp[] =
     "usage: tessel run FILTER IN OUT [options]\n"
     "       tessel run FILTER IN... (-o DIR | --suffix SUFFIX) [--format EXT] [-q] [options]\n"
@@ -48,13 +69,11 @@ const char kHelp[] =
     "FILTER may also name a library filter (run with its stored settings, which the\n"
     "control options override), a module (.tsm), interchange (.tsi) or Filter Factory\n"
     "(.afs) file; code from a .tsm or .tsi file runs only when it is exactly what its\n"
-    "own source compiles to.\n"
-    "IN may be PNG, JPEG, BMP or TGA; OUT is written as BMP, JPEG or TGA when its\n"
-    "name ends in .bmp, .jpg/.jpeg or .tga, else as PNG; OUT - writes PNG to\n"
-    "standard output. An existing OUT is replaced only once the new image is\n"
-    "complete (a symlink stays and its file is replaced); an OUT that is a device,\n"
-    "FIFO or directory, or FILTER itself, is refused. An image with alpha is run\n"
-    "with four planes, others with three.\n"
+    "own source compiles to.\n" IMAGE_FORMATS_HELP
+    "OUT - writes PNG to standard output. An existing OUT is replaced only once the\n"
+    "new image is complete (a symlink stays and its file is replaced); an OUT that\n"
+    "is a device, FIFO or directory, or FILTER itself, is refused. An image with\n"
+    "alpha is run with four planes, others with three.\n"
     "FILTER or IN may be - (standard input; not both), and a FILTER that is a pipe\n"
     "(/dev/stdin, <(...)) is read as a source. OUT - is refused on a terminal.\n"
     "\n"
@@ -64,7 +83,8 @@ const char kHelp[] =
     "  -o DIR               write each result to DIR/NAME.EXT (DIR is made when missing)\n"
     "  --suffix SUFFIX      write each result beside its input as NAME<SUFFIX>.EXT\n"
     "                       (with -o: DIR/NAME<SUFFIX>.EXT)\n"
-    "  --format EXT         EXT (png, jpg, jpeg, bmp, tga) instead of the input's own extension\n"
+    "  --format EXT         EXT (an extension OUT may have, as above) instead of the\n"
+    "                       input's own extension\n"
     "  -q, --quiet          no progress lines\n"
     "  A filter that runs on one thread runs on several pictures at once (Linux);\n"
     "  one that runs on every core takes one picture after the other. Ctrl-C stops\n"
@@ -89,6 +109,12 @@ const char kHelp[] =
     "  --max-pixels N       refuse a picture or mask of more than N pixels (default 67108864,\n"
     "                       8192 x 8192); a side may be at most 32767 pixels in any case\n"
     "  --seed N             seed the random generator with N instead of the time\n"
+    "\n"
+    "the output file:\n"
+    "  --quality N          JPEG and lossy WebP quality, 1-100 (default 92; JPEG keeps full\n"
+    "                       colour resolution from 90 up and halves it below)\n"
+    "  --compression N      PNG zlib level, 0-9 (default 6)\n" TIFF_WEBP_OPTIONS_HELP
+    "  --strip              leave the colour profile, EXIF and comment of IN out of OUT\n"
     "\n"
     "Compile messages and run messages go to stderr; a progress bar too, when stderr\n"
     "is a terminal. Ctrl-C cancels at the end of the current row; a second Ctrl-C\n"
@@ -123,6 +149,7 @@ struct RunOptions {
     const char* format = nullptr;
     bool quiet = false;
     bool batch() const { return outDir || suffix; }
+    ImageWriteOptions write;
 };
 
 bool showProgress = false;
@@ -195,6 +222,13 @@ bool fitsInt32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 bool parseKeyedNumber(const char* text, long lo, long hi, long& key, long& number) {
     const char* rest = nullptr;
     return parseKeyed(text, lo, hi, key, rest) && parseLong(rest, number) && fitsInt32(number);
+}
+
+bool parseLevel(const char* text, long lo, long hi, int& level) {
+    long number = 0;
+    if (!parseLong(text, number) || number < lo || number > hi) return false;
+    level = static_cast<int>(number);
+    return true;
 }
 
 // The arguments of tessel run: the options go into the run's options and the
@@ -287,13 +321,35 @@ CommandSyntax runSyntax(RunOptions& options, FilterState& filter) {
                  }},
                 {"-o", Takes::Value, "", keepValue(options.outDir)},
                 {"--suffix", Takes::Value, "", keepValue(options.suffix)},
-                {"--format", Takes::Value, "png, jpg, jpeg, bmp or tga",
+                {"--format", Takes::Value, "an extension OUT may have",
                  [&options](const char* value, std::string&) {
                      options.format = value;
                      return isOutputFormat(value);
                  }},
                 {"--quiet", Takes::Nothing, "", setFlag(options.quiet)},
                 {"-q", Takes::Nothing, "", setFlag(options.quiet)},
+                {"--quality", Takes::Value, "a number 1-100",
+                 [&options](const char* value, std::string&) {
+                     return parseLevel(value, 1, 100, options.write.quality);
+                 }},
+                {"--compression", Takes::Value, "a number 0-9",
+                 [&options](const char* value, std::string&) {
+                     return parseLevel(value, 0, 9, options.write.compression);
+                 }},
+#ifndef _WIN32
+                {"--tiff-compression", Takes::Value, "none, lzw or deflate",
+                 [&options](const char* value, std::string&) {
+                     static const char* const kNames[] = {"none", "lzw", "deflate"};
+                     for (int k = 0; k < 3; ++k)
+                         if (std::strcmp(value, kNames[k]) == 0) {
+                             options.write.tiffCompression = static_cast<TiffCompression>(k);
+                             return true;
+                         }
+                     return false;
+                 }},
+                {"--lossless", Takes::Nothing, "", setFlag(options.write.lossless)},
+#endif
+                {"--strip", Takes::Nothing, "", setFlag(options.write.strip)},
             },
         // Three for one picture; the batch's two are checked after the parse.
         .fewestPositional = 2,
@@ -340,6 +396,7 @@ int cancelled(const char* outPath) {
 
 struct Picture {
     Image source;
+    ImageMetadata metadata;  // IN's colour profile, EXIF and comment, for OUT
     Image mask;
     Rect selection{};
 };
@@ -347,10 +404,12 @@ struct Picture {
 // Reads IN and the mask and checks the selection: 0, else the exit status.
 int loadPicture(const RunOptions& options, const char* inPath, Picture& picture) {
     std::string error;
-    if (!loadImageArgument(inPath, options.limits, picture.source, error)) {
+    std::vector<std::string> warnings;
+    if (!loadImageArgument(inPath, options.limits, picture.source, picture.metadata, warnings, error)) {
         std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "tessel run: warning: %s\n", warning.c_str());
     const Image& source = picture.source;
     Rect& selection = picture.selection;
     if (!selectionFor(options, source, selection)) {
@@ -433,7 +492,7 @@ int runPicture(const RunOptions& options, FilterState& filter, Picture& picture,
     }
     std::string error;
     if (!interrupts) beginBatchSave();
-    bool saved = saveImage(outPath, output, error);
+    bool saved = saveImage(outPath, output, picture.metadata, options.write, error);
     if (!interrupts && endBatchSave()) {
         std::fflush(stderr);
         std::_Exit(130);
@@ -466,12 +525,17 @@ int runMany(const CommandSyntax& syntax, int argc, char** argv, RunOptions& opti
     std::string error;
     if (!planBatch(inputs, options.outDir, options.suffix, options.format, pictures, error))
         return usageError("tessel run", error);
-    for (const BatchPicture& picture : pictures)
+    for (const BatchPicture& picture : pictures) {
         if (sameFile(options.filterPath, picture.out)) {
             std::fprintf(stderr, "tessel run: '%s' is the FILTER file itself; nothing was written\n",
                          picture.out.c_str());
             return 2;
         }
+        if (!checkOutputPath(picture.out.c_str(), error)) {
+            std::fprintf(stderr, "tessel run: %s\n", error.c_str());
+            return 2;
+        }
+    }
     bool runnable = false;
     if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
     parseArguments(syntax, argc, argv);  // again, over the stored settings
@@ -524,6 +588,11 @@ int runCommand(int argc, char** argv) {
     }
     if (sameFile(options.filterPath, options.outPath)) {
         std::fprintf(stderr, "tessel run: OUT '%s' is the FILTER file itself; nothing was written\n", options.outPath);
+        return 2;
+    }
+    std::string error;
+    if (!checkOutputPath(options.outPath, error)) {
+        std::fprintf(stderr, "tessel run: %s\n", error.c_str());
         return 2;
     }
     InterruptScope interrupts(options.outPath);

@@ -80,8 +80,9 @@ bool readFilterStream(const char* path, FilterDefinition& def, std::string& erro
     return true;
 }
 
-bool loadImageArgument(const char* path, const ImageLimits& limits, Image& image, std::string& error) {
-    if (!isStandardInput(path)) return loadImage(path, limits, image, error);
+bool loadImageArgument(const char* path, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
+                       std::vector<std::string>& warnings, std::string& error) {
+    if (!isStandardInput(path)) return loadImage(path, limits, image, metadata, warnings, error);
     std::vector<uint8_t> bytes;
     if (!readBounded(path, kStandardInputPictureLimit, bytes, error)) return false;
     if (bytes.size() > kStandardInputPictureLimit) {
@@ -98,7 +99,7 @@ bool loadImageArgument(const char* path, const ImageLimits& limits, Image& image
         return false;
     }
     std::vector<uint8_t>().swap(bytes);
-    bool loaded = loadImage(temporary.c_str(), limits, image, error);
+    bool loaded = loadImage(temporary.c_str(), limits, image, metadata, warnings, error);
     fs::remove(temporary, ec);
     for (size_t at; (at = error.find("'" + temporary + "'")) != std::string::npos;)
         error.replace(at, temporary.size() + 2, "standard input");

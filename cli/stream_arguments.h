@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/image_files.h"
 #include "contracts/filter_definition.h"
@@ -25,7 +26,8 @@ const char* argumentName(const char* path);
 bool readFilterStream(const char* path, FilterDefinition& def, std::string& error);
 
 // loadImage, with "-" read from standard input (at most kStandardInputPictureLimit bytes).
-bool loadImageArgument(const char* path, const ImageLimits& limits, Image& image, std::string& error);
+bool loadImageArgument(const char* path, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
+                       std::vector<std::string>& warnings, std::string& error);
 constexpr size_t kStandardInputPictureLimit = size_t{1} << 28;
 
 }  // namespace tessel
