@@ -127,8 +127,10 @@ bool writePng(PngWriteState& st, const Image& image, const ImageMetadata& metada
     if (!metadata.comment.empty()) png_set_text(png, info, &comment, 1);
     rows.resize(size_t(image.height));
     for (int32_t y = 0; y < image.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(image.at(0, y));
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    // Without the info: libpng would write eXIf a second time after the pixels.
+    png_write_end(png, nullptr);
     return true;
 }
 
@@ -162,7 +164,7 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& decoded, std::str
         return false;
     }
     if (st.sixteenBits)
-        decoded.warnings.push_back("it has 16 bits a channel; the filter runs on their high 8 bits, and OUT has 8");
+        decoded.warnings.push_back("has 16 bits a channel; the filter runs on their high 8 bits, and OUT has 8");
     return true;
 }
 
