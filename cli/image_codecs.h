@@ -26,6 +26,10 @@ using ImageDecoder = bool (*)(const uint8_t* data, size_t size, DecodedImage& de
 using ImageEncoder = bool (*)(const Image& image, const ImageMetadata& metadata, const ImageWriteOptions& options,
                               ByteBuffer& encoded, std::string& error);
 
+// What loadImage does after reading the file: path only names it in messages.
+bool decodeImageBytes(const char* path, const uint8_t* data, size_t size, int planes, const ImageLimits& limits,
+                      Image& image, ImageMetadata& metadata, std::vector<std::string>& warnings, std::string& error);
+
 bool decodeWithStb(const uint8_t* data, size_t size, DecodedImage& decoded, std::string& error);
 bool encodeBmp(const Image&, const ImageMetadata&, const ImageWriteOptions&, ByteBuffer&, std::string&);
 bool encodeTga(const Image&, const ImageMetadata&, const ImageWriteOptions&, ByteBuffer&, std::string&);

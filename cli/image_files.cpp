@@ -155,51 +155,14 @@ void convertPlanes(Image& image, int wanted) {
 // Decodes with `planes` planes (0: 3 or 4 by alpha; 1: grey).
 bool decode(const char* path, int planes, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
             std::vector<std::string>& warnings, std::string& error) {
-    DecodedImage decoded;
-    ImageHeader header;
-    std::string format;
+    ByteBuffer bytes;
     try {
-        ByteBuffer bytes;
         if (!readFile(path, maxFileBytes(limits), bytes, error)) return false;
-        std::string problem;
-        if (!inspectImage(bytes.data(), bytes.size(), header, problem)) {
-            error = quoted(path) + " " + problem;
-            return false;
-        }
-        if (!withinLimits(path, header, limits, error)) return false;
-        format = formatName(header.format);
-        const Codec* codec = codecFor(header.format);
-        if (!codec || !canRead(header.format)) {
-            error = quoted(path) + " is a " + format + " file; this build reads " + kReadableFormats;
-            return false;
-        }
-        if (!codec->decode(bytes.data(), bytes.size(), decoded, problem)) {
-            error = "cannot decode the " + format + " data of " + quoted(path) + ": " + problem;
-            return false;
-        }
     } catch (const std::bad_alloc&) {
-        error = "not enough memory for the " + std::to_string(header.width) + "x" + std::to_string(header.height) +
-                " pixels of " + quoted(path);
+        error = "not enough memory to read " + quoted(path);
         return false;
     }
-    Image& got = decoded.image;
-    if (got.width != header.width || got.height != header.height) {
-        error = "cannot decode " + quoted(path) + ": it decodes to " + std::to_string(got.width) + "x" +
-                std::to_string(got.height) + " pixels, not the " + std::to_string(header.width) + "x" +
-                std::to_string(header.height) + " of its header";
-        return false;
-    }
-    try {
-        convertPlanes(got, planes);
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory for the " + std::to_string(got.width) + "x" + std::to_string(got.height) +
-                " pixels of " + quoted(path);
-        return false;
-    }
-    image = std::move(got);
-    metadata = std::move(decoded.metadata);
-    for (const std::string& warning : decoded.warnings) warnings.push_back(quoted(path) + " " + warning);
-    return true;
+    return decodeImageBytes(path, bytes.data(), bytes.size(), planes, limits, image, metadata, warnings, error);
 }
 
 bool colourPlanesEqual(const Image& image) {
@@ -272,6 +235,53 @@ bool encodeImage(const char* path, const Image& image, const ImageMetadata& give
 }
 
 }  // namespace
+
+bool decodeImageBytes(const char* path, const uint8_t* data, size_t size, int planes, const ImageLimits& limits,
+                      Image& image, ImageMetadata& metadata, std::vector<std::string>& warnings, std::string& error) {
+    DecodedImage decoded;
+    ImageHeader header;
+    std::string format;
+    try {
+        std::string problem;
+        if (!inspectImage(data, size, header, problem)) {
+            error = quoted(path) + " " + problem;
+            return false;
+        }
+        if (!withinLimits(path, header, limits, error)) return false;
+        format = formatName(header.format);
+        const Codec* codec = codecFor(header.format);
+        if (!codec || !canRead(header.format)) {
+            error = quoted(path) + " is a " + format + " file; this build reads " + kReadableFormats;
+            return false;
+        }
+        if (!codec->decode(data, size, decoded, problem)) {
+            error = "cannot decode the " + format + " data of " + quoted(path) + ": " + problem;
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                " pixels of " + quoted(path);
+        return false;
+    }
+    Image& got = decoded.image;
+    if (got.width != header.width || got.height != header.height) {
+        error = "cannot decode " + quoted(path) + ": it decodes to " + std::to_string(got.width) + "x" +
+                std::to_string(got.height) + " pixels, not the " + std::to_string(header.width) + "x" +
+                std::to_string(header.height) + " of its header";
+        return false;
+    }
+    try {
+        convertPlanes(got, planes);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+                " pixels of " + quoted(path);
+        return false;
+    }
+    image = std::move(got);
+    metadata = std::move(decoded.metadata);
+    for (const std::string& warning : decoded.warnings) warnings.push_back(quoted(path) + " " + warning);
+    return true;
+}
 
 bool loadImage(const char* path, const ImageLimits& limits, Image& image, ImageMetadata& metadata,
                std::vector<std::string>& warnings, std::string& error) {
