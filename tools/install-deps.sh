@@ -7,12 +7,16 @@ set -euo pipefail
 
 # libtsan2 is the thread sanitizer's runtime (the tsan preset); g++ brings it
 # on amd64, and it is named so that the preset's need stays written down.
-native=(cmake ninja-build g++ libtsan2 bison googletest libstb-dev zlib1g-dev python3)
+# The picture libraries of the Linux tessel (libjpeg-turbo, libpng, libtiff,
+# libwebp, giflib), and libjpeg-turbo's own tools for measuring against.
+images=(libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libgif-dev)
+native=(cmake ninja-build g++ libtsan2 bison googletest libstb-dev zlib1g-dev python3 "${images[@]}"
+  libjpeg-turbo-progs)
 packages=(
   "${native[@]}" g++-multilib
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  zlib1g-dev:i386 libz-mingw-w64-dev
+  zlib1g-dev:i386 libz-mingw-w64-dev "${images[@]/%/:i386}"
   clang libclang-rt-14-dev clang-format-14
   wine wine32:i386 wine64 xvfb
 )
