@@ -45,8 +45,9 @@ void writeBytes(png_structp png, png_bytep from, png_size_t count) {
         s.out->insert(s.out->end(), from, from + count);
     } catch (const std::bad_alloc&) {
         s.outOfMemory = true;
-        png_error(png, "not enough memory");
     }
+    // Outside the handler: a longjmp must not leave a catch block.
+    if (s.outOfMemory) png_error(png, "not enough memory");
 }
 
 void flushBytes(png_structp) {}

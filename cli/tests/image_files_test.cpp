@@ -34,6 +34,13 @@ fs::path workDir() {
     return dir;
 }
 
+// The folder goes when the tests end.
+class RemoveWorkDir : public testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(workDir()); }
+};
+testing::Environment* const kRemoveWorkDir = testing::AddGlobalTestEnvironment(new RemoveWorkDir);
+
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});

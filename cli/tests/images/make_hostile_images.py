@@ -29,9 +29,9 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png(width, height, rows, colour_type=2):
+def png(width, height, rows, colour_type=2, depth=8):
     return (b"\x89PNG\r\n\x1a\n" +
-            png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
+            png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)) +
             png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
 
 
@@ -69,6 +69,9 @@ def main():
         # A Huffman table whose 16 code counts add up to 512; the decoder has room for 256 codes.
         "jpeg_bad_huffman.jpg": jpeg[:huffman_table + 5] + b"\x20" * 16 + jpeg[huffman_table + 21:],
         "empty.png": b"",
+        # Not hostile: 2 x 2 pixels of 16-bit RGB, which is run on its high bytes.
+        "png_16_bit.png": png(2, 2, b"".join(b"\x00" + struct.pack(">6H", *range(y * 6000, y * 6000 + 6 * 900, 900))
+                                           for y in range(2)), depth=16),
         # Not hostile: a black 12-megapixel photograph's size, in gray to stay small.
         "photo_size.png": png(4000, 3000, (b"\x00" * 4001) * 3000, colour_type=0),
     }
