@@ -129,7 +129,7 @@ REFUSED_BATCHES = [
     (["a.png", "-o", "."], "would replace the input 'a.png'"),
     (["a.png", "-", "-o", "out"], "a batch reads its pictures from files, not '-' (standard input)"),
     (["a.png", "b.png", "--format", "png"], "--format goes with -o DIR or --suffix SUFFIX"),
-    (["a.png", "-o", "out", "--format", "gif"], "--format wants png, jpg, jpeg, bmp or tga: gif"),
+    (["a.png", "-o", "out", "--format", "gif"], "--format wants an extension OUT may have: gif"),
 ]
 
 
