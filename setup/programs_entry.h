@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "contracts/version.h"
+
 namespace tessel {
 
 constexpr const char* kProgramsEntryKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessaline";
 // The version the about box shows.
-constexpr const char* kTessalineVersion = "1.12";
+constexpr const char* kTessalineVersion = TESSEL_VERSION;
 
 // Writes (or renews) the entry of an installation in installDir whose
 // installed files take installedBytes. False when the key cannot be written.

@@ -36,7 +36,7 @@ I386, AMD64 = 0x014C, 0x8664
 PROGRAMS_ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaline"
 SESSION_MANAGER_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 SHORTCUTS = {"Tessaline Manual.lnk": "fxref3.htm", "Uninstall Tessaline.lnk": "uninst.exe"}
-ABOUT_HEADER = Path(__file__).resolve().parents[2] / "plugin" / "ui" / "colour_about.h"
+VERSION_HEADER = Path(__file__).resolve().parents[2] / "plugin" / "contracts" / "version.h"
 
 
 def fake_program(path, machine):
@@ -196,7 +196,7 @@ def first_install(story, apply=True):
 
 
 def about_box_version():
-    return re.search(r"Version: ([0-9.]+)", ABOUT_HEADER.read_text()).group(1)
+    return re.search(r'#define TESSEL_VERSION "([0-9.]+)"', VERSION_HEADER.read_text()).group(1)
 
 
 def link_names(link, target):

@@ -16,7 +16,7 @@ screenshot ${WORK}/placed.png screen
 type IDC_SOURCE " B = 90 +* 2;"
 until expect-list IDC_MESSAGES 1 "(1) ERROR: syntax error"
 gone "Tessaline Error"
-expect-list-count IDC_MESSAGES 2
+expect-list-count IDC_MESSAGES 3
 expect-focus IDC_SOURCE
 expect-selection IDC_SOURCE 34 35
 expect-enabled IDOK 0

@@ -23,7 +23,7 @@ expect-selection IDC_SOURCE 37 37
 screenshot ${WORK}/typed.png
 click IDC_COMPILE
 window "Tessaline Error"
-expect-window-text "(1) syntax error\n"
+expect-window-text "(1) syntax error\nunexpected '*' after '+', expecting a number, a name or '('\n"
 click IDOK
 gone "Tessaline Error"
 window "Tessaline 1.1 - Code definition: Flat"
