@@ -47,8 +47,10 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 // The module is written to a file of its own, under a number past
 // "ModuleCount" and past every module file in use, before the index lists
 // it; the settings value and the index value then change together (one
-// replacement of a settings file), and only then does the entry's old
-// module file go, unless another entry names it too.
+// replacement of a settings file; in the registry the index value is written
+// last, so that the entry names the old module or the new one, each whole),
+// and only then does the entry's old module file go, unless another entry
+// names it too.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
 
 // Removes the entry and its module file, unless another entry names that

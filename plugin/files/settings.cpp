@@ -1,6 +1,8 @@
 #include "files/settings.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "contracts/byte_order.h"
 #include "files/library.h"
@@ -24,6 +26,14 @@ bool readDirectory(SettingsKey& key, const char* name, std::string& directory) {
     if (readLimitedValue(key, name, kDirectoryValueSize, type, data) != 0 || type != kTypeString) return false;
     directory = valueText(data);
     return true;
+}
+
+// True when start-up has something to write: the settings are missing, or
+// one of the directory values.
+bool startUpWrites(SettingsKey* key) {
+    std::string directory;
+    return !key || !readDirectory(*key, "BaseModuleDirectory", directory) ||
+           !readDirectory(*key, "TessalineDirectory", directory);
 }
 
 }  // namespace
@@ -54,6 +64,8 @@ int ReadSetting(LibraryContext& context, const char* name, char* buffer, size_t 
 }
 
 int WriteSetting(LibraryContext& context, const char* name, const char* text) {
+    LibraryLock lock;
+    if (!lockForWriting(context, lock)) return 1;
     auto key = context.store->open(KeyId::Settings);
     if (!key) return 1;
     return writeText(*key, name, text);
@@ -81,6 +93,19 @@ void StartUp(LibraryContext& context) {
     context.moduleDirectory = context.pluginDirectory;
     context.helpDirectory = context.pluginDirectory;
     auto key = context.store->open(KeyId::Settings);
+    std::string directory, chosen;
+    // A first start writes what is missing under the library's lock, as every
+    // other writer does; what it read before is read again once it holds it.
+    LibraryLock lock;
+    if (!context.readOnly && context.writeLockWaitMs >= 0 && startUpWrites(key.get())) {
+        if (!key || !readDirectory(*key, "BaseModuleDirectory", directory))
+            directory = chosen = chooseModuleDirectory(context);
+        context.moduleDirectory = directory;  // where the registry's lock lies
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(libraryLockPath(context)).parent_path(), ec);
+        if (!lockForWriting(context, lock)) return;
+        key = context.store->open(KeyId::Settings);
+    }
     // A plug-in copied into a host's folder by hand starts without settings:
     // it makes them itself, as the command line does; the directory values
     // follow below as for any settings that lack them.
@@ -96,11 +121,10 @@ void StartUp(LibraryContext& context) {
 
     // Values already stored are not written again: a start-up that finds the
     // settings complete changes nothing, and a read-only one never writes.
-    std::string directory;
     if (readDirectory(*key, "BaseModuleDirectory", directory)) {
         context.moduleDirectory = directory;
     } else {
-        context.moduleDirectory = chooseModuleDirectory(context);
+        context.moduleDirectory = chosen.empty() ? chooseModuleDirectory(context) : chosen;
         if (!context.readOnly) writeText(*key, "BaseModuleDirectory", context.moduleDirectory);
     }
 

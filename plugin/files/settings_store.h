@@ -41,7 +41,7 @@ public:
     virtual int write(const std::string& name, uint32_t type, const void* data, size_t size) = 0;
     // Writes the values as one change where the store can: the settings file
     // is replaced once, so that a cut-off leaves all of them or none. The
-    // registry writes them in turn.
+    // registry writes them in turn, in the order given.
     virtual int writeTogether(const std::vector<SettingsValue>& values) {
         for (const SettingsValue& v : values)
             if (write(v.name, v.type, v.data.data(), v.data.size()) != 0) return 1;

@@ -23,6 +23,58 @@ namespace {
 
 using namespace tessel::testing;
 
+// A process cut off at a chosen write: the writes through this store go
+// to the store it wraps until `writesLeft` of them are done; the next one
+// throws, which leaves the store's caller at that step as a crash would.
+// A store that writes several values in turn (the registry) can be cut
+// between them; a settings file's one replacement cannot.
+struct CutOff {};
+
+class CuttingStore : public SettingsStore {
+public:
+    CuttingStore(SettingsStore& inner, int writesLeft) : inner_(inner), left_(writesLeft) {}
+    std::unique_ptr<SettingsKey> open(KeyId id) override {
+        auto key = inner_.open(id);
+        return key ? std::make_unique<Key>(std::move(key), *this) : nullptr;
+    }
+    int createKeys() override { return inner_.createKeys(); }
+    std::string lastError() const override { return inner_.lastError(); }
+    std::string location() const override { return inner_.location(); }
+    std::string realFile() const override { return inner_.realFile(); }
+
+private:
+    void step() {
+        if (left_-- == 0) throw CutOff{};
+    }
+    class Key : public SettingsKey {
+    public:
+        Key(std::unique_ptr<SettingsKey> inner, CuttingStore& store) : inner_(std::move(inner)), store_(store) {}
+        int read(const std::string& name, uint32_t& type, std::vector<uint8_t>& data) override {
+            return inner_->read(name, type, data);
+        }
+        int write(const std::string& name, uint32_t type, const void* data, size_t size) override {
+            store_.step();
+            return inner_->write(name, type, data, size);
+        }
+        int writeTogether(const std::vector<SettingsValue>& values) override {
+            if (store_.realFile().empty()) return SettingsKey::writeTogether(values);  // in turn, through write
+            store_.step();
+            return inner_->writeTogether(values);
+        }
+        int enumerate(uint32_t index, std::string& name) override { return inner_->enumerate(index, name); }
+        int remove(const std::string& name) override {
+            store_.step();
+            return inner_->remove(name);
+        }
+
+    private:
+        std::unique_ptr<SettingsKey> inner_;
+        CuttingStore& store_;
+    };
+    SettingsStore& inner_;
+    int left_;
+};
+
 class LibraryTest : public ::testing::TestWithParam<std::string> {
 protected:
     LibraryTest() : lib(GetParam()), state(std::make_unique<FilterState>()) {}
@@ -377,6 +429,7 @@ TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
              other.ControlValues[0] = 77;
              WriteLastState(lib.context, other, fields);
          }},
+        {"setting", [&] { EXPECT_EQ(WriteSetting(lib.context, "FilterFileDir", "/elsewhere"), 1); }},
     };
     for (const Writer& w : writers) {
         lib.prompts.errors.clear();
@@ -390,10 +443,64 @@ TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
         EXPECT_TRUE(std::filesystem::exists(moduleFile(indexOf("Kept")))) << w.label;
         EXPECT_EQ(valueOf(store(), KeyId::Filters, "-sl@id#er-Kept"), settingsBefore) << w.label;
         EXPECT_TRUE(valueOf(store(), KeyId::Settings, "CurrentFilterName").empty()) << w.label;
+        EXPECT_TRUE(valueOf(store(), KeyId::Settings, "FilterFileDir").empty()) << w.label;
     }
     // Once it is free, the same writer goes through.
     held.release();
     EXPECT_EQ(StoreFilter(lib.context, *state, "New"), 0);
+}
+
+// Storing a filter again, cut off before each of its writes in turn (the
+// new module is in place by then): the library, read afresh, holds the old
+// filter or the new one with its own module, source and code, and the old
+// module goes only with the store done. A settings file changes the values
+// last chosen with the entry; the registry writes them just before the
+// entry's one switching write, so cut off between the two the old filter
+// has the new values.
+TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
+    struct Outcome {
+        bool finished;
+        const char* source;
+        int32_t values;
+    };
+    const char* before = "R=r/2;";
+    const char* after = "R=255-r;";
+    // The count, then the values with the entry.
+    const std::vector<Outcome> file = {{false, before, 1}, {false, before, 1}, {true, after, 2}};
+    const std::vector<Outcome> inTurn = {{false, before, 1}, {false, before, 1}, {false, before, 2}, {true, after, 2}};
+    const std::vector<Outcome>& outcomes = store().realFile().empty() ? inTurn : file;
+
+    auto renewed = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*renewed, after));
+    renewed->settings.ControlValues[0] = 2;
+    for (size_t cut = 0; cut < outcomes.size(); ++cut) {
+        const Outcome& want = outcomes[cut];
+        std::string name = "Cut" + std::to_string(cut);
+        makeFilter(before, 1);
+        ASSERT_EQ(StoreFilter(lib.context, *state, name), 0);
+        std::string oldFile = moduleFile(indexOf(name));
+
+        CuttingStore cutting(store(), static_cast<int>(cut));
+        LibraryContext crashing = lib.context;
+        crashing.store = &cutting;
+        bool finished = false;
+        try {
+            EXPECT_EQ(StoreFilter(crashing, *renewed, name), 0) << cut;
+            finished = true;
+        } catch (const CutOff&) {}
+        EXPECT_EQ(finished, want.finished) << "cut before write " << cut;
+
+        std::unique_ptr<SettingsStore> afresh = lib.store.another();
+        LibraryContext reading = lib.context;
+        reading.store = afresh.get();
+        lib.prompts.errors.clear();
+        auto loaded = std::make_unique<FilterState>();
+        ASSERT_EQ(LoadFilter(reading, *loaded, name, true), 0) << "cut before write " << cut;
+        EXPECT_TRUE(lib.prompts.errors.empty()) << "the code is not the text's own: " << cut;
+        EXPECT_STREQ(loaded->definition.sourceText, want.source) << "cut before write " << cut;
+        EXPECT_EQ(loaded->settings.ControlValues[0], want.values) << "cut before write " << cut;
+        EXPECT_EQ(std::filesystem::exists(oldFile), !want.finished) << "cut before write " << cut;
+    }
 }
 
 // Writers of their own, each with its own store as another process has it,

@@ -5,6 +5,7 @@
 
 #include "files/library.h"
 #include "files/module_directory.h"
+#include "files/platform/library_lock.h"
 #include "files/settings.h"
 #include "files/settings_file_store.h"
 #include "files/tests/test_support.h"
@@ -200,6 +201,59 @@ TEST(SettingsStartUp, SettingsThatCannotBeCreatedShowTheNotInstalledMessage) {
     EXPECT_EQ(prompts.errors.size(), 3u);
     std::vector<uint8_t> kept = readBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "not a settings file\n");
+}
+
+// A first start writes the settings under the library's lock: while another
+// program holds it, start-up says the library is busy, writes nothing and
+// stays undone; settings that are complete need no lock at all.
+TEST_P(SettingsTest, FirstStartWritesWaitForTheLibraryLock) {
+    std::string modules = joinPath(dir.path(), "TSModuls");
+    const struct {
+        const char* label;
+        bool keys;      // the settings key exists
+        bool complete;  // and holds both directory values
+    } cases[] = {
+        {"no settings", false, false},
+        {"settings without their directories", true, false},
+        {"complete settings", true, true},
+    };
+    for (const auto& c : cases) {
+        store.removeKeys();
+        if (c.keys) {
+            ASSERT_EQ(store.store().createKeys(), 1) << c.label;
+        }
+        if (c.complete) {
+            putText(store.store(), KeyId::Settings, "BaseModuleDirectory", modules);
+            putText(store.store(), KeyId::Settings, "TessalineDirectory", dir.path());
+        }
+        prompts.errors.clear();
+        LibraryContext starting = context;
+        starting.writeLockWaitMs = 300;
+        LibraryContext where = context;
+        where.moduleDirectory = modules;
+        std::filesystem::create_directories(modules);
+        std::string error;
+        LibraryLock held;
+        ASSERT_TRUE(held.acquire(libraryLockPath(where), LockKind::Exclusive, error)) << error;
+
+        StartUp(starting);
+        EXPECT_EQ(starting.startedUp, c.complete) << c.label;
+        if (c.complete) {
+            EXPECT_TRUE(prompts.errors.empty()) << c.label;
+            continue;
+        }
+        EXPECT_EQ(prompts.errors, (std::vector<std::string>{kLibraryBusyMessage})) << c.label;
+        EXPECT_EQ(store.store().open(KeyId::Settings) != nullptr, c.keys) << c.label;
+        EXPECT_EQ(text("BaseModuleDirectory"), "") << c.label;
+        EXPECT_EQ(text("TessalineDirectory"), "") << c.label;
+
+        // Once it is free, the next start makes them.
+        held.release();
+        StartUp(starting);
+        EXPECT_TRUE(starting.startedUp) << c.label;
+        EXPECT_EQ(text("BaseModuleDirectory"), modules) << c.label;
+        EXPECT_EQ(text("TessalineDirectory"), dir.path()) << c.label;
+    }
 }
 
 TEST_P(SettingsTest, ReadAndWriteSetting) {
