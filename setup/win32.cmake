@@ -31,7 +31,7 @@ endif()
 if(TESSEL_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(scenarios first_install over_earlier over_first_start license_no install_cancel old_copy_no missing_package no_samples failed_copy
-      damaged_package browse uninstall uninstall_self shortcut_missing)
+      damaged_package forged_sample browse uninstall uninstall_self shortcut_missing)
   # The choice of plug-in kind needs the distribution with both plug-ins:
   # the 32-bit build's, whose setup is the one shipped.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)

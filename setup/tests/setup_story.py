@@ -419,6 +419,35 @@ def damaged_package(story):
     expect("Cut!" not in library and not (filters / "dravikdm05").exists(), "nothing of the damaged record")
 
 
+def forged_sample(story):
+    """A sample module whose code is not what its source compiles to: setup
+    installs the module of the source's own code (the record as make_demos
+    wrote it) and says so; the plug-in then runs it with no warning."""
+    package = story.dist / "tsdemos.tsd"
+    records = package_records(package)
+    name, module = records[0]
+    forged = bytearray(module)
+    code = forged.index(b"\x1amC") + 3 + 4 + 16
+    code_length = struct.unpack_from("<i", forged, code - 20)[0]
+    expect(code_length > 8, f"{name}'s module holds code")
+    forged[code + code_length // 2] ^= 0x5A
+    records[0] = (name, bytes(forged))
+    package.write_bytes(b"".join(struct.pack("<h", len(n) + 1) + n.encode("latin-1") + b"\0" +
+                                 struct.pack("<h", len(m)) + m for n, m in records))
+    inst, host = story.work / "Tessel", story.work / "host1"
+    filters = inst / "Filters"
+    host.mkdir()
+    story.play("setup.exe", "forged_sample.tst", 0, INSTALL=story.win(inst), FILTERS=story.win(filters),
+               HOST1=story.win(host))
+    library = story.key(FILTERS_KEY)[1]
+    expect(library.get(name) == (1, len("dravikdm01") + 1, "dravikdm01"), f"{name} is in the library: {library}")
+    installed = (filters / "dravikdm01").read_bytes()
+    expect(installed != bytes(forged), "the forged code was not installed")
+    expect(installed == module, f"{name} holds the module of its source's own code")
+    check_samples_installed(story, filters, library, skipped={name})
+    apply_sample(story, host)
+
+
 def browse(story):
     """The folder browser starts on the edit's folder, names the selection in
     its status line, and OK gives the folder back to the edit."""
@@ -568,8 +597,8 @@ def kinds_32bit_windows(story):
 
 WINDOWS64 = {"kinds_two_hosts", "kinds_override", "kinds_over_other"}
 SCENARIOS = {f.__name__: f for f in (first_install, over_earlier, over_first_start, license_no, install_cancel,
-                                     old_copy_no, missing_package, no_samples, failed_copy, damaged_package, browse,
-                                     uninstall, uninstall_self, shortcut_missing,
+                                     old_copy_no, missing_package, no_samples, failed_copy, damaged_package,
+                                     forged_sample, browse, uninstall, uninstall_self, shortcut_missing,
                                      kinds_two_hosts, kinds_override, kinds_over_other, kinds_32bit_windows)}
 
 
