@@ -246,7 +246,8 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     // in one change: cut off anywhere before that, the library still holds
     // the old filter whole (settings value and module), after it the new one.
     // A store that writes them in turn (the registry) writes the index value
-    // last: that one write switches the entry from the old module to the new.
+    // last: that one write switches the entry from the old module to the new;
+    // cut off just before it, the old filter has the new control values.
     uint32_t next = number + 1;
     uint8_t count[4];
     storeLe32(count, next);

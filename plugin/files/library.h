@@ -48,7 +48,8 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 // "ModuleCount" and past every module file in use, before the index lists
 // it; the settings value and the index value then change together (one
 // replacement of a settings file; in the registry the index value is written
-// last, so that the entry names the old module or the new one, each whole),
+// last, so that the entry names the old module or the new one, each whole,
+// though the old one may then have the new control values),
 // and only then does the entry's old module file go, unless another entry
 // names it too.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
