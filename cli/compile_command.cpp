@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/console_messages.h"
+#include "cli/library_tool.h"
 #include "cli/option_parser.h"
 #include "compiler/compile_driver.h"
+#include "files/control_declarations.h"
 #include "files/interchange_file.h"
 #include "files/platform/safe_file.h"
 #include "files/source_text_file.h"
@@ -93,6 +96,12 @@ int compileCommand(int argc, char** argv) {
         std::fprintf(stderr, "tessel compile: %s\n", error.c_str());
         return 2;
     }
+    // Declarations are comments to the compiler; a line they cannot read is
+    // said, and the compile goes on. -o writes the declared controls.
+    std::vector<DeclarationProblem> problems;
+    ControlDeclarations declared = readControlDeclarations(state.definition.sourceText, problems);
+    warnOfDeclarationProblems(path, problems);
+    if (declared.present) setControlsFromSource(state.definition, state.customCoordinates, declared);
     ConsoleMessages sink(path, true);
     int result = CompileFilter(state, sink);
     if (result == 1) {

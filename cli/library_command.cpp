@@ -10,9 +10,11 @@
 #include "cli/command_line_arguments.h"
 #include "cli/commands.h"
 #include "cli/console_messages.h"
+#include "cli/control_options.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
 #include "compiler/compile_driver.h"
+#include "files/control_declarations.h"
 #include "files/interchange_file.h"
 #include "files/library.h"
 #include "files/source_text_file.h"
@@ -22,7 +24,7 @@ namespace {
 
 const char kHelp[] =
     "usage: tessel library list\n"
-    "       tessel library add NAME FILE [--raw]\n"
+    "       tessel library add NAME FILE [--raw] [control options]\n"
     "       tessel library remove NAME\n"
     "       tessel library export NAME OUT.tss|OUT.tsi [--overwrite]\n"
     "\n"
@@ -33,7 +35,16 @@ const char kHelp[] =
     "         .tsi file) and stores it under NAME; an existing NAME keeps its controls\n"
     "         and stored settings and gets the new source; a failed compile stores nothing.\n"
     "         A source that begins with %RGB-1. is read as Filter Factory text unless\n"
-    "         --raw is given.\n"
+    "         --raw is given. A new filter from a source, or any filter from a source\n"
+    "         that declares its controls, gets the declared controls and enables\n"
+    "         those its code reads; the control options override them:\n"
+    "           --slider K=LABEL,LO,HI[,DEFAULT]  slider K (1-8) with that label and range\n"
+    "           --slider K=V        slider K's default value, brought into its range\n"
+    "           --check K=LABEL     check box K (1-3) with that label\n"
+    "           --check K=0|1       check box K's starting state\n"
+    "           --colours N         N custom colour buttons (0-6)\n"
+    "           --coordinates N     N custom coordinates (0-6)\n"
+    "         With a LABEL form given, only the controls named are shown.\n"
     "remove   removes NAME and its module file (its stored settings stay)\n"
     "export   writes NAME as a source file (.tss: the text and one NUL byte) or an\n"
     "         interchange file (.tsi); an existing OUT is replaced only with --overwrite\n"
@@ -82,7 +93,7 @@ int listFilters() {
 
 // As Edit.. and OK in the dialogs: load the entry, import the file, compile,
 // apply the defaults and store.
-int addFilter(const char* name, const char* path, bool raw) {
+int addFilter(const char* name, const char* path, bool raw, const ControlOptions& controls) {
     if (isBlank(name)) return usage("NAME must not be blank");
     if (std::strlen(name) > 127) return usage("NAME is longer than 127 characters: ", name);
     std::error_code ec;
@@ -98,8 +109,15 @@ int addFilter(const char* name, const char* path, bool raw) {
     ToolLibrary tool("library add");
     if (openToolLibrary(tool, LibraryAccess::Change) != LibraryOpened::Ready) return 1;
     static FilterState state;
-    LoadFilter(tool.context, state, name, true);
+    bool isNew = LoadFilter(tool.context, state, name, true) != 0;
     if (!importFilterFile("library add", path, kind, state)) return 1;
+    ControlDeclarations declared;
+    if (kind == FilterFileKind::Source) {
+        std::vector<DeclarationProblem> problems;
+        declared = readControlDeclarations(state.definition.sourceText, problems);
+        warnOfDeclarationProblems(path, problems);
+        if (isNew || declared.present) setControlsFromSource(state.definition, state.customCoordinates, declared);
+    }
 
     ConsoleMessages messages(path, false);
     int compiled = CompileFilter(state, messages);
@@ -109,7 +127,8 @@ int addFilter(const char* name, const char* path, bool raw) {
         return 1;
     }
     SharedRandom random;  // a fresh process: the generator's initial state
-    applyDefaults(state.definition, state.settings, random);
+    applyDeclaredValues(declared, state, random);
+    applyControlOptions(controls, state, "tessel library add");
     state.definitionReady = true;
     if (StoreFilter(tool.context, state, name) != 0) {
         const std::string& why = tool.context.lastError;
@@ -162,7 +181,8 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
 
 int libraryCommand(int argc, char** argv) {
     bool raw = false, overwrite = false;
-    const CommandSyntax syntax{
+    ControlOptions controls;
+    CommandSyntax syntax{
         .command = kCommand,
         .help = kHelp,
         .options = {{"--raw", Takes::Nothing, "", setFlag(raw)},
@@ -170,6 +190,7 @@ int libraryCommand(int argc, char** argv) {
         .fewestPositional = 1,
         .tooFew = "a subcommand is needed",
     };
+    for (Option& row : controlOptionRows(controls, 3, 6)) syntax.options.push_back(row);
     ParsedArguments parsed = parseArguments(syntax, argc, argv);
     if (parsed.outcome != ParsedArguments::Outcome::Parsed) return endParse(syntax, parsed);
     const std::vector<const char*>& p = parsed.positional;
@@ -177,7 +198,10 @@ int libraryCommand(int argc, char** argv) {
     auto want = [&](size_t n) { return p.size() == n + 1; };
     if (p.size() > 1 && sub != "list" && !argumentIsExact(p[1])) return refuseInexactName(p[1]);
     if (sub == "list" && want(0)) return listFilters();
-    if (sub == "add" && want(2)) return addFilter(p[1], p[2], raw);
+    bool controlsGiven =
+        !controls.sliders.empty() || !controls.checks.empty() || controls.colours >= 0 || controls.coordinates >= 0;
+    if (controlsGiven && sub != "add") return usage("the control options belong to add, not to ", p[0]);
+    if (sub == "add" && want(2)) return addFilter(p[1], p[2], raw, controls);
     if (sub == "remove" && want(1)) return removeFilter(p[1]);
     if (sub == "export" && want(2)) return exportFilter(p[1], p[2], overwrite);
     if (sub == "list" || sub == "add" || sub == "remove" || sub == "export")

@@ -204,11 +204,28 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable) {
     }
 }
 
+void warnOfDeclarationProblems(const char* path, const std::vector<DeclarationProblem>& problems) {
+    for (const DeclarationProblem& problem : problems)
+        std::fprintf(stderr, "%s:%d: warning: %s\n", path, problem.line, problem.text.c_str());
+}
+
+void takeDeclaredControls(const char* path, FilterState& state) {
+    std::vector<DeclarationProblem> problems;
+    ControlDeclarations declared = readControlDeclarations(state.definition.sourceText, problems);
+    warnOfDeclarationProblems(path, problems);
+    setControlsFromSource(state.definition, state.customCoordinates, declared);
+    SharedRandom random;  // a fresh process: the generator's initial state
+    applyDeclaredValues(declared, state, random);
+}
+
 int loadFilterArgument(const char* command, const char* filter, FilterState& state, bool& runnable) {
     std::string error;
     if (isFilterStream(filter)) {
         runnable = false;
-        if (readFilterStream(filter, state.definition, error)) return 0;
+        if (readFilterStream(filter, state.definition, error)) {
+            takeDeclaredControls(argumentName(filter), state);
+            return 0;
+        }
         std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
         return 2;
     }
@@ -218,6 +235,7 @@ int loadFilterArgument(const char* command, const char* filter, FilterState& sta
         std::fprintf(stderr, "tessel %s: %s\n", command, error.c_str());
         return 2;
     }
+    takeDeclaredControls(filter, state);
     return 0;
 }
 

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "contracts/filter_definition.h"
+#include "files/control_declarations.h"
 #include "files/library_context.h"
 #include "files/platform/library_lock.h"
 
@@ -65,8 +67,17 @@ bool importFilterFile(const char* command, const char* path, FilterFileKind kind
 // found (messages on stderr).
 int loadFilterForRun(const char* filter, FilterState& state, bool& runnable);
 
+// Warns about each declaration line of path that was not understood, as
+// "PATH:LINE: warning: TEXT" on stderr.
+void warnOfDeclarationProblems(const char* path, const std::vector<DeclarationProblem>& problems);
+
+// For a source just read into a new filter: the controls it declares or its
+// code reads, and the declared values to start from (bad lines warned about).
+void takeDeclaredControls(const char* path, FilterState& state);
+
 // FILTER as run and standalone take it: a stream ("-", a pipe) read as a
-// source, what loadFilterForRun loads, else the plain source file read (its failure said as "tessel COMMAND: ...").
+// source, what loadFilterForRun loads, else the plain source file read (its
+// failure said as "tessel COMMAND: ..."); a source with its declared controls.
 // 0 loaded, else the exit status.
 int loadFilterArgument(const char* command, const char* filter, FilterState& state, bool& runnable);
 

@@ -24,6 +24,7 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/console_messages.h"
+#include "cli/control_options.h"
 #include "cli/image_files.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
@@ -91,8 +92,8 @@ const char kHelp[] =
     "  after the pictures in progress; a second Ctrl-C stops at once, and a picture\n"
     "  not finished is not written.\n"
     "\n"
-    "controls:\n"
-    "  --slider K=V         slider K (1-8) set to V\n"
+    "controls (a source's declared controls give their defaults):\n"
+    "  --slider K=V         slider K (1-8) set to V, brought into the slider's range\n"
     "  --check K=0|1        check box K (1-3)\n"
     "  --selector N         selector index N (default -1: nothing chosen)\n"
     "  --colour K=#RRGGBB   custom colour K (1-6)\n"
@@ -150,6 +151,8 @@ struct RunOptions {
     bool quiet = false;
     bool batch() const { return outDir || suffix; }
     ImageWriteOptions write;
+    bool sliderGiven[kSliderCount] = {};
+    long sliderValues[kSliderCount] = {};
 };
 
 bool showProgress = false;
@@ -233,6 +236,7 @@ bool parseLevel(const char* text, long lo, long hi, int& level) {
 
 // The arguments of tessel run: the options go into the run's options and the
 // filter's control values.
+// The sliders are set once the filter is loaded, within its ranges.
 CommandSyntax runSyntax(RunOptions& options, FilterState& filter) {
     FilterSettings& settings = filter.settings;
     return CommandSyntax{
@@ -241,10 +245,11 @@ CommandSyntax runSyntax(RunOptions& options, FilterState& filter) {
         .options =
             {
                 {"--slider", Takes::Value, "K=V with K 1-8",
-                 [&settings](const char* value, std::string&) {
+                 [&options](const char* value, std::string&) {
                      long key = 0, number = 0;
                      if (!parseKeyedNumber(value, 1, 8, key, number)) return false;
-                     settings.ControlValues[key - 1] = static_cast<int32_t>(number);
+                     options.sliderGiven[key - 1] = true;
+                     options.sliderValues[key - 1] = number;
                      return true;
                  }},
                 {"--check", Takes::Value, "K=0 or K=1 with K 1-3",
@@ -394,6 +399,14 @@ int cancelled(const char* outPath) {
     return 130;
 }
 
+// The --slider values, brought into the loaded filter's slider ranges.
+void applyGivenSliders(const RunOptions& options, FilterState& filter) {
+    for (int k = 0; k < kSliderCount; ++k)
+        if (options.sliderGiven[k])
+            filter.settings.ControlValues[k] =
+                clampedSliderValue(filter.definition, k, options.sliderValues[k], "tessel run");
+}
+
 struct Picture {
     Image source;
     ImageMetadata metadata;  // IN's colour profile, EXIF and comment, for OUT
@@ -538,7 +551,8 @@ int runMany(const CommandSyntax& syntax, int argc, char** argv, RunOptions& opti
     }
     bool runnable = false;
     if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
-    parseArguments(syntax, argc, argv);  // again, over the stored settings
+    parseArguments(syntax, argc, argv);  // again, over the stored or declared settings
+    applyGivenSliders(options, filter);
     if (int compiled = compileForRun(options.filterPath, filter, runnable)) return compiled;
     if (options.outDir) {
         std::error_code ec;
@@ -601,7 +615,8 @@ int runCommand(int argc, char** argv) {
     // interchange or Filter Factory file; the options given override stored settings.
     bool runnable = false;
     if (int loaded = loadFilterArgument("run", options.filterPath, filter, runnable)) return loaded;
-    parseArguments(syntax, argc, argv);  // again, over the stored settings
+    parseArguments(syntax, argc, argv);  // again, over the stored or declared settings
+    applyGivenSliders(options, filter);
     Picture picture;
     if (int loaded = loadPicture(options, options.inPath, picture)) return loaded;
     // A Ctrl-C while the files were read cancels here; from now on the run's

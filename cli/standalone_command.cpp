@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/console_messages.h"
+#include "cli/control_options.h"
 #include "cli/library_tool.h"
 #include "cli/option_parser.h"
 #include "compiler/compile_driver.h"
@@ -33,7 +34,8 @@ const char kHelp[] =
     "library and no compiler. Copy it into a host's plug-in folder; the host lists it\n"
     "under its group with its name. FILTER is a library name or any filter file\n"
     "'tessel run' accepts (.tss, .tsm, .tsi, .afs); a library filter brings its\n"
-    "controls, texts and colours, a source file the controls of a new filter.\n"
+    "controls, texts and colours, a source file the controls it declares and those\n"
+    "its code reads.\n"
     "\n"
     "texts (a standalone holds them in fields of fixed size):\n"
     "  --name N             the menu entry, at most 23 characters, no backslash (default:\n"
@@ -46,8 +48,10 @@ const char kHelp[] =
     "                       the plug-in, or in a folder below it, that Help opens\n"
     "\n"
     "controls (with --slider or --check, only the controls named are shown):\n"
-    "  --slider K=LABEL,LO,HI  show slider K (1-8) with that label and range\n"
+    "  --slider K=LABEL,LO,HI[,DEFAULT]  show slider K (1-8) with that label and range\n"
+    "  --slider K=V         slider K's default value, brought into its range\n"
     "  --check K=LABEL      show check box K (1 or 2) with that label\n"
+    "  --check K=0|1        check box K's starting state\n"
     "  --colours N          offer N custom colour buttons (0-6)\n"
     "  --coordinates N      0: no custom coordinate, 1: a right click in the preview sets one\n"
     "\n"
@@ -80,48 +84,11 @@ struct StandaloneOptions {
     const char* description = nullptr;
     const char* copyright = nullptr;
     const char* helpFile = nullptr;
-    struct Slider {
-        int k;
-        std::string label;
-        long lo, hi;
-    };
-    std::vector<Slider> sliders;
-    struct Check {
-        int k;
-        std::string label;
-    };
-    std::vector<Check> checks;
-    long colours = -1, coordinates = -1;
+    ControlOptions controls;
 };
 
-// "K=REST" with K in lo..hi.
-bool parseKeyedText(const char* text, long lo, long hi, int& key, std::string& rest) {
-    long k = 0;
-    const char* after = nullptr;
-    if (!parseKeyed(text, lo, hi, k, after)) return false;
-    key = static_cast<int>(k);
-    rest = after;
-    return true;
-}
-
-// "LABEL,LO,HI": the label may hold commas; the last two fields are the range.
-bool parseSlider(const std::string& text, StandaloneOptions::Slider& slider) {
-    size_t second = text.rfind(',');
-    size_t first = second == std::string::npos || second == 0 ? std::string::npos : text.rfind(',', second - 1);
-    if (first == std::string::npos) return false;
-    slider.label = text.substr(0, first);
-    return parseLong(text.substr(first + 1, second - first - 1).c_str(), slider.lo) &&
-           parseLong(text.substr(second + 1).c_str(), slider.hi) && slider.lo >= -32768 && slider.hi <= 32767 &&
-           slider.lo < slider.hi && slider.label.size() <= 31;
-}
-
-// A whole number from lo to hi.
-bool parseCount(const char* text, long lo, long hi, long& value) {
-    return parseLong(text, value) && value >= lo && value <= hi;
-}
-
 CommandSyntax standaloneSyntax(StandaloneOptions& o) {
-    return CommandSyntax{
+    CommandSyntax syntax{
         .command = "tessel standalone",
         .help = kHelp,
         .options =
@@ -132,31 +99,13 @@ CommandSyntax standaloneSyntax(StandaloneOptions& o) {
                 {"--description", Takes::Value, "", keepValue(o.description)},
                 {"--copyright", Takes::Value, "", keepValue(o.copyright)},
                 {"--help-file", Takes::Value, "", keepValue(o.helpFile)},
-                {"--slider", Takes::Value,
-                 "K=LABEL,LO,HI with K 1-8, a label of at most 31 characters and -32768 <= LO < HI <= 32767",
-                 [&o](const char* value, std::string&) {
-                     StandaloneOptions::Slider slider;
-                     std::string rest;
-                     if (!parseKeyedText(value, 1, 8, slider.k, rest) || !parseSlider(rest, slider)) return false;
-                     o.sliders.push_back(slider);
-                     return true;
-                 }},
-                {"--check", Takes::Value, "K=LABEL with K 1 or 2 and a label of at most 31 characters",
-                 [&o](const char* value, std::string&) {
-                     StandaloneOptions::Check check;
-                     if (!parseKeyedText(value, 1, 2, check.k, check.label) || check.label.size() > 31) return false;
-                     o.checks.push_back(check);
-                     return true;
-                 }},
-                {"--colours", Takes::Value, "a number 0-6",
-                 [&o](const char* value, std::string&) { return parseCount(value, 0, 6, o.colours); }},
-                {"--coordinates", Takes::Value, "0 or 1",
-                 [&o](const char* value, std::string&) { return parseCount(value, 0, 1, o.coordinates); }},
             },
         .fewestPositional = 2,
         .mostPositional = 2,
         .tooFew = "FILTER and OUT are both needed",
     };
+    for (Option& row : controlOptionRows(o.controls, 2, 1)) syntax.options.push_back(row);
+    return syntax;
 }
 
 // The folder of this program, with its separator; empty when unknown.
@@ -223,24 +172,7 @@ bool applyOptions(const StandaloneOptions& o, FilterState& filter) {
     if (o.copyright)
         ok = setText(def.copyrightText, sizeof def.copyrightText, withLineBreaks(o.copyright), "copyright text") && ok;
     if (o.helpFile) ok = setText(def.helpFile, sizeof def.helpFile, o.helpFile, "help file name") && ok;
-    if (!o.sliders.empty() || !o.checks.empty()) {
-        for (int k = 0; k < kSliderCount; ++k) def.controls[k].enabled = 0;
-        for (int n = 1; n <= 3; ++n) def.controls[checkBoxSlot(n)].enabled = 0;
-    }
-    for (const StandaloneOptions::Slider& s : o.sliders) {
-        ControlSlot& slot = def.controls[s.k - 1];
-        setText(slot.label, sizeof slot.label, s.label, "slider label");
-        slot.enabled = 1;
-        slot.lo = static_cast<int32_t>(s.lo);
-        slot.hi = static_cast<int32_t>(s.hi);
-    }
-    for (const StandaloneOptions::Check& c : o.checks) {
-        ControlSlot& slot = def.controls[checkBoxSlot(c.k)];
-        setText(slot.label, sizeof slot.label, c.label, "check box label");
-        slot.enabled = 1;
-    }
-    if (o.colours >= 0) def.colourCount = static_cast<int32_t>(o.colours);
-    if (o.coordinates >= 0) def.coordinateCount = static_cast<int32_t>(o.coordinates);
+    applyControlOptions(o.controls, filter, "tessel standalone");
     return ok;
 }
 
