@@ -197,10 +197,10 @@ int libraryCommand(int argc, char** argv) {
     std::string sub = p[0];
     auto want = [&](size_t n) { return p.size() == n + 1; };
     if (p.size() > 1 && sub != "list" && !argumentIsExact(p[1])) return refuseInexactName(p[1]);
-    if (sub == "list" && want(0)) return listFilters();
     bool controlsGiven =
         !controls.sliders.empty() || !controls.checks.empty() || controls.colours >= 0 || controls.coordinates >= 0;
     if (controlsGiven && sub != "add") return usage("the control options belong to add, not to ", p[0]);
+    if (sub == "list" && want(0)) return listFilters();
     if (sub == "add" && want(2)) return addFilter(p[1], p[2], raw, controls);
     if (sub == "remove" && want(1)) return removeFilter(p[1]);
     if (sub == "export" && want(2)) return exportFilter(p[1], p[2], overwrite);

@@ -213,6 +213,7 @@ void takeDeclaredControls(const char* path, FilterState& state) {
     std::vector<DeclarationProblem> problems;
     ControlDeclarations declared = readControlDeclarations(state.definition.sourceText, problems);
     warnOfDeclarationProblems(path, problems);
+    if (!declared.present) return;  // the controls of a new filter, as before
     setControlsFromSource(state.definition, state.customCoordinates, declared);
     SharedRandom random;  // a fresh process: the generator's initial state
     applyDeclaredValues(declared, state, random);

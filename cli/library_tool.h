@@ -71,8 +71,10 @@ int loadFilterForRun(const char* filter, FilterState& state, bool& runnable);
 // "PATH:LINE: warning: TEXT" on stderr.
 void warnOfDeclarationProblems(const char* path, const std::vector<DeclarationProblem>& problems);
 
-// For a source just read into a new filter: the controls it declares or its
-// code reads, and the declared values to start from (bad lines warned about).
+// For a source just read into a new filter that declares its controls: the
+// controls it declares or its code reads, and the declared values to start
+// from. Bad lines are warned about; a source without declarations keeps the
+// new filter's controls.
 void takeDeclaredControls(const char* path, FilterState& state);
 
 // FILTER as run and standalone take it: a stream ("-", a pipe) read as a
