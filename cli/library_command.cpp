@@ -46,7 +46,8 @@ const char kHelp[] =
     "           --coordinates N     N custom coordinates (0-6)\n"
     "         With a LABEL form given, only the controls named are shown.\n"
     "remove   removes NAME and its module file (its stored settings stay)\n"
-    "export   writes NAME as a source file (.tss: the text and one NUL byte) or an\n"
+    "export   writes NAME as a source file (.tss: the text and one NUL byte, with the\n"
+    "         controls declared in it unless the text alone gives them) or an\n"
     "         interchange file (.tsi); an existing OUT is replaced only with --overwrite\n"
     "\n"
     "The settings live in the file named by TESSALINE_SETTINGS, by default\n"
@@ -169,7 +170,7 @@ int exportFilter(const char* name, const char* out, bool overwrite) {
     }
     std::string error;
     bool written = interchange ? writeInterchangeFile(state.definition, out, error)
-                               : writeSourceFile(state.definition, out, error);
+                               : writeSourceWithControls(state.definition, out, error);
     if (!written) {
         std::fprintf(stderr, "tessel library export: Cannot export file! (%s)\n", error.c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "files/control_reads.h"
 
@@ -401,6 +402,22 @@ std::string replaceControlDeclarations(const std::string& source, const std::str
     // A block that ended at the text's end without a line break keeps the
     // text's own ending: nothing follows it.
     return out + source.substr(to);
+}
+
+std::string sourceWithDeclarations(const FilterDefinition& def) {
+    std::string text(def.sourceText, strnlen(def.sourceText, sizeof def.sourceText));
+    std::vector<DeclarationProblem> problems;
+    ControlDeclarations declared = readControlDeclarations(text.c_str(), problems);
+    const char* eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string block = writeControlDeclarations(def, eol);
+    if (!declared.present) {
+        auto plain = std::make_unique<FilterDefinition>();
+        std::memcpy(plain->sourceText, def.sourceText, sizeof def.sourceText);
+        CoordinatePair points[kCoordinateCount];
+        setControlsFromSource(*plain, points, declared);
+        if (writeControlDeclarations(*plain, eol) == block) return text;
+    }
+    return replaceControlDeclarations(text, block);
 }
 
 void setControlsFromSource(FilterDefinition& def, CoordinatePair (&coordinates)[kCoordinateCount],

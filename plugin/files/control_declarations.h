@@ -71,6 +71,11 @@ std::string writeControlDeclarations(const FilterDefinition& def, const char* eo
 // the text when it holds none; the rest of the text stays as it is.
 std::string replaceControlDeclarations(const std::string& source, const std::string& block);
 
+// The source text of def with its controls declared: a block written from
+// def replaces the text's own, or goes before a text without one unless the
+// text alone gives the same controls (then the text stays as it is).
+std::string sourceWithDeclarations(const FilterDefinition& def);
+
 // A new filter's controls for the source in def.sourceText: the declared
 // ones as declared, the others as resetDefinition leaves them, and enabled
 // exactly the controls that are declared or that the code reads.

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "compiler/compile_driver.h"
 #include "files/code_check.h"
+#include "files/control_declarations.h"
 #include "files/filter_factory.h"
 #include "files/interchange_file.h"
 #include "files/settings.h"
@@ -29,6 +31,17 @@ bool convertReported(LibraryContext& context, FilterState& state, const std::str
     return true;
 }
 
+// A source that declares its controls brings them into the Options, with
+// the controls its code reads enabled, and their values.
+void takeDeclaredOptions(FilterState& state) {
+    std::vector<DeclarationProblem> problems;
+    ControlDeclarations declared = readControlDeclarations(state.definition.sourceText, problems);
+    if (!declared.present) return;
+    setControlsFromSource(state.definition, state.customCoordinates, declared);
+    SharedRandom random;
+    applyDeclaredValues(declared, state, random);
+}
+
 }  // namespace
 
 void ExportFilter(LibraryContext& context, FileDialogMemory& memory, const FilterState& state) {
@@ -42,7 +55,7 @@ void ExportFilter(LibraryContext& context, FileDialogMemory& memory, const Filte
         if (std::filesystem::exists(path, ec) && !context.prompts->askYesNo(kOverwriteQuestion)) return;
         std::string error;
         bool written = type == 2 ? WriteInterchange(state.definition, path.c_str()) == 0
-                                 : writeSourceFile(state.definition, path.c_str(), error);
+                                 : writeSourceWithControls(state.definition, path.c_str(), error);
         if (!written) context.prompts->errorBox(kExportFailedMessage);
     }
     std::string remembered = initial;
@@ -88,6 +101,8 @@ bool ImportFilter(LibraryContext& context, FileDialogMemory& memory, FilterState
         received = true;
         if (std::strncmp(state.definition.sourceText, "%RGB-1.", 7) == 0 && context.prompts->askYesNo(kAfsQuestion))
             received = convertReported(context, state, path);
+        else
+            takeDeclaredOptions(state);
     }
     if (received || before != state.definition.sourceText) state.compiledOk = false;
     if (received) state.scanOffset = 0;

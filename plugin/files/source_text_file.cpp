@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/control_declarations.h"
 #include "files/platform/safe_file.h"
 
 namespace tessel {
@@ -12,6 +13,12 @@ bool writeSourceFile(const FilterDefinition& def, const char* path, std::string&
     std::vector<char> bytes(def.sourceText, def.sourceText + length);
     bytes.push_back('\0');
     return writeFileSafely(path, bytes.data(), bytes.size(), WriteMode::Replace, error);
+}
+
+bool writeSourceWithControls(const FilterDefinition& def, const char* path, std::string& error) {
+    std::string text = sourceWithDeclarations(def);
+    text.push_back('\0');
+    return writeFileSafely(path, text.data(), text.size(), WriteMode::Replace, error);
 }
 
 SourceRead readSourceFile(const char* path, FilterDefinition& def, size_t limit, std::string& error) {

@@ -20,6 +20,11 @@ constexpr size_t kSourceTextLimit = kSourceTextSize - 1;
 // existing file as it was). True written, false failed (error says why).
 bool writeSourceFile(const FilterDefinition& def, const char* path, std::string& error);
 
+// The export of a filter as a source: the text with its controls declared
+// in it (an existing block replaced) where the text alone would not give
+// them, else the text as it is; written as writeSourceFile writes.
+bool writeSourceWithControls(const FilterDefinition& def, const char* path, std::string& error);
+
 enum class SourceRead {
     Read,     // the whole file is in sourceText
     Failed,   // the file cannot be opened or read; nothing changed (error says why)

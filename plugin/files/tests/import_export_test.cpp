@@ -41,6 +41,68 @@ TEST_F(ImportExportTest, SourceFilesTravelWithOneNul) {
     EXPECT_EQ(imported->scanOffset, 0);
 }
 
+// The exported text without its NUL.
+std::string exportedText(const std::string& path) {
+    std::vector<uint8_t> bytes = readBytes(path);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), 0);
+    return std::string(bytes.begin(), bytes.end() - (bytes.empty() ? 0 : 1));
+}
+
+TEST_F(ImportExportTest, DeclaredControlsTravelThroughImportAndExport) {
+    const std::string declared =
+        "// Head\r\n// controls\r\n// slider 2 \"Size:\" 4..40 = 10\r\n// check 3 \"Mirror\" = on\r\n"
+        "// end controls\r\nR = ctl(1) + ctl(5) + chk(2);\r\n";
+    std::string in = lib.dir.file("in.tss");
+    writeText(in, declared);
+    lib.prompts.chosenPath = in;
+    ASSERT_TRUE(ImportFilter(lib.context, memory, *state));
+    const FilterDefinition& def = state->definition;
+    EXPECT_STREQ(def.controls[1].label, "Size:");
+    EXPECT_EQ(def.controls[1].lo, 4);
+    EXPECT_EQ(def.controls[1].hi, 40);
+    EXPECT_EQ(def.defaultValues[1], 10);
+    std::string enabled;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13}) enabled += def.controls[k].enabled ? '1' : '0';
+    EXPECT_EQ(enabled,
+              "01000100"
+              "001");  // declared or read: slider 2, slider 6, check box 3
+    EXPECT_EQ(state->settings.ControlValues[checkBoxSlot(3)], 1);
+    EXPECT_FALSE(state->compiledOk);
+
+    // The Options changed in the dialog: the export's block says so, in
+    // place of the old one, and the rest of the text stays.
+    std::strcpy(state->definition.controls[1].label, "Width:");
+    state->definition.controls[1].hi = 50;
+    state->definition.defaultSpans[1] = 5;
+    std::string out = lib.dir.file("out.tss");
+    lib.prompts.chosenPath = out;
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(
+        exportedText(out),
+        "// Head\r\n// controls\r\n// slider 2 \"Width:\" 4..50 = 10:15\r\n// slider 6 \"Slider 6:\" 0..255 = 0\r\n"
+        "// check 3 \"Mirror\"\r\n// end controls\r\nR = ctl(1) + ctl(5) + chk(2);\r\n");
+    EXPECT_STREQ(state->definition.sourceText, declared.c_str());  // the filter's own text is not changed
+}
+
+TEST_F(ImportExportTest, PlainSourcesGetABlockOnlyForControlsOfTheirOwn) {
+    CoordinatePair points[kCoordinateCount];
+    resetDefinition(state->definition, points);
+    std::strcpy(state->definition.sourceText, "R = ctl(0);\n");
+    // A new filter's Options: slider 1 and the three check boxes.
+    std::string out = lib.dir.file("new.tss");
+    lib.prompts.chosenPath = out;
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(exportedText(out),
+              "// controls\n// slider 1 \"Slider 1:\" 0..255 = 0\n// check 1 \"Check 1\"\n// check 2 \"Check 2\"\n"
+              "// check 3 \"Check 3\"\n// end controls\nR = ctl(0);\n");
+    // Exactly what the code reads: the text alone gives it.
+    for (int n = 1; n <= 3; ++n) state->definition.controls[checkBoxSlot(n)].enabled = 0;
+    std::filesystem::remove(out);
+    ExportFilter(lib.context, memory, *state);
+    EXPECT_EQ(exportedText(out), "R = ctl(0);\n");
+}
+
 TEST_F(ImportExportTest, ExportAsksBeforeOverwriting) {
     std::string path = lib.dir.file("old.tss");
     writeText(path, "old");
