@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-FIELDS = HERE.parents[2] / "cli" / "tests" / "declarations" / "definition_fields.py"
+FIELDS = HERE.parents[3] / "cli" / "tests" / "declarations" / "definition_fields.py"
 
 
 def without_block(text):
