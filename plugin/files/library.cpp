@@ -11,6 +11,7 @@
 #include "files/platform/safe_file.h"
 #include "files/reg_file_format.h"
 #include "files/settings.h"
+#include "files/store_journal.h"
 
 namespace tessel {
 namespace {
@@ -157,7 +158,10 @@ void removeLibraryLeftovers(const LibraryContext& context) {
         return base.size() > 4 && sameName(base.substr(base.size() - 4), ".tsm");
     });
     std::string settingsFile = context.store->realFile();
-    if (settingsFile.empty()) return;
+    if (settingsFile.empty()) {
+        rollBackInterruptedStore(context);
+        return;
+    }
     std::filesystem::path file(settingsFile);
     std::string settingsName = file.filename().string();
     removeLeftoverTemporaries(file.parent_path().string(),
@@ -214,6 +218,13 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     context.lastError.clear();
     LibraryLock lock;
     if (!lockForWriting(context, lock)) return 2;
+    // A store cut off earlier is undone before this one records its own.
+    bool inTurn = context.store->realFile().empty();
+    if (inTurn && rollBackInterruptedStore(context) != 0) {
+        context.lastError = context.store->lastError();
+        if (context.prompts) context.prompts->errorBox(kSettingsWriteFailedMessage);
+        return 2;
+    }
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
     auto report = [&](const char* message, const std::string& why) {
@@ -245,9 +256,9 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
     // Then the raised count, and the filter's settings with its index value
     // in one change: cut off anywhere before that, the library still holds
     // the old filter whole (settings value and module), after it the new one.
-    // A store that writes them in turn (the registry) writes the index value
-    // last: that one write switches the entry from the old module to the new;
-    // cut off just before it, the old filter has the new control values.
+    // A store that writes them in turn (the registry) first journals what
+    // they held, and the next writer under the lock puts that back when the
+    // journal is still there; it goes once both are written.
     uint32_t next = number + 1;
     uint8_t count[4];
     storeLe32(count, next);
@@ -256,9 +267,19 @@ int StoreFilter(LibraryContext& context, const FilterState& state, const std::st
         {kSettingsValuePrefix + name, kTypeBinary, std::vector<uint8_t>(settings, settings + sizeof state.settings)},
         {name, kTypeString, std::vector<uint8_t>(fileName.c_str(), fileName.c_str() + fileName.size() + 1)},
     };
-    if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 || key->writeTogether(entry) != 0) {
+    if (settingsKey->write("ModuleCount", kTypeDword, count, sizeof count) != 0 ||
+        (inTurn && writeStoreJournal(*settingsKey, *key, name, fileName) != 0)) {
         std::string why = context.store->lastError();
         std::remove(path.c_str());
+        return report(kSettingsWriteFailedMessage, why);
+    }
+    if (key->writeTogether(entry) != 0 || (inTurn && settingsKey->remove(kStoreJournalValue) != 0)) {
+        std::string why = context.store->lastError();
+        // Undone now, or by the next writer when even that fails.
+        if (inTurn)
+            rollBackInterruptedStore(context);
+        else
+            std::remove(path.c_str());
         return report(kSettingsWriteFailedMessage, why);
     }
     context.moduleCount = next;
@@ -270,6 +291,10 @@ int DeleteFilter(LibraryContext& context, const std::string& name) {
     context.lastError.clear();
     LibraryLock lock;
     if (!lockForWriting(context, lock)) return 2;
+    if (context.store->realFile().empty() && rollBackInterruptedStore(context) != 0) {
+        context.lastError = context.store->lastError();
+        return 2;
+    }
     auto key = context.store->open(KeyId::Filters);
     if (!key) return 1;
     std::string fileName;

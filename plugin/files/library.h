@@ -47,10 +47,9 @@ int LoadFilter(LibraryContext& context, FilterState& state, const std::string& n
 // The module is written to a file of its own, under a number past
 // "ModuleCount" and past every module file in use, before the index lists
 // it; the settings value and the index value then change together (one
-// replacement of a settings file; in the registry the index value is written
-// last, so that the entry names the old module or the new one, each whole,
-// though the old one may then have the new control values),
-// and only then does the entry's old module file go, unless another entry
+// replacement of a settings file; in the registry under a journal that the
+// next writer uses to undo a store cut off between them, see
+// store_journal.h), and only then does the entry's old module file go, unless another entry
 // names it too.
 int StoreFilter(LibraryContext& context, const FilterState& state, const std::string& name);
 
@@ -67,7 +66,8 @@ std::string libraryLockPath(const LibraryContext& context);
 constexpr char kRegistryLockFile[] = "library.lock";
 
 // Removes what interrupted writes left behind of the settings file and the
-// module files. Only while holding the library's exclusive lock.
+// module files, and undoes a registry store cut off before it finished.
+// Only while holding the library's exclusive lock.
 void removeLibraryLeftovers(const LibraryContext& context);
 
 // Takes the library's exclusive lock for one change when the context asks

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "files/platform/safe_file.h"
 #include "files/reg_file_format.h"
 #include "files/settings.h"
+#include "files/store_journal.h"
 #include "files/tests/test_support.h"
 
 namespace tessel {
@@ -457,6 +459,10 @@ TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
 // last chosen with the entry; the registry writes them just before the
 // entry's one switching write, so cut off between the two the old filter
 // has the new values.
+// Cut off at each write in turn, then opened afresh under the lock as the
+// next writer does: the entry is the old filter or the new one, whole
+// (source, code and control values), the old module goes only with the new
+// filter, and nothing of the store is left over.
 TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
     struct Outcome {
         bool finished;
@@ -465,10 +471,13 @@ TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
     };
     const char* before = "R=r/2;";
     const char* after = "R=255-r;";
+    const bool inTurnStore = store().realFile().empty();
     // The count, then the values with the entry.
     const std::vector<Outcome> file = {{false, before, 1}, {false, before, 1}, {true, after, 2}};
-    const std::vector<Outcome> inTurn = {{false, before, 1}, {false, before, 1}, {false, before, 2}, {true, after, 2}};
-    const std::vector<Outcome>& outcomes = store().realFile().empty() ? inTurn : file;
+    // The count, the journal, the values, the entry, the journal's removal.
+    const std::vector<Outcome> inTurn = {{false, before, 1}, {false, before, 1}, {false, before, 1},
+                                         {false, before, 1}, {false, before, 1}, {true, after, 2}};
+    const std::vector<Outcome>& outcomes = inTurnStore ? inTurn : file;
 
     auto renewed = std::make_unique<FilterState>();
     ASSERT_TRUE(compileSource(*renewed, after));
@@ -493,6 +502,12 @@ TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
         std::unique_ptr<SettingsStore> afresh = lib.store.another();
         LibraryContext reading = lib.context;
         reading.store = afresh.get();
+        {
+            LibraryLock lock;
+            std::string error;
+            ASSERT_TRUE(lock.acquire(libraryLockPath(reading), LockKind::Exclusive, error, 5000)) << error;
+            removeLibraryLeftovers(reading);
+        }
         lib.prompts.errors.clear();
         auto loaded = std::make_unique<FilterState>();
         ASSERT_EQ(LoadFilter(reading, *loaded, name, true), 0) << "cut before write " << cut;
@@ -500,7 +515,50 @@ TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
         EXPECT_STREQ(loaded->definition.sourceText, want.source) << "cut before write " << cut;
         EXPECT_EQ(loaded->settings.ControlValues[0], want.values) << "cut before write " << cut;
         EXPECT_EQ(std::filesystem::exists(oldFile), !want.finished) << "cut before write " << cut;
+        uint32_t type = 0;
+        std::vector<uint8_t> data;
+        EXPECT_NE(afresh->open(KeyId::Settings)->read(kStoreJournalValue, type, data), 0) << cut;
+        // Once the count is written the store can be undone, its new module too.
+        if (inTurnStore && cut > 0) {
+            std::set<std::string> named, modules;
+            std::vector<std::string> names;
+            ListFilters(reading, names);
+            for (const std::string& entry : names) named.insert(indexOf(entry));
+            for (const auto& f : std::filesystem::directory_iterator(lib.context.moduleDirectory))
+                if (f.path().extension() == ".tsm") modules.insert(f.path().filename().string());
+            std::set<std::string> orphans;
+            std::set_difference(modules.begin(), modules.end(), named.begin(), named.end(),
+                                std::inserter(orphans, orphans.end()));
+            EXPECT_EQ(orphans, std::set<std::string>()) << "cut before write " << cut;
+        }
     }
+}
+
+// A store cut off in the middle is undone by the next store itself, before
+// that one journals its own, when no open came between.
+TEST(Library, TheNextStoreUndoesAnInterruptedOne) {
+    TestLibrary lib("registry");
+    if (!lib.store.store().realFile().empty()) GTEST_SKIP() << "the settings file writes the values together";
+    auto first = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*first, "R=r/2;"));
+    first->settings.ControlValues[0] = 1;
+    ASSERT_EQ(StoreFilter(lib.context, *first, "Kept"), 0);
+    auto second = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*second, "R=255-r;"));
+    second->settings.ControlValues[0] = 2;
+    CuttingStore cutting(lib.store.store(), 3);  // after the settings value, before the entry
+    LibraryContext crashing = lib.context;
+    crashing.store = &cutting;
+    EXPECT_THROW(StoreFilter(crashing, *second, "Kept"), CutOff);
+
+    ASSERT_EQ(StoreFilter(lib.context, *second, "Other"), 0);
+    auto loaded = std::make_unique<FilterState>();
+    ASSERT_EQ(LoadFilter(lib.context, *loaded, "Kept", true), 0);
+    EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;");
+    EXPECT_EQ(loaded->settings.ControlValues[0], 1);
+    ASSERT_EQ(LoadFilter(lib.context, *loaded, "Other", true), 0);
+    EXPECT_STREQ(loaded->definition.sourceText, "R=255-r;");
+    EXPECT_EQ(loaded->settings.ControlValues[0], 2);
 }
 
 // Writers of their own, each with its own store as another process has it,
