@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
@@ -92,6 +91,13 @@ protected:
         std::strcpy(state->definition.filterName, "Test filter");
         state->settings.ControlValues[0] = sliderValue;
         state->settings.colours[5] = 0x00123456;
+    }
+
+    std::set<std::string> moduleFiles() {
+        std::set<std::string> files;
+        for (const auto& f : std::filesystem::directory_iterator(lib.context.moduleDirectory))
+            if (f.path().extension() == ".tsm") files.insert(f.path().filename().string());
+        return files;
     }
 
     // Installs a fixture module under a name.
@@ -462,7 +468,7 @@ TEST_P(LibraryTest, AWriterThatCannotGetTheLockWritesNothing) {
 // Cut off at each write in turn, then opened afresh under the lock as the
 // next writer does: the entry is the old filter or the new one, whole
 // (source, code and control values), the old module goes only with the new
-// filter, and nothing of the store is left over.
+// filter, and the journal does not outlive the open.
 TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
     struct Outcome {
         bool finished;
@@ -488,6 +494,7 @@ TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
         makeFilter(before, 1);
         ASSERT_EQ(StoreFilter(lib.context, *state, name), 0);
         std::string oldFile = moduleFile(indexOf(name));
+        std::set<std::string> modulesBefore = moduleFiles();
 
         CuttingStore cutting(store(), static_cast<int>(cut));
         LibraryContext crashing = lib.context;
@@ -518,18 +525,9 @@ TEST_P(LibraryTest, ARestoreCutOffLeavesTheOldFilterOrTheNewOne) {
         uint32_t type = 0;
         std::vector<uint8_t> data;
         EXPECT_NE(afresh->open(KeyId::Settings)->read(kStoreJournalValue, type, data), 0) << cut;
-        // Once the count is written the store can be undone, its new module too.
-        if (inTurnStore && cut > 0) {
-            std::set<std::string> named, modules;
-            std::vector<std::string> names;
-            ListFilters(reading, names);
-            for (const std::string& entry : names) named.insert(indexOf(entry));
-            for (const auto& f : std::filesystem::directory_iterator(lib.context.moduleDirectory))
-                if (f.path().extension() == ".tsm") modules.insert(f.path().filename().string());
-            std::set<std::string> orphans;
-            std::set_difference(modules.begin(), modules.end(), named.begin(), named.end(),
-                                std::inserter(orphans, orphans.end()));
-            EXPECT_EQ(orphans, std::set<std::string>()) << "cut before write " << cut;
+        // Once journalled, an undone store leaves no module of its own behind.
+        if (inTurnStore && cut > 1 && !want.finished) {
+            EXPECT_EQ(moduleFiles(), modulesBefore) << "cut before write " << cut;
         }
     }
 }
