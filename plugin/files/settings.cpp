@@ -7,6 +7,7 @@
 #include "contracts/byte_order.h"
 #include "files/library.h"
 #include "files/module_directory.h"
+#include "files/store_journal.h"
 
 namespace tessel {
 namespace {
@@ -132,6 +133,16 @@ void StartUp(LibraryContext& context) {
         context.helpDirectory = directory;
     else if (!context.readOnly)
         writeText(*key, "TessalineDirectory", context.pluginDirectory);
+
+    // A registry store cut off before its end left its record: it is undone
+    // here, under the lock, before anything reads the library.
+    uint32_t journalType = 0;
+    std::vector<uint8_t> journal;
+    if (!context.readOnly && context.store->realFile().empty() &&
+        key->read(kStoreJournalValue, journalType, journal) == 0) {
+        key.reset();
+        if (lock.held() || lockForWriting(context, lock)) rollBackInterruptedStore(context);
+    }
     context.startedUp = true;
 }
 

@@ -559,6 +559,38 @@ TEST(Library, TheNextStoreUndoesAnInterruptedOne) {
     EXPECT_EQ(loaded->settings.ControlValues[0], 2);
 }
 
+// A plug-in's next start undoes a store cut off in the registry before
+// anything reads the library, so a reader never sees old code with new values.
+TEST(Library, StartUpUndoesAnInterruptedStore) {
+    TestLibrary lib("registry");
+    if (!lib.store.store().realFile().empty()) GTEST_SKIP() << "the settings file writes the values together";
+    auto first = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*first, "R=r/2;"));
+    first->settings.ControlValues[0] = 1;
+    ASSERT_EQ(StoreFilter(lib.context, *first, "Kept"), 0);
+    auto second = std::make_unique<FilterState>();
+    ASSERT_TRUE(compileSource(*second, "R=255-r;"));
+    second->settings.ControlValues[0] = 2;
+    CuttingStore cutting(lib.store.store(), 3);  // after the settings value, before the entry
+    LibraryContext crashing = lib.context;
+    crashing.store = &cutting;
+    EXPECT_THROW(StoreFilter(crashing, *second, "Kept"), CutOff);
+
+    LibraryContext restarted = lib.context;
+    restarted.startedUp = false;
+    StartUp(restarted);
+    ASSERT_TRUE(restarted.startedUp);
+    auto settingsKey = lib.store.store().open(KeyId::Settings);
+    ASSERT_TRUE(settingsKey);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_NE(settingsKey->read(kStoreJournalValue, type, data), 0) << "the record stays after start-up";
+    auto loaded = std::make_unique<FilterState>();
+    ASSERT_EQ(LoadFilter(restarted, *loaded, "Kept", true), 0);
+    EXPECT_STREQ(loaded->definition.sourceText, "R=r/2;");
+    EXPECT_EQ(loaded->settings.ControlValues[0], 1);
+}
+
 // Writers of their own, each with its own store as another process has it,
 // storing beside each other under the lock: every filter is there with its
 // own module and source.
