@@ -1,26 +1,33 @@
-// C++ versions of the benchmark's filters, run over the same host bands as
-// the compiled filters so that the comparison measures the code, not the host.
+// The benchmark's filters, and their C++ versions run over the same host
+// bands as the compiled filters so that the comparison measures the code,
+// not the host.
 #pragma once
 
 #include <cstdint>
 
+#include "bench/reference_pixels.h"
 #include "contracts/filter_definition.h"
 #include "run/run_driver.h"
 
 namespace tessel::bench {
 
-// Computes one output pixel (R, G, B) from the current band at image
-// position (x, y); the band's input is the context's run.input.
-using ReferenceFilter = void (*)(RunContext& context, int32_t x, int32_t y, uint8_t* out);
-
 struct BenchFilter {
     const char* name;
     const char* source;
-    ReferenceFilter reference;
+    // Reads no pixel but its own: a preview of a view (whose band is the view)
+    // then shows the full run's pixels there.
+    bool ownPixelOnly;
 };
 
 extern const BenchFilter kBenchFilters[];
 extern const int kBenchFilterCount;
+
+// Which compilation of the C++ versions: the shipped programs' -O2, or
+// -O3 -march=native for the machine the benchmark is built on.
+enum class ReferenceBuild { O2, Native };
+
+// The C++ version of kBenchFilters[filter] from that compilation.
+ReferenceFilter referencePixels(int filter, ReferenceBuild build);
 
 // Slider values the filters read with ctl.
 void setBenchSliders(FilterSettings& settings);
