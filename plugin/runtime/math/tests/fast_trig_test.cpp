@@ -1,0 +1,327 @@
+// The table and approximation paths of sin, cos, r2x, r2y and c2d against the
+// x87 routines they replace: every angle of a turn, every c2d pair of a
+// square around the centre, and millions of random and boundary arguments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "contracts/run_context.h"
+#include "runtime/math/extended_product.h"
+#include "runtime/math/math_colour.h"
+#include "runtime/math/trig_reference.h"
+#include "runtime/math/x87_math.h"
+
+namespace tessel {
+namespace {
+
+using math::ExtendedValue;
+
+constexpr int32_t kMin = INT32_MIN;
+constexpr int32_t kMax = INT32_MAX;
+
+uint16_t controlWord() {
+    uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+void loadControlWord(uint16_t cw) { asm volatile("fnclex\n\tfldcw %0" : : "m"(cw)); }
+
+long double extendedOf(const ExtendedValue& v) {
+    unsigned biased = static_cast<unsigned>(v.exponent + 16383);
+    if ((v.mantissa >> 63) == 0) biased = 0;  // zero or subnormal
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &v.mantissa, 8);
+    bytes[8] = static_cast<unsigned char>(biased);
+    bytes[9] = static_cast<unsigned char>((biased >> 8) | (v.negative ? 0x80u : 0u));
+    long double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The product as the x87 routines take it.
+int32_t x87Product(int32_t m, long double value) {
+    math::ExtendedPrecisionScope precision;
+    long double length = static_cast<long double>(math::fenced(m));
+    return math::fenced(math::truncateToInt32(length * math::fenced(value)));
+}
+
+// Lengths that meet every rounding case: the extremes, powers of two and
+// their neighbours, and a few odd ones.
+std::vector<int32_t> boundaryLengths() {
+    std::vector<int32_t> lengths = {0, 1, -1, 2, -2, 3, -3, 100, -100, 511, 512, 1000, 1 << 20, kMax, kMin, kMin + 1};
+    for (int k = 1; k < 31; k += 3) {
+        for (int32_t delta : {-1, 0, 1}) {
+            lengths.push_back((int32_t{1} << k) + delta);
+            lengths.push_back(-(int32_t{1} << k) + delta);
+        }
+    }
+    return lengths;
+}
+
+TEST(ExtendedProduct, MatchesTheX87Multiplication) {
+    // Exact values, ties and the ends of the range.
+    const struct {
+        const char* name;
+        long double value;
+        int32_t m;
+    } cases[] = {
+        {"one", 1.0L, kMax},
+        {"one, smallest length", 1.0L, kMin},
+        {"minus one, smallest length", -1.0L, kMin},
+        {"just below one", 1.0L - 0x1p-64L, kMin},
+        {"just below one, largest", 1.0L - 0x1p-64L, kMax},
+        {"half", 0.5L, 3},
+        {"minus half", -0.5L, 3},
+        {"tie rounds to even below", 1.0L + 0x1p-63L, 3},
+        {"tie rounds to even above", 1.0L + 3 * 0x1p-63L, 3},
+        {"zero", 0.0L, kMax},
+        {"minus zero", -0.0L, kMin},
+        {"subnormal", 0x1p-16400L, kMax},
+        {"large", 0x1p40L, 3},
+        {"carry to the next power", 1.0L - 0x1p-64L, (1 << 30) + 1},
+    };
+    for (const auto& c : cases) {
+        ExtendedValue v;
+        ASSERT_TRUE(math::decodeExtended(c.value, v)) << c.name;
+        EXPECT_EQ(math::truncatedProduct(c.m, v), x87Product(c.m, c.value)) << c.name;
+    }
+
+    // Random mantissas and exponents of values up to 1 in magnitude, lengths
+    // of every bit length so that few and many bits are dropped alike.
+    std::mt19937_64 random(20270101);
+    const std::vector<int32_t> lengths = boundaryLengths();
+    for (int k = 0; k < 3000000; ++k) {
+        ExtendedValue v;
+        v.mantissa = random() | uint64_t{1} << 63;
+        if (k % 7 == 0) v.mantissa &= ~uint64_t{0} << (random() % 64);  // short mantissas: more ties
+        v.exponent = static_cast<int16_t>(-static_cast<int>(random() % 72));
+        v.negative = (random() & 1) != 0;
+        int32_t m = k % 5 == 0 ? lengths[random() % lengths.size()]
+                               : static_cast<int32_t>(static_cast<uint32_t>(random()) >> (random() % 32));
+        if (random() & 1) m = static_cast<int32_t>(0u - static_cast<uint32_t>(m));
+        long double value = extendedOf(v);
+        ExtendedValue decoded;
+        ASSERT_TRUE(math::decodeExtended(value, decoded));
+        ASSERT_EQ(math::truncatedProduct(m, decoded), x87Product(m, value))
+            << "m " << m << " mantissa " << v.mantissa << " exponent " << v.exponent << " negative " << v.negative;
+    }
+}
+
+class FastTrig : public testing::Test {
+protected:
+    void useBase(int32_t base) {
+        resetMathState(context.math);
+        if (base != kDefaultAngleBase) routineSetAngleBase(vars, base);
+    }
+    const MathState& math() const { return context.math; }
+
+    RunContext context;
+    VariableBlock& vars = context.vars;
+};
+
+// Bases with and without a table: powers of two, odd and even ones, the
+// largest tabled base and some beyond it.
+const int32_t kBases[] = {kDefaultAngleBase, 1, 2, 3, 7, 180, 360, 1000, 1024, 4095, 12345, 32768};
+const int32_t kUntabledBases[] = {32769, 100000, 1 << 30, kMax};
+
+TEST_F(FastTrig, EveryAngleOfATurnMatchesTheX87Routines) {
+    const std::vector<int32_t> lengths = boundaryLengths();
+    for (int32_t base : kBases) {
+        useBase(base);
+        const int32_t turn = 2 * base;
+        // The whole set of lengths for the common bases, a few for the large ones.
+        const size_t lengthCount = turn <= 4096 ? lengths.size() : 12;
+        for (int32_t a = 0; a < turn; ++a) {
+            ASSERT_EQ(routineSin(vars, a), math::reference::sine(math(), a)) << "sin " << a << " base " << base;
+            ASSERT_EQ(routineCos(vars, a), math::reference::cosine(math(), a)) << "cos " << a << " base " << base;
+            for (size_t k = 0; k < lengthCount; ++k) {
+                int32_t m = lengths[k];
+                ASSERT_EQ(routineR2x(vars, a, m), math::reference::r2x(math(), a, m))
+                    << "r2x " << a << ", " << m << " base " << base;
+                ASSERT_EQ(routineR2y(vars, a, m), math::reference::r2y(math(), a, m))
+                    << "r2y " << a << ", " << m << " base " << base;
+            }
+        }
+    }
+}
+
+TEST_F(FastTrig, RandomAndBoundaryAnglesMatchTheX87Routines) {
+    std::vector<int32_t> angles = {0, 1, -1, kMin, kMax, kMin + 1, kMax - 1};
+    for (int k = 0; k < 31; ++k) {
+        angles.push_back(int32_t{1} << k);
+        angles.push_back(-(int32_t{1} << k));
+    }
+    std::vector<int32_t> bases(std::begin(kBases), std::end(kBases));
+    bases.insert(bases.end(), std::begin(kUntabledBases), std::end(kUntabledBases));
+    const std::vector<int32_t> lengths = boundaryLengths();
+    std::mt19937 random(7);
+    for (int32_t base : bases) {
+        useBase(base);
+        // Multiples of the turn and their neighbours.
+        std::vector<int32_t> all = angles;
+        for (int64_t multiple :
+             {int64_t{1}, int64_t{-1}, int64_t{5}, int64_t{-7}, int64_t{kMax} / (2 * int64_t{base})}) {
+            for (int64_t delta : {-1, 0, 1}) {
+                int64_t a = multiple * 2 * base + delta;
+                if (a >= kMin && a <= kMax) all.push_back(static_cast<int32_t>(a));
+            }
+        }
+        for (int k = 0; k < 200000; ++k) all.push_back(static_cast<int32_t>(random()));
+        for (size_t k = 0; k < all.size(); ++k) {
+            int32_t a = all[k];
+            int32_t m = k % 3 == 0 ? lengths[k % lengths.size()] : static_cast<int32_t>(random());
+            ASSERT_EQ(routineSin(vars, a), math::reference::sine(math(), a)) << "sin " << a << " base " << base;
+            ASSERT_EQ(routineCos(vars, a), math::reference::cosine(math(), a)) << "cos " << a << " base " << base;
+            ASSERT_EQ(routineR2x(vars, a, m), math::reference::r2x(math(), a, m)) << a << ", " << m << " base " << base;
+            ASSERT_EQ(routineR2y(vars, a, m), math::reference::r2y(math(), a, m)) << a << ", " << m << " base " << base;
+        }
+    }
+}
+
+// Pairs from the whole int32 range: random ones, ones near the axes and the
+// diagonals, and every pair of boundary coordinates.
+TEST_F(FastTrig, RandomAndBoundaryPairsMatchTheX87Arctangent) {
+    std::vector<int32_t> coordinates = {0, 1, -1, 2, -2, kMin, kMax, kMin + 1, kMax - 1, 4096, -4096, 46341};
+    for (int k = 2; k < 31; ++k) {
+        coordinates.push_back(int32_t{1} << k);
+        coordinates.push_back(-(int32_t{1} << k));
+        coordinates.push_back((int32_t{1} << k) - 1);
+    }
+    std::vector<int32_t> bases(std::begin(kBases), std::end(kBases));
+    bases.insert(bases.end(), std::begin(kUntabledBases), std::end(kUntabledBases));
+    std::mt19937 random(11);
+    for (int32_t base : bases) {
+        useBase(base);
+        for (int32_t x : coordinates)
+            for (int32_t y : coordinates)
+                ASSERT_EQ(routineC2d(vars, x, y), math::reference::c2d(math(), x, y))
+                    << "c2d " << x << ", " << y << " base " << base;
+        for (int k = 0; k < 300000; ++k) {
+            int32_t x = static_cast<int32_t>(random());
+            int32_t y = static_cast<int32_t>(random());
+            switch (k % 4) {
+            case 1: x >>= random() % 32; break;                             // every magnitude
+            case 2: y = x + static_cast<int32_t>(random() % 5) - 2; break;  // near a diagonal
+            case 3: y = static_cast<int32_t>(random() % 5) - 2; break;      // near an axis
+            default: break;
+            }
+            ASSERT_EQ(routineC2d(vars, x, y), math::reference::c2d(math(), x, y))
+                << "c2d " << x << ", " << y << " base " << base;
+        }
+    }
+}
+
+#if defined(__x86_64__)
+uint32_t sseControl() {
+    uint32_t csr;
+    asm volatile("stmxcsr %0" : "=m"(csr));
+    return csr;
+}
+void loadSseControl(uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr)); }
+#endif
+
+// A host may run us with another x87 precision or rounding, or (64-bit) another
+// SSE rounding mode, flush-to-zero included: the answers stay those of the
+// x87 routines under their own setting.
+TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
+    std::vector<int32_t> xs, ys;
+    std::mt19937 random(3);
+    for (int k = 0; k < 20000; ++k) {
+        xs.push_back(static_cast<int32_t>(random() % 8193) - 4096);
+        ys.push_back(static_cast<int32_t>(random()) >> (random() % 32));
+    }
+    std::vector<int32_t> expected;
+    for (size_t k = 0; k < xs.size(); ++k) expected.push_back(math::reference::c2d(math(), xs[k], ys[k]));
+    const uint16_t initialX87 = controlWord();
+    const struct {
+        const char* name;
+        uint16_t x87;
+        uint32_t sse;  // or-ed into the SSE control
+    } settings[] = {
+        {"53-bit precision", 0x027F, 0},
+        {"24-bit precision", 0x007F, 0},
+        {"24-bit precision, round up", 0x087F, 0},
+        {"toward zero", 0x0F7F, 0},
+        {"SSE toward zero, flush to zero", 0x037F, 0x6000 | 0x8040},
+        {"SSE round down", 0x037F, 0x2000},
+        {"SSE round up", 0x037F, 0x4000},
+    };
+    for (const auto& setting : settings) {
+#if defined(__x86_64__)
+        const uint32_t initialSse = sseControl();
+        loadSseControl(initialSse | setting.sse);
+#endif
+        loadControlWord(setting.x87);
+        std::vector<int32_t> got;
+        for (size_t k = 0; k < xs.size(); ++k) got.push_back(routineC2d(vars, xs[k], ys[k]));
+        int32_t sine = routineSin(vars, 300);
+        int32_t r2x = routineR2x(vars, 77, 123456789);
+        loadControlWord(initialX87);
+#if defined(__x86_64__)
+        loadSseControl(initialSse);
+#endif
+        for (size_t k = 0; k < xs.size(); ++k)
+            ASSERT_EQ(got[k], expected[k]) << "c2d " << xs[k] << ", " << ys[k] << " with " << setting.name;
+        EXPECT_EQ(sine, math::reference::sine(math(), 300)) << setting.name;
+        EXPECT_EQ(r2x, math::reference::r2x(math(), 77, 123456789)) << setting.name;
+    }
+}
+
+// Worker threads with their own contexts ask for tables of new bases at the
+// same time; every one reads complete tables (the tsan preset checks the
+// sharing itself).
+TEST_F(FastTrig, ThreadsShareTablesBuiltOnFirstUse) {
+    const int32_t bases[] = {4097, 4099, 4097, 4099, kDefaultAngleBase, 4101};
+    std::vector<int> mismatches(std::size(bases), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < std::size(bases); ++t) {
+        threads.emplace_back([&, t] {
+            RunContext own;
+            if (bases[t] != kDefaultAngleBase) routineSetAngleBase(own.vars, bases[t]);
+            for (int32_t a = 0; a < 2 * bases[t]; ++a) {
+                if (routineSin(own.vars, a) != math::reference::sine(own.math, a)) ++mismatches[t];
+                if (routineR2y(own.vars, a, 99999) != math::reference::r2y(own.math, a, 99999)) ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t t = 0; t < std::size(bases); ++t) EXPECT_EQ(mismatches[t], 0) << "base " << bases[t];
+}
+
+// More bases than the tables have room for: the later ones answer on the slow
+// path, with the same results.
+TEST_F(FastTrig, BasesBeyondTheTablesRoomStillMatch) {
+    for (int32_t base = 20000; base <= 32768; base += 397) {
+        useBase(base);
+        for (int32_t a : {0, 1, base / 3, base, 2 * base - 1, kMax, kMin}) {
+            ASSERT_EQ(routineCos(vars, a), math::reference::cosine(math(), a)) << a << " base " << base;
+            ASSERT_EQ(routineR2x(vars, a, kMin), math::reference::r2x(math(), a, kMin)) << a << " base " << base;
+        }
+    }
+}
+
+// Every c2d pair with both coordinates in [-4096, 4096], with the default base,
+// in slices that ctest runs side by side.
+constexpr int32_t kSweepRadius = 4096;
+constexpr int32_t kSweepSlices = 8;
+
+class C2dSweep : public FastTrig, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(C2dSweep, EveryPairMatchesTheX87Arctangent) {
+    const int32_t width = (2 * kSweepRadius + 1 + kSweepSlices - 1) / kSweepSlices;
+    const int32_t first = -kSweepRadius + GetParam() * width;
+    const int32_t last = std::min(first + width - 1, kSweepRadius);
+    for (int32_t x = first; x <= last; ++x)
+        for (int32_t y = -kSweepRadius; y <= kSweepRadius; ++y)
+            ASSERT_EQ(routineC2d(vars, x, y), math::reference::c2d(math(), x, y)) << "c2d " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slice, C2dSweep, testing::Range(0, kSweepSlices));
+
+}  // namespace
+}  // namespace tessel

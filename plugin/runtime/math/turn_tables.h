@@ -1,0 +1,38 @@
+// One turn's sines and cosines, per angle unit, exactly as the x87 routines
+// give them: sin, cos, r2x and r2y of a tabled angle base read them instead of
+// running the unit. Tables are built on first use from the slow routines
+// themselves, shared read-only by every thread, and kept for the process.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "contracts/run_context.h"
+#include "runtime/math/extended_product.h"
+
+namespace tessel::math {
+
+// Bases above this take the slow path: one turn would need too large a table.
+constexpr int32_t kLargestTabledAngleBase = 32768;
+
+struct TurnTable {
+    int32_t angleBase = 0;
+    long double angleScale = 0;
+    int32_t turn = 0;                         // 2 * angleBase entries
+    uint32_t mask = 0;                        // turn - 1 when the turn is a power of two, else 0
+    std::vector<ExtendedValue> sine, cosine;  // the x87 values per angle
+    std::vector<int16_t> sine512, cosine512;  // what sin and cos return
+
+    // The angle brought into [0, turn), as the slow routines do.
+    uint32_t indexOf(int32_t angle) const {
+        if (mask != 0) return static_cast<uint32_t>(angle) & mask;
+        int32_t within = angle % turn;
+        return static_cast<uint32_t>(within < 0 ? within + turn : within);
+    }
+};
+
+// The table for the state's base and scale, or null when the slow path must
+// answer (a base too large, or the tables' memory is used up).
+const TurnTable* turnTableFor(const MathState& math);
+
+}  // namespace tessel::math
