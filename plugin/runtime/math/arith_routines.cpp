@@ -72,7 +72,7 @@ int32_t routineScl(VariableBlock&, int32_t a, int32_t il, int32_t ih, int32_t ol
     return rescale(a, il, ih, ol, oh);
 }
 
-int32_t integerSquareRoot(int32_t a) {
+int32_t bitwiseSquareRoot(int32_t a) {
     if (a < 1) return 0;
     // Bit by bit from the top: exact for every int32.
     uint32_t value = static_cast<uint32_t>(a);
@@ -85,6 +85,17 @@ int32_t integerSquareRoot(int32_t a) {
             root >>= 1;
         }
     }
+    return static_cast<int32_t>(root);
+}
+
+int32_t integerSquareRoot(int32_t a) {
+    if (a < 1) return 0;
+    // The floating root is within one of the integer one at any precision or
+    // rounding a host may have set; the two steps make it exact.
+    uint64_t value = static_cast<uint32_t>(a);
+    uint64_t root = static_cast<uint32_t>(static_cast<int32_t>(__builtin_sqrt(static_cast<double>(a))));
+    while (root * root > value) --root;
+    while ((root + 1) * (root + 1) <= value) ++root;
     return static_cast<int32_t>(root);
 }
 

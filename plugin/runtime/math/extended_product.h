@@ -37,7 +37,8 @@ inline bool decodeExtended(long double value, ExtendedValue& out) {
 
 // trunc(m * value) with the product rounded to 64 significant bits, nearest
 // even; INT32_MIN when that lies outside the int32 range, as truncateToInt32.
-inline int32_t truncatedProduct(int32_t m, const ExtendedValue& value) {
+// The careful form: every rounding case worked out.
+inline int32_t exactTruncatedProduct(int32_t m, const ExtendedValue& value) {
     uint32_t a = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
     if (a == 0 || value.mantissa == 0) return 0;
     // The exact product, below 2^96, as top * 2^32 + bottom (32 x 32 -> 64 pieces).
@@ -71,6 +72,29 @@ inline int32_t truncatedProduct(int32_t m, const ExtendedValue& value) {
         if (shift < 0) return INT32_MIN;
         magnitude = kept >> shift;
     }
+    if (magnitude >= uint64_t{1} << 31) return INT32_MIN;
+    int32_t result = static_cast<int32_t>(magnitude);
+    return (m < 0) != value.negative ? -result : result;
+}
+
+// The same result, quicker for values up to 2 in magnitude. Rounding the
+// exact product P to 64 bits moves it by less than 2^dropped <= 2^31; with
+// the binary point at bit 63 - exponent >= 63 that can reach the next
+// integer only when the fraction's bits from 32 up are all ones (one case in
+// 2^31 or rarer), which the careful form then answers. Otherwise the result
+// is the integer part of P itself.
+inline int32_t truncatedProduct(int32_t m, const ExtendedValue& value) {
+    int point = 63 - value.exponent;
+    if (point < 63) return exactTruncatedProduct(m, value);
+    if (point >= 96) return 0;  // |P| < 2^95 lies below 1 (a zero's exponent lands here too)
+    uint32_t a = m < 0 ? 0u - static_cast<uint32_t>(m) : static_cast<uint32_t>(m);
+    uint64_t low = uint64_t{a} * (value.mantissa & 0xFFFFFFFFu);
+    uint64_t high = uint64_t{a} * (value.mantissa >> 32);
+    uint64_t top = high + (low >> 32);  // P / 2^32, truncated
+    int topShift = point - 32;          // 31..63
+    uint64_t fractionMask = (uint64_t{1} << topShift) - 1;
+    if (((top + 1) & fractionMask) == 0) return exactTruncatedProduct(m, value);
+    uint64_t magnitude = top >> topShift;
     if (magnitude >= uint64_t{1} << 31) return INT32_MIN;
     int32_t result = static_cast<int32_t>(magnitude);
     return (m < 0) != value.negative ? -result : result;

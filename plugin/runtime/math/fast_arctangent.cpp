@@ -10,6 +10,16 @@
 // truncate alike, the x87 value truncates to the same integer.
 #include "runtime/math/fast_arctangent.h"
 
+// On i386 the doubles would live in the x87 unit, whose precision the host
+// chooses; these functions use SSE2 instead, where the processor has it.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#define SSE2_DOUBLES __attribute__((target("sse2,fpmath=sse")))
+#define SSE2_NEEDS_A_CHECK 1
+#else
+#define SSE2_DOUBLES
+#define SSE2_NEEDS_A_CHECK 0
+#endif
+
 namespace tessel::math {
 
 namespace {
@@ -40,7 +50,7 @@ constexpr double kArctangentOfSixteenths[17] = {
 
 // atan(r) for 0 <= r <= 1: atan(c) for the nearest sixteenth c plus the
 // series of atan(u), u = (r - c) / (1 + r c), |u| <= 1/32.
-double arctangentUpToOne(double r) {
+SSE2_DOUBLES double arctangentUpToOne(double r) {
     int j = static_cast<int>(r * 16.0 + 0.5);
     double c = j * 0.0625;
     double u = (r - c) / (1.0 + r * c);
@@ -49,26 +59,13 @@ double arctangentUpToOne(double r) {
     return kArctangentOfSixteenths[j] + u * series;
 }
 
-// On i386 without SSE2 arithmetic the doubles live in the x87 unit, whose
-// precision the host chooses: the bound above needs at least 53 bits.
-bool doublesHoldTheirPrecision() {
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-    uint16_t controlWord;
-    asm volatile("fnstcw %0" : "=m"(controlWord));
-    return (controlWord & 0x0300) >= 0x0200;
-#else
-    return true;
-#endif
-}
-
-}  // namespace
-
-bool approximateArctangentAngle(int32_t x, int32_t y, long double angleScale, int32_t& angle) {
-    if (!doublesHoldTheirPrecision()) return false;
+SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, long double angleScale, int32_t& angle) {
+    // Started first, the reciprocal's division runs alongside the others.
+    double unitsPerRadian = 1.0 / static_cast<double>(angleScale);
     double ax = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
     double ay = y < 0 ? -static_cast<double>(y) : static_cast<double>(y);
     double radians = ay <= ax ? arctangentUpToOne(ay / ax) : kHalfPi - arctangentUpToOne(ax / ay);
-    double units = radians / static_cast<double>(angleScale);
+    double units = radians * unitsPerRadian;
     double low = units * (1.0 - kSlack);
     double high = units * (1.0 + kSlack);
     if (!(high < 2147483647.0)) return false;
@@ -76,6 +73,16 @@ bool approximateArctangentAngle(int32_t x, int32_t y, long double angleScale, in
     if (!(high < static_cast<double>(whole) + 1.0)) return false;
     angle = (x < 0) != (y < 0) ? -whole : whole;
     return true;
+}
+
+}  // namespace
+
+bool approximateArctangentAngle(int32_t x, int32_t y, long double angleScale, int32_t& angle) {
+#if SSE2_NEEDS_A_CHECK
+    static const bool hasSse2 = __builtin_cpu_supports("sse2");
+    if (!hasSse2) return false;  // a processor without SSE2 takes the slow routine
+#endif
+    return approximateWithDoubles(x, y, angleScale, angle);
 }
 
 }  // namespace tessel::math

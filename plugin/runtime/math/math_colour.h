@@ -50,5 +50,6 @@ int32_t routineSat(VariableBlock& vars, int32_t r, int32_t g, int32_t b);
 
 // Helper for the run driver, free of side effects.
 int32_t integerSquareRoot(int32_t a);  // trunc(sqrt(a)); 0 for a < 1, no calcerr
+int32_t bitwiseSquareRoot(int32_t a);  // the same, bit by bit: the reference for the fast form
 
 }  // namespace tessel

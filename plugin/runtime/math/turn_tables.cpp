@@ -32,20 +32,14 @@ struct TableCache {
     }
 };
 
-TableCache& cache() {
-    static TableCache instance;
-    return instance;
-}
-
-bool sameState(const TurnTable& table, const MathState& math) {
-    return table.angleBase == math.angleBase && table.angleScale == math.angleScale;
-}
+constinit TableCache cache;
 
 const TurnTable* findTable(const TableCache& tables, const MathState& math) {
+    const ScaleBits scale = scaleBitsOf(math.angleScale);
     for (const auto& slot : tables.slots) {
         const TurnTable* table = slot.load(std::memory_order_acquire);
         if (table == nullptr) return nullptr;
-        if (sameState(*table, math)) return table;
+        if (table->angleBase == math.angleBase && table->angleScale == scale) return table;
     }
     return nullptr;
 }
@@ -53,7 +47,7 @@ const TurnTable* findTable(const TableCache& tables, const MathState& math) {
 std::unique_ptr<TurnTable> buildTable(const MathState& math) {
     auto table = std::make_unique<TurnTable>();
     table->angleBase = math.angleBase;
-    table->angleScale = math.angleScale;
+    table->angleScale = scaleBitsOf(math.angleScale);
     table->turn = 2 * math.angleBase;
     if ((table->turn & (table->turn - 1)) == 0) table->mask = static_cast<uint32_t>(table->turn - 1);
     size_t turn = static_cast<size_t>(table->turn);
@@ -77,7 +71,7 @@ std::unique_ptr<TurnTable> buildTable(const MathState& math) {
 
 const TurnTable* turnTableFor(const MathState& math) {
     if (math.angleBase < 1 || math.angleBase > kLargestTabledAngleBase) return nullptr;
-    TableCache& tables = cache();
+    TableCache& tables = cache;
     if (const TurnTable* table = findTable(tables, math)) return table;
     if (tables.full.load(std::memory_order_acquire)) return nullptr;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "contracts/run_context.h"
@@ -15,9 +16,24 @@ namespace tessel::math {
 // Bases above this take the slow path: one turn would need too large a table.
 constexpr int32_t kLargestTabledAngleBase = 32768;
 
+// The bits of an angle scale, compared without the x87 unit.
+struct ScaleBits {
+    uint64_t mantissa = 0;
+    uint16_t signAndExponent = 0;
+    bool operator==(const ScaleBits&) const = default;
+};
+
+inline ScaleBits scaleBitsOf(const long double& scale) {  // from memory: no trip through the unit
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&scale);
+    ScaleBits bits;
+    std::memcpy(&bits.mantissa, bytes, 8);
+    std::memcpy(&bits.signAndExponent, bytes + 8, 2);
+    return bits;
+}
+
 struct TurnTable {
     int32_t angleBase = 0;
-    long double angleScale = 0;
+    ScaleBits angleScale;
     int32_t turn = 0;                         // 2 * angleBase entries
     uint32_t mask = 0;                        // turn - 1 when the turn is a power of two, else 0
     std::vector<ExtendedValue> sine, cosine;  // the x87 values per angle

@@ -99,6 +99,7 @@ TEST(ExtendedProduct, MatchesTheX87Multiplication) {
         ExtendedValue v;
         v.mantissa = random() | uint64_t{1} << 63;
         if (k % 7 == 0) v.mantissa &= ~uint64_t{0} << (random() % 64);  // short mantissas: more ties
+        if (k % 11 == 0) v.mantissa = ~uint64_t{0} - random() % 1024;   // fractions of all ones: carries
         v.exponent = static_cast<int16_t>(-static_cast<int>(random() % 72));
         v.negative = (random() & 1) != 0;
         int32_t m = k % 5 == 0 ? lengths[random() % lengths.size()]
@@ -110,6 +111,19 @@ TEST(ExtendedProduct, MatchesTheX87Multiplication) {
         ASSERT_EQ(math::truncatedProduct(m, decoded), x87Product(m, value))
             << "m " << m << " mantissa " << v.mantissa << " exponent " << v.exponent << " negative " << v.negative;
     }
+}
+
+// The floating square root with its correction against the bit by bit one:
+// around every square (where a root changes), the top of the range and
+// random values.
+TEST(FastSquareRoot, MatchesTheBitwiseRoot) {
+    std::vector<int32_t> values = {kMin, -1, 0, 1, 2, 3, kMax, kMax - 1};
+    for (int64_t k = 1; k * k <= kMax; ++k)
+        for (int64_t delta : {-1, 0, 1})
+            if (k * k + delta <= kMax) values.push_back(static_cast<int32_t>(k * k + delta));
+    std::mt19937 random(5);
+    for (int k = 0; k < 3000000; ++k) values.push_back(static_cast<int32_t>(random() >> (random() % 32)));
+    for (int32_t a : values) ASSERT_EQ(integerSquareRoot(a), bitwiseSquareRoot(a)) << "sqrt " << a;
 }
 
 class FastTrig : public testing::Test {
@@ -216,17 +230,15 @@ TEST_F(FastTrig, RandomAndBoundaryPairsMatchTheX87Arctangent) {
     }
 }
 
-#if defined(__x86_64__)
 uint32_t sseControl() {
     uint32_t csr;
     asm volatile("stmxcsr %0" : "=m"(csr));
     return csr;
 }
 void loadSseControl(uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr)); }
-#endif
 
-// A host may run us with another x87 precision or rounding, or (64-bit) another
-// SSE rounding mode, flush-to-zero included: the answers stay those of the
+// A host may run us with another x87 precision or rounding, or another SSE
+// rounding mode, flush-to-zero included: the answers stay those of the
 // x87 routines under their own setting.
 TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
     std::vector<int32_t> xs, ys;
@@ -252,19 +264,15 @@ TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
         {"SSE round up", 0x037F, 0x4000},
     };
     for (const auto& setting : settings) {
-#if defined(__x86_64__)
         const uint32_t initialSse = sseControl();
         loadSseControl(initialSse | setting.sse);
-#endif
         loadControlWord(setting.x87);
         std::vector<int32_t> got;
         for (size_t k = 0; k < xs.size(); ++k) got.push_back(routineC2d(vars, xs[k], ys[k]));
         int32_t sine = routineSin(vars, 300);
         int32_t r2x = routineR2x(vars, 77, 123456789);
         loadControlWord(initialX87);
-#if defined(__x86_64__)
         loadSseControl(initialSse);
-#endif
         for (size_t k = 0; k < xs.size(); ++k)
             ASSERT_EQ(got[k], expected[k]) << "c2d " << xs[k] << ", " << ys[k] << " with " << setting.name;
         EXPECT_EQ(sine, math::reference::sine(math(), 300)) << setting.name;
@@ -305,23 +313,25 @@ TEST_F(FastTrig, BasesBeyondTheTablesRoomStillMatch) {
     }
 }
 
-// Every c2d pair with both coordinates in [-4096, 4096], with the default base,
-// in slices that ctest runs side by side.
+// Every c2d and c2m pair with both coordinates in [-4096, 4096], with the
+// default base, in slices that ctest runs side by side.
 constexpr int32_t kSweepRadius = 4096;
 constexpr int32_t kSweepSlices = 8;
 
-class C2dSweep : public FastTrig, public testing::WithParamInterface<int32_t> {};
+class PairSweep : public FastTrig, public testing::WithParamInterface<int32_t> {};
 
-TEST_P(C2dSweep, EveryPairMatchesTheX87Arctangent) {
+TEST_P(PairSweep, EveryPairMatchesTheSlowRoutines) {
     const int32_t width = (2 * kSweepRadius + 1 + kSweepSlices - 1) / kSweepSlices;
     const int32_t first = -kSweepRadius + GetParam() * width;
     const int32_t last = std::min(first + width - 1, kSweepRadius);
     for (int32_t x = first; x <= last; ++x)
-        for (int32_t y = -kSweepRadius; y <= kSweepRadius; ++y)
+        for (int32_t y = -kSweepRadius; y <= kSweepRadius; ++y) {
             ASSERT_EQ(routineC2d(vars, x, y), math::reference::c2d(math(), x, y)) << "c2d " << x << ", " << y;
+            ASSERT_EQ(routineC2m(vars, x, y), bitwiseSquareRoot(x * x + y * y)) << "c2m " << x << ", " << y;
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slice, C2dSweep, testing::Range(0, kSweepSlices));
+INSTANTIATE_TEST_SUITE_P(Slice, PairSweep, testing::Range(0, kSweepSlices));
 
 }  // namespace
 }  // namespace tessel
