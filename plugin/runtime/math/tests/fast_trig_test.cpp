@@ -102,7 +102,7 @@ TEST(ExtendedProduct, MatchesTheX87Multiplication) {
         if (k % 11 == 0) v.mantissa = ~uint64_t{0} - random() % 1024;   // fractions of all ones: carries
         v.exponent = static_cast<int16_t>(-static_cast<int>(random() % 72));
         v.negative = (random() & 1) != 0;
-        int32_t m = k % 5 == 0 ? lengths[random() % lengths.size()]
+        int32_t m = k % 5 == 0 ? lengths[static_cast<size_t>(random() % lengths.size())]
                                : static_cast<int32_t>(static_cast<uint32_t>(random()) >> (random() % 32));
         if (random() & 1) m = static_cast<int32_t>(0u - static_cast<uint32_t>(m));
         long double value = extendedOf(v);
