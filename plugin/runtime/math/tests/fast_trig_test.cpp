@@ -11,6 +11,7 @@
 
 #include "contracts/run_context.h"
 #include "runtime/math/extended_product.h"
+#include "runtime/math/fast_arctangent.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/math/trig_reference.h"
 #include "runtime/math/x87_math.h"
@@ -84,11 +85,14 @@ TEST(ExtendedProduct, MatchesTheX87Multiplication) {
         {"subnormal", 0x1p-16400L, kMax},
         {"large", 0x1p40L, 3},
         {"carry to the next power", 1.0L - 0x1p-64L, (1 << 30) + 1},
+        {"rounding up reaches the next integer", 0x9249249249249249p-64L, 7},
+        {"rounding up reaches the next integer, negative", 0x9249249249249249p-64L, -7},
     };
     for (const auto& c : cases) {
         ExtendedValue v;
         ASSERT_TRUE(math::decodeExtended(c.value, v)) << c.name;
         EXPECT_EQ(math::truncatedProduct(c.m, v), x87Product(c.m, c.value)) << c.name;
+        EXPECT_EQ(math::exactTruncatedProduct(c.m, v), x87Product(c.m, c.value)) << "careful form, " << c.name;
     }
 
     // Random mantissas and exponents of values up to 1 in magnitude, lengths
@@ -108,8 +112,11 @@ TEST(ExtendedProduct, MatchesTheX87Multiplication) {
         long double value = extendedOf(v);
         ExtendedValue decoded;
         ASSERT_TRUE(math::decodeExtended(value, decoded));
-        ASSERT_EQ(math::truncatedProduct(m, decoded), x87Product(m, value))
+        const int32_t expected = x87Product(m, value);
+        ASSERT_EQ(math::truncatedProduct(m, decoded), expected)
             << "m " << m << " mantissa " << v.mantissa << " exponent " << v.exponent << " negative " << v.negative;
+        ASSERT_EQ(math::exactTruncatedProduct(m, decoded), expected)
+            << "careful form, m " << m << " mantissa " << v.mantissa << " exponent " << v.exponent;
     }
 }
 
@@ -230,6 +237,29 @@ TEST_F(FastTrig, RandomAndBoundaryPairsMatchTheX87Arctangent) {
     }
 }
 
+// Scales chosen so that the x87 quotient lands on or next to an integer: the
+// approximation must then decline or still truncate as the x87 unit does.
+TEST(FastArctangent, DeclinesNextToAnInteger) {
+    std::mt19937 random(13);
+    for (int k = 0; k < 20000; ++k) {
+        int32_t x = static_cast<int32_t>(random()) >> (random() % 31);
+        int32_t y = static_cast<int32_t>(random()) >> (random() % 31);
+        if (x == 0) continue;
+        for (long double units : {1.0L, 3.0L, 128.0L, 511.0L, 1000000.0L, 1073741823.0L}) {
+            math::ExtendedPrecisionScope precision;
+            long double slope = static_cast<long double>(math::fenced(y)) / static_cast<long double>(math::fenced(x));
+            long double arc = math::fenced(math::x87::arcTangent2(slope, 1.0L));
+            if (arc == 0) continue;
+            long double scale = math::fenced((arc < 0 ? -arc : arc) / units);  // a scale is positive
+            int32_t expected = math::fenced(math::truncateToInt32(arc / scale));
+            int32_t angle = 0;
+            if (math::approximateArctangentAngle(x, y, scale, angle)) {
+                ASSERT_EQ(angle, expected) << "c2d " << x << ", " << y << " at " << static_cast<double>(units);
+            }
+        }
+    }
+}
+
 uint32_t sseControl() {
     uint32_t csr;
     asm volatile("stmxcsr %0" : "=m"(csr));
@@ -249,6 +279,9 @@ TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
     }
     std::vector<int32_t> expected;
     for (size_t k = 0; k < xs.size(); ++k) expected.push_back(math::reference::c2d(math(), xs[k], ys[k]));
+    // Where a floating root at low precision rounds up to the next integer.
+    const int32_t squareNeighbours[] = {
+        4095 * 4095 - 1, 4095 * 4095, 4096 * 4096 - 1, 46339 * 46339 - 1, 46340 * 46340 - 1, 46340 * 46340, kMax};
     const uint16_t initialX87 = controlWord();
     const struct {
         const char* name;
@@ -259,6 +292,7 @@ TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
         {"24-bit precision", 0x007F, 0},
         {"24-bit precision, round up", 0x087F, 0},
         {"toward zero", 0x0F7F, 0},
+        {"24-bit precision, round down", 0x047F, 0},
         {"SSE toward zero, flush to zero", 0x037F, 0x6000 | 0x8040},
         {"SSE round down", 0x037F, 0x2000},
         {"SSE round up", 0x037F, 0x4000},
@@ -269,12 +303,17 @@ TEST_F(FastTrig, HostFloatingPointSettingsKeepTheResults) {
         loadControlWord(setting.x87);
         std::vector<int32_t> got;
         for (size_t k = 0; k < xs.size(); ++k) got.push_back(routineC2d(vars, xs[k], ys[k]));
+        std::vector<int32_t> roots;
+        for (int32_t a : squareNeighbours) roots.push_back(integerSquareRoot(a));
         int32_t sine = routineSin(vars, 300);
         int32_t r2x = routineR2x(vars, 77, 123456789);
         loadControlWord(initialX87);
         loadSseControl(initialSse);
         for (size_t k = 0; k < xs.size(); ++k)
             ASSERT_EQ(got[k], expected[k]) << "c2d " << xs[k] << ", " << ys[k] << " with " << setting.name;
+        for (size_t k = 0; k < roots.size(); ++k)
+            EXPECT_EQ(roots[k], bitwiseSquareRoot(squareNeighbours[k]))
+                << squareNeighbours[k] << " with " << setting.name;
         EXPECT_EQ(sine, math::reference::sine(math(), 300)) << setting.name;
         EXPECT_EQ(r2x, math::reference::r2x(math(), 77, 123456789)) << setting.name;
     }
