@@ -32,7 +32,7 @@ struct TableCache {
     }
 };
 
-constinit TableCache cache;
+TableCache cache;  // made at load time, before any routine runs
 
 const TurnTable* findTable(const TableCache& tables, const MathState& math) {
     const ScaleBits scale = scaleBitsOf(math.angleScale);
