@@ -30,6 +30,7 @@ int Emitter::rmLength(Rm rm) {
 
 void Emitter::rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcode, int opcodeLength, int immediateBytes,
                             int32_t immediate, bool byteRegister) {
+    wide = wide && !i386_;
     unsigned rex = 0x40 | (wide ? 8u : 0u) | (regField >= 8 ? 4u : 0u) | (rm.reg >= 8 ? 1u : 0u);
     bool needRex = rex != 0x40 || (byteRegister && rm.isReg && rm.reg >= 4);
     if (!room((needRex ? 1 : 0) + opcodeLength + rmLength(rm) + immediateBytes)) return;
@@ -178,6 +179,11 @@ void Emitter::sar64Imm(Rm dst, uint8_t count) {
     rmInstruction(true, 7, dst, op, 1, 1, count);
 }
 
+void Emitter::imulWide(Rm src) {
+    static const uint8_t op[] = {0xF7};
+    rmInstruction(false, 5, src, op, 1, 0, 0);
+}
+
 void Emitter::cdq() {
     if (room(1)) put(0x99);
 }
@@ -199,7 +205,7 @@ void Emitter::movzxByte(int r, int s8) {
 
 void Emitter::callTable(int k) {
     static const uint8_t op[] = {0xFF};
-    rmInstruction(false, 2, mem(RBP, 8 * k), op, 1, 0, 0);
+    rmInstruction(false, 2, mem(RBP, pointerBytes() * k), op, 1, 0, 0);
 }
 
 void Emitter::callNear(int target) {
@@ -224,6 +230,7 @@ void Emitter::addRm64Reg(Rm dst, int r) {
 }
 
 void Emitter::movsxdRegRm(int r, Rm src) {
+    if (i386_) return movRegRm(r, src);  // a 32-bit pointer needs no extension
     static const uint8_t op[] = {0x63};
     rmInstruction(true, r, src, op, 1, 0, 0);
 }
@@ -243,7 +250,7 @@ void Emitter::cmov(Cond c, int r, Rm src) {
     rmInstruction(false, r, src, op, 2, 0, 0);
 }
 
-// add / sub rsp, imm32 with REX.W: the stack pointer is 64 bits wide.
+// add / sub rsp, imm32 with REX.W on x86-64, where the stack pointer is 64 bits wide.
 void Emitter::adjustStack(int32_t bytes) {
     static const uint8_t op[] = {0x81};
     if (bytes >= 0)

@@ -1,8 +1,11 @@
-// The x86-64 instruction emitter of the native code generator: 32-bit
-// integer operations on registers, variable slots [RBX + d], frame slots
-// [RSP + d] and routine entries [RBP + 8k]. Each instruction is written
-// whole or not at all; what does not fit below the limit raises the
-// overflow flag instead.
+// The instruction emitter of the native code generator, for x86-64 or for
+// i386: 32-bit integer operations on registers, memory at base +
+// displacement (variable slots, frame slots) and routine entries [table +
+// 8k] (4k on i386). The operations named 64 are pointer-sized: on i386
+// they are the same instructions without REX.W, 32 bits wide, and movsxd a
+// plain mov; the full 64-bit arithmetic (mov r64, imm64, imul r64 and sar
+// r64) exists on x86-64 only. Each instruction is written whole or not at
+// all; what does not fit below the limit raises the overflow flag instead.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,11 @@ inline Cond negate(Cond c) { return static_cast<Cond>(c ^ 1); }
 
 class Emitter {
 public:
-    Emitter(uint8_t* code, int limit) : code_(code), limit_(limit) {}
+    // i386: registers 0 to 7 only, no REX prefix, 4-byte pointers.
+    Emitter(uint8_t* code, int limit, bool i386 = false) : code_(code), limit_(limit), i386_(i386) {}
+
+    bool i386() const { return i386_; }
+    int pointerBytes() const { return i386_ ? 4 : 8; }
 
     int length() const { return length_; }
     bool overflowed() const { return overflow_; }
@@ -59,14 +66,15 @@ public:
     void shiftCl(bool left, Rm dst);                  // shl / sar r/m32, cl
     void leaRegPlusOne(int r, int s);                 // lea r32, [s + 1]
     void lea(int r, Rm address);                      // lea r32, [base + disp] (no flags, wraps)
-    void movReg64Imm(int r, uint64_t v);              // mov r64, imm64
-    void imul64(int r, Rm src);                       // imul r64, r/m64
-    void sar64Imm(Rm dst, uint8_t count);             // sar r/m64, imm8
+    void movReg64Imm(int r, uint64_t v);              // mov r64, imm64 (x86-64 only)
+    void imul64(int r, Rm src);                       // imul r64, r/m64 (x86-64 only)
+    void sar64Imm(Rm dst, uint8_t count);             // sar r/m64, imm8 (x86-64 only)
+    void imulWide(Rm src);                            // edx:eax = eax * r/m32, signed
     void cdq();
     void idiv(Rm divisor);
     void setcc(Cond c, int r8);         // setcc r8 (r8 below 4)
     void movzxByte(int r, int s8);      // movzx r32, s8 (s8 below 4)
-    void callTable(int k);              // call [rbp + 8k]
+    void callTable(int k);              // call [rbp + 8k] (4k on i386)
     void callNear(int target);          // call rel32 inside the code
     void movReg64Rm(int r, Rm src);     // mov r64, r/m64
     void movRm64Reg(Rm dst, int r);     // mov r/m64, r64
@@ -75,7 +83,7 @@ public:
     void movzxByteRm(int r, Rm src);    // movzx r32, byte r/m
     void movByteRmReg(Rm dst, int r8);  // mov byte r/m, r8 (r8 below 4)
     void cmov(Cond c, int r, Rm src);   // cmovcc r32, r/m32
-    void adjustStack(int32_t bytes);    // add rsp, bytes (sub for negative)
+    void adjustStack(int32_t bytes);    // add rsp / esp, bytes (sub for negative)
     void ret();
 
     // Near jumps: forward ones return the position after them for patchNear.
@@ -91,7 +99,8 @@ private:
     bool room(int n);
     void put(uint8_t b) { code_[length_++] = b; }
     void put32(int32_t v);
-    // REX prefix (when needed), opcode bytes, ModR/M with SIB and displacement.
+    // REX prefix (when needed), opcode bytes, ModR/M with SIB and displacement;
+    // wide (REX.W) only on x86-64.
     void rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcode, int opcodeLength, int immediateBytes,
                        int32_t immediate, bool byteRegister = false);
     static int rmLength(Rm rm);
@@ -100,6 +109,7 @@ private:
     int limit_;
     int length_ = 0;
     bool overflow_ = false;
+    bool i386_;
 };
 
 }  // namespace tessel::x64
