@@ -4,6 +4,8 @@
 // code once more without the copies made for speed when it does not fit.
 #include "compiler/x64_codegen.h"
 
+#include "compiler/compile_driver.h"
+
 #include "compiler/x64_generator.h"
 #include "contracts/x64_layout.h"
 
@@ -70,7 +72,7 @@ void countUses(const SyntaxNode* n, int weight, int64_t (&uses)[kUserVariableCou
 void X64Generator::chooseCachedVariables() {
     int64_t uses[kUserVariableCount] = {};
     for (const SyntaxNode& root : cs_.roots) countUses(&root, 1, uses);
-    for (int r = 0; r < kVariableRegisterCount; ++r) {
+    for (int r = 0; r < regs_.variableCount; ++r) {
         int best = -1;
         for (int k = 0; k < kUserVariableCount; ++k)
             if (uses[k] > 0 && (best < 0 || uses[k] > uses[best])) best = k;
@@ -100,7 +102,7 @@ void X64Generator::measureProgram() {
     for (const SyntaxNode& root : cs_.roots) measure(&root, shape);
     counted_ = shape.loopChecks;
     calls_ = shape.calls || shape.loopChecks;
-    framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= kValueRegisterCount;
+    framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= regs_.valueCount;
     hasGotos_ = shape.gotos;
     routineCalls_ = shape.calls;
     valueDepth_ = shape.valueDepth;
@@ -168,7 +170,11 @@ bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi) {
     return GenerateX64Sections(cs, code, abi, thisBuildLayout());
 }
 
-bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi, const X64Layout& layout) {
+namespace {
+
+// The code into code.length bytes of its buffer, once more without the
+// copies made for speed when it does not fit; false after an error.
+bool generateInto(CompilerState& cs, X64Code& code, X64Abi abi, const X64Layout& layout) {
     code.length = 0;
     CodeWriteAccess access(code.buffer);
     if (!access.granted()) {
@@ -180,6 +186,35 @@ bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi, const X64
     if (!generator.tooLong()) return false;
     native::X64Generator compact(cs, access.data(), abi, layout, true);
     return compact.generate(code);
+}
+
+// Takes the messages of a compile whose failure nobody is told of.
+class SilentSink : public CompilerMessageSink {
+public:
+    void clearList() override {}
+    void addListLine(const CompileMessage&) override {}
+    void showErrorBox(const std::string&, int, int) override {}
+};
+
+// The i386 code is a faster copy of the stored code, which runs whenever
+// there is none: a program it cannot make (mcx86 machine code, too deep or
+// too long) keeps the stored code without a word.
+bool generateI386(CompilerState& cs, X64Code& code, const X64Layout& layout) {
+    SilentSink silent;
+    CompilerMessageSink* sink = cs.sink;
+    const int errors = cs.errorCount;
+    cs.sink = &silent;
+    if (!generateInto(cs, code, X64Abi::I386, layout)) code.length = 0;
+    cs.sink = sink;
+    cs.errorCount = errors;
+    return true;
+}
+
+}  // namespace
+
+bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi, const X64Layout& layout) {
+    if (abi == X64Abi::I386) return generateI386(cs, code, layout);
+    return generateInto(cs, code, abi, layout);
 }
 
 }  // namespace tessel

@@ -260,11 +260,7 @@ void X64Generator::divideByConstant(int d, int32_t v, bool remainder) {
             e_.neg(regRm(RAX));
     } else if (v != INT32_MIN) {
         // The quotient by multiplying (no IDIV): edx = x * magic >> shift, + 1 when x < 0.
-        DivisionMagic magic = divisionMagic(v);
-        e_.movsxdRegRm(RDX, regRm(RAX));
-        e_.movReg64Imm(RCX, magic.multiplier);
-        e_.imul64(RDX, regRm(RCX));
-        e_.sar64Imm(regRm(RDX), static_cast<uint8_t>(magic.shift));
+        multiplyHigh(d, v);
         e_.shrImm(regRm(RAX), 31);
         e_.alu(Alu::Add, RDX, regRm(RAX));
         if (v < 0) e_.neg(regRm(RDX));
@@ -281,6 +277,26 @@ void X64Generator::divideByConstant(int d, int32_t v, bool remainder) {
         e_.cdq();
         e_.idiv(regRm(RCX));
     }
+}
+
+// EDX = x * magic >> shift for x = EAX = value(d); EAX keeps x. x86-64
+// multiplies in 64 bits; i386 multiplies by magic - 2^32 (the magic lies
+// between 2^31 and 2^32) into EDX:EAX, adds x to the high half, which is
+// then x * magic >> 32 exactly, and shifts the rest.
+void X64Generator::multiplyHigh(int d, int32_t v) {
+    DivisionMagic magic = divisionMagic(v);
+    if (!e_.i386()) {
+        e_.movsxdRegRm(RDX, regRm(RAX));
+        e_.movReg64Imm(RCX, magic.multiplier);
+        e_.imul64(RDX, regRm(RCX));
+        e_.sar64Imm(regRm(RDX), static_cast<uint8_t>(magic.shift));
+        return;
+    }
+    e_.movRegImm(RCX, static_cast<int32_t>(static_cast<uint32_t>(magic.multiplier)));
+    e_.imulWide(regRm(RCX));
+    e_.alu(Alu::Add, RDX, loc(d));
+    if (magic.shift > 32) e_.shiftImm(false, regRm(RDX), static_cast<uint8_t>(magic.shift - 32));
+    e_.movRegRm(RAX, loc(d));
 }
 
 // EAX / dv into EAX, or the remainder into EDX, for a divisor known only at

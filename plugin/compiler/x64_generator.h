@@ -22,16 +22,28 @@ namespace tessel::native {
 
 using namespace x64;
 
-// The first values of an expression; caller-saved, so a routine call saves
-// the live ones in their frame slots around it.
-constexpr int kValueRegisters[] = {R8, R9, R10, RSI, RDI};
-constexpr int kValueRegisterCount = 5;
-constexpr int kLoopCounter = R11;  // the run context's loop counter while a section runs
-// User variables kept in registers while a section runs (callee-saved, so
-// routine calls keep them); routines and the run driver never touch them.
-constexpr int kVariableRegisters[] = {R12, R13, R14, R15};
-constexpr int kVariableRegisterCount = 4;
-constexpr int kSpillSlots = 256;  // deeper values, 4 bytes each in the frame
+// Where the code keeps its values, for each target. On both, RBX (EBX) is
+// the VariableBlock and RBP (EBP) the RoutineTable.
+struct RegisterPlan {
+    // The first values of an expression; a routine call saves the live ones
+    // in their frame slots around it.
+    int values[5];
+    int valueCount;
+    int loopCounter;  // the run context's loop counter while a section runs; -1: counted in the run context
+    // User variables kept in registers while a section runs (callee-saved,
+    // so routine calls keep them); routines and the run driver never touch them.
+    int variables[4];
+    int variableCount;
+};
+// x86-64: caller-saved value registers, callee-saved variable registers.
+constexpr RegisterPlan kX64Registers{{R8, R9, R10, RSI, RDI}, 5, R11, {R12, R13, R14, R15}, 4};
+// i386 has eight registers: EAX, ECX and EDX are the generator's scratch,
+// ESP the stack; two values in registers, the loop counter and every
+// variable in memory.
+constexpr RegisterPlan kI386Registers{{RSI, RDI}, 2, -1, {}, 0};
+constexpr int kValueRegisterCount = 5;     // at most, on any target
+constexpr int kVariableRegisterCount = 4;  // at most, on any target
+constexpr int kSpillSlots = 256;           // deeper values, 4 bytes each in the frame
 constexpr int kMaxRoutineArguments = 10;
 
 // ctl of a constant slider number is read inline, as the routine does for
@@ -90,12 +102,26 @@ class X64Generator {
 public:
     // compact: without the copies of code made for speed.
     X64Generator(CompilerState& cs, uint8_t* code, X64Abi abi, const X64Layout& layout, bool compact)
-        : cs_(cs), e_(code, kX64CodeBufferSize - 1), abi_(abi), layout_(layout), compact_(compact) {
-        spillBase_ = abi == X64Abi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6) : 8 * (kMaxRoutineArguments + 1);
-        frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + 8;  // entered at rsp = 8 mod 16
+        : cs_(cs),
+          e_(code, kX64CodeBufferSize - 1, abi == X64Abi::I386),
+          abi_(abi),
+          layout_(layout),
+          compact_(compact),
+          regs_(abi == X64Abi::I386 ? kI386Registers : kX64Registers) {
+        // The outgoing arguments below the deeper values: System V passes six
+        // in registers, Microsoft x64 four with their home space, i386 none.
+        spillBase_ = abi == X64Abi::SystemV ? 8 * (kMaxRoutineArguments + 1 - 6)
+                     : abi == X64Abi::I386  ? 4 * (kMaxRoutineArguments + 1)
+                                            : 8 * (kMaxRoutineArguments + 1);
+        // Entered by a call from a 16-byte aligned stack, at rsp = 8 mod 16
+        // (esp = 12 mod 16): the frame keeps every call at 0 mod 16.
+        frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + entryResidue();
+        valueDepth_ = regs_.valueCount;
     }
 
     bool generate(X64Code& out);
+    // The stack pointer mod 16 when a section is entered: a call's return address below a 16-byte boundary.
+    int entryResidue() const { return 16 - e_.pointerBytes(); }
     // generate stopped because the fast form of the code does not fit.
     bool tooLong() const { return tooLong_; }
 
@@ -123,27 +149,37 @@ private:
         return mem(RSP, spillBase_ + 4 * d);
     }
     // Where the value at depth d lives.
-    Rm loc(int d) { return d < kValueRegisterCount ? regRm(kValueRegisters[d]) : home(d); }
+    Rm loc(int d) { return d < regs_.valueCount ? regRm(regs_.values[d]) : home(d); }
     // A variable's slot, or the register that holds it while the section
     // (or the row code, for the variables it fills) runs.
     Rm variable(int32_t offset) {
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] == offset) return regRm(kVariableRegisters[k]);
+        for (int k = 0; k < regs_.variableCount; ++k)
+            if (cached_[k] == offset) return regRm(regs_.variables[k]);
         if (rowMode_ && offset >= 0 && offset % 4 == 0 && offset / 4 < kPredefinedSlots &&
             rowSlotRegister_[offset / 4] >= 0)
             return regRm(rowSlotRegister_[offset / 4]);
         return mem(RBX, offset);
     }
     Rm rmOf(const Value& v) { return v.kind == Value::Var ? variable(v.v) : loc(v.v); }
+    // The loop counter: its register, or the run context's field itself.
+    bool counterInRegister() const { return regs_.loopCounter >= 0; }
+    Rm loopCounter() { return counterInRegister() ? regRm(regs_.loopCounter) : mem(RBX, layout_.loopCounter); }
+    // Between the loop counter's register and the run context (where the loop check counts).
+    void storeLoopCounter() {
+        if (counted_ && counterInRegister()) e_.movRmReg(mem(RBX, layout_.loopCounter), regs_.loopCounter);
+    }
+    void loadLoopCounter() {
+        if (counted_ && counterInRegister()) e_.movRegRm(regs_.loopCounter, mem(RBX, layout_.loopCounter));
+    }
     // Around a routine call: the values below depth d in their frame slots,
-    // the loop counter in the run context (where the loop check counts).
+    // the loop counter in the run context.
     void saveAround(int d) {
-        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRmReg(home(k), kValueRegisters[k]);
-        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+        for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRmReg(home(k), regs_.values[k]);
+        storeLoopCounter();
     }
     void restoreAround(int d) {
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
-        for (int k = 0; k < d && k < kValueRegisterCount; ++k) e_.movRegRm(kValueRegisters[k], home(k));
+        loadLoopCounter();
+        for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRegRm(regs_.values[k], home(k));
     }
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
@@ -251,24 +287,24 @@ private:
     // keep, and one without calls or deep values no frame.
     void prologue() {
         if (framed_) e_.adjustStack(-frame_);
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
+        loadLoopCounter();
         loadCachedVariables();
     }
     void epilogue() {
-        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+        storeLoopCounter();
         storeCachedVariables();
         if (framed_) e_.adjustStack(frame_);
         e_.ret();
     }
     // The cached user variables from the block into their registers.
     void loadCachedVariables() {
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRegRm(kVariableRegisters[k], mem(RBX, cached_[k]));
+        for (int k = 0; k < regs_.variableCount; ++k)
+            if (cached_[k] >= 0) e_.movRegRm(regs_.variables[k], mem(RBX, cached_[k]));
     }
     // The cached user variables back from their registers into the block.
     void storeCachedVariables() {
-        for (int k = 0; k < kVariableRegisterCount; ++k)
-            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), kVariableRegisters[k]);
+        for (int k = 0; k < regs_.variableCount; ++k)
+            if (cached_[k] >= 0) e_.movRmReg(mem(RBX, cached_[k]), regs_.variables[k]);
     }
 
     // x64_expressions.cpp: a node's value at depth d, and conditions as jumps.
@@ -286,6 +322,7 @@ private:
     void divide(int d, const Value& dv, bool remainder);
     void divideByPowerOfTwo(int power, bool remainder);
     void divideByConstant(int d, int32_t v, bool remainder);
+    void multiplyHigh(int d, int32_t v);
     void divideByValue(const Value& dv, bool remainder);
     void genShift(bool left, const SyntaxNode* n, int d);
     void genByBranch(const SyntaxNode* n, int d);
@@ -321,6 +358,9 @@ private:
     int callArguments(int function, const SyntaxNode* arguments, const SyntaxNode** args);
     void computeArguments(const SyntaxNode* const* args, int count, int d, Value* values);
     void passArguments(const Value* values, int count);
+    void passStackArguments(const Value* values, int count);
+    // The VariableBlock as a routine's first argument, in the platform's convention.
+    void passVariableBlock();
     int genConvolutionInline(int z, const SyntaxNode* const* args, int d);
     void jumpUnlessInsideBand(std::vector<int>& toCall);
     void sumWeightedBytes(int z, const SyntaxNode* const* args, int sum, int pixelStep);
@@ -354,6 +394,7 @@ private:
     X64Abi abi_;
     X64Layout layout_;  // where the run context's fields lie in the module that runs the code
     bool compact_;
+    RegisterPlan regs_;
     bool tooLong_ = false;
     int spillBase_;
     int frame_;
@@ -366,8 +407,8 @@ private:
     bool calls_ = true;    // the program calls routines
     bool framed_ = true;   // the program calls routines or computes deeper than the value registers
     bool hasGotos_ = true;
-    bool routineCalls_ = true;              // the program calls routines (not counting loop checks)
-    int valueDepth_ = kValueRegisterCount;  // how deep expressions nest, as measured
+    bool routineCalls_ = true;  // the program calls routines (not counting loop checks)
+    int valueDepth_;            // how deep expressions nest, as measured
     // While the row code's copy of the main section is made: the registers
     // of the filled variables it keeps there (-1: in the block), and where a
     // loop check that stops goes on.

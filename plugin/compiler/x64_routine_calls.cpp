@@ -23,8 +23,8 @@ void X64Generator::genCall(int function, const SyntaxNode* arguments, int d) {
     // first: the argument registers are value registers too.
     saveAround(d);
     for (int k = 0; k < count; ++k)
-        if (values[k].kind == Value::Temp && values[k].v < kValueRegisterCount)
-            e_.movRmReg(home(values[k].v), kValueRegisters[values[k].v]);
+        if (values[k].kind == Value::Temp && values[k].v < regs_.valueCount)
+            e_.movRmReg(home(values[k].v), regs_.values[values[k].v]);
     passArguments(values, count);
     e_.callTable(function);
     restoreAround(d);
@@ -92,6 +92,7 @@ void X64Generator::computeArguments(const SyntaxNode* const* args, int count, in
 // The VariableBlock and the argument values into the platform's argument
 // registers and stack slots, computed values from their frame slots.
 void X64Generator::passArguments(const Value* values, int count) {
+    if (abi_ == X64Abi::I386) return passStackArguments(values, count);
     static const int kSystemV[] = {RDI, RSI, RDX, RCX, R8, R9};
     static const int kMicrosoft[] = {RCX, RDX, R8, R9};
     const bool systemV = abi_ == X64Abi::SystemV;
@@ -122,6 +123,26 @@ void X64Generator::passArguments(const Value* values, int count) {
         }
     }
     e_.movReg64(registers[0], RBX);
+}
+
+// cdecl: the VariableBlock and every argument on the stack, first lowest.
+void X64Generator::passStackArguments(const Value* values, int count) {
+    for (int k = 0; k < count; ++k) {
+        Rm slot = mem(RSP, 4 * (k + 1));
+        const Value& v = values[k];
+        if (v.kind == Value::Imm) {
+            e_.movRmImm(slot, v.v);
+            continue;
+        }
+        Rm source = v.kind == Value::Temp ? home(v.v) : rmOf(v);
+        if (source.isReg) {
+            e_.movRmReg(slot, source.reg);
+        } else {
+            e_.movRegRm(RAX, source);
+            e_.movRmReg(slot, RAX);
+        }
+    }
+    e_.movRmReg(mem(RSP, 0), RBX);
 }
 
 // cnv_r, cnv_g and cnv_b of constant weights and divisor, in a final run

@@ -110,20 +110,20 @@ X64Generator::RowPlan X64Generator::planMainRow() {
     // The frame: the section's own when it is made here, then the input and
     // output addresses, the pixels left and the column after the row, and
     // the caller-saved registers it keeps around a loop check's call; entered
-    // at 8 mod 16, it keeps calls at 0 mod 16.
+    // at 8 mod 16 (12 on i386), it keeps calls at 0 mod 16.
     plan.base = plan.inlined && framed_ ? frame_ : 0;
-    plan.rowFrame = plan.inlined && framed_ ? frame_ + 32 + 8 * kValueRegisterCount + 8 : 40;
+    plan.rowFrame = plan.inlined && framed_ ? frame_ + (32 + 8 * regs_.valueCount + 15) / 16 * 16 : 32 + entryResidue();
     // Spare registers: variable registers no variable took (routines keep
     // them), and without routine calls the value registers deeper than any
     // expression goes and, without loop checks, the loop counter's.
     int spare[kVariableRegisterCount + 1 + kValueRegisterCount];
     int spareCount = 0;
-    for (int k = 0; k < kVariableRegisterCount; ++k)
-        if (cached_[k] < 0) spare[spareCount++] = kVariableRegisters[k];
+    for (int k = 0; k < regs_.variableCount; ++k)
+        if (cached_[k] < 0) spare[spareCount++] = regs_.variables[k];
     const int calleeSaved = spareCount;
     if (plan.inlined && !routineCalls_) {
-        if (!counted_) spare[spareCount++] = kLoopCounter;
-        for (int k = valueDepth_ + 1; k < kValueRegisterCount; ++k) spare[spareCount++] = kValueRegisters[k];
+        if (!counted_ && counterInRegister()) spare[spareCount++] = regs_.loopCounter;
+        for (int k = valueDepth_ + 1; k < regs_.valueCount; ++k) spare[spareCount++] = regs_.values[k];
     }
     int taken = 0;
     auto placeOf = [&](int32_t offset) {
@@ -161,7 +161,7 @@ int X64Generator::emitRowEntry(const RowPlan& plan) {
     e_.adjustStack(-plan.rowFrame);
     if (plan.inlined) {
         loadCachedVariables();
-        if (counted_) e_.movRegRm(kLoopCounter, mem(RBX, layout_.loopCounter));
+        loadLoopCounter();
     }
     loadAddress(plan.inAt, layout_.inPixel);
     loadAddress(plan.outAt, layout_.outPixel);
@@ -256,7 +256,7 @@ void X64Generator::emitColumn(const RowPlan& plan, int r) {
 // The main section for one pixel: its copy made right here, or a call of the section.
 void X64Generator::runMainSection(const RowPlan& plan, int mainEntry) {
     // A statement register of 0, as every section call starts with.
-    if (exact_) e_.movRegImm(kValueRegisters[0], 0);
+    if (exact_) e_.movRegImm(regs_.values[0], 0);
     if (plan.inlined) {
         rowMode_ = true;
         statement(&cs_.roots[entryIndex(Section::Main)], 0);
@@ -319,7 +319,7 @@ void X64Generator::emitNextPixel(const RowPlan& plan) {
 void X64Generator::emitRowExit(const RowPlan& plan) {
     if (plan.inlined) {
         storeCachedVariables();
-        if (counted_) e_.movRmReg(mem(RBX, layout_.loopCounter), kLoopCounter);
+        storeLoopCounter();
     }
     if (!plan.slotsInBlock) storeRowResults(plan);
     e_.adjustStack(plan.rowFrame);

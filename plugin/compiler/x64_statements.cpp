@@ -240,7 +240,7 @@ void X64Generator::genLoopTestedAtBottom(const SyntaxNode* condition, const Synt
 // tested once in up to four iterations (the count divides evenly), or never
 // when they are all laid out. Returns the jump past the counted loop.
 int X64Generator::genKnownFor(const SyntaxNode* n, int d, int32_t iterations) {
-    e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe - iterations);
+    e_.aluRmImm(Alu::Cmp, loopCounter(), kLoopChecksPerProbe - iterations);
     int toCounted = e_.jumpNear(kG);
     const int unrolled = iterations <= 4 ? iterations : iterations % 4 == 0 ? 4 : iterations % 2 == 0 ? 2 : 1;
     int body = e_.length();
@@ -253,7 +253,7 @@ int X64Generator::genKnownFor(const SyntaxNode* n, int d, int32_t iterations) {
         branch(n->child[1], d, true, again);
         patchAll(again, body);
     }
-    e_.aluRmImm(Alu::Add, regRm(kLoopCounter), iterations);
+    e_.aluRmImm(Alu::Add, loopCounter(), iterations);
     int pastLoop = e_.jumpNear(-1);
     e_.patchNear(toCounted, e_.length());
     return pastLoop;
@@ -271,12 +271,19 @@ void X64Generator::patchLoop(size_t breakBase, size_t continueBase, int end, int
 // would make it look; a non-zero result returns from the section. The call
 // sits after the section's code, so the common path runs straight on.
 void X64Generator::loopCheck(int d) {
-    e_.inc(regRm(kLoopCounter));
-    e_.aluRmImm(Alu::Cmp, regRm(kLoopCounter), kLoopChecksPerProbe);
+    e_.inc(loopCounter());
+    e_.aluRmImm(Alu::Cmp, loopCounter(), kLoopChecksPerProbe);
     int toProbe = e_.jumpNear(kG);
     probes_.push_back({toProbe, e_.length(), d});
     // The 32-bit code leaves the check's 0 in its statement register.
     if (exact_) setConstant(d, 0);
+}
+
+void X64Generator::passVariableBlock() {
+    if (abi_ == X64Abi::I386)
+        e_.movRmReg(mem(RSP, 0), RBX);
+    else
+        e_.movReg64(abi_ == X64Abi::SystemV ? RDI : RCX, RBX);
 }
 
 // The loop checks' calls of the section just generated, each returning to
@@ -287,7 +294,7 @@ void X64Generator::emitProbes() {
         saveAround(p.depth);
         for (size_t k = 0; k < rowSaved_.size(); ++k)
             e_.movRm64Reg(mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)), rowSaved_[k]);
-        e_.movReg64(abi_ == X64Abi::SystemV ? RDI : RCX, RBX);
+        passVariableBlock();
         e_.callTable(kLoopCheckRoutine);
         for (size_t k = 0; k < rowSaved_.size(); ++k)
             e_.movReg64Rm(rowSaved_[k], mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)));
