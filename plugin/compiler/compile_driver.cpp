@@ -84,7 +84,7 @@ int compile(FilterState& state, CompilerMessageSink& sink, CompileTargets target
         AddMessage(cs, MessageKind::Progress, "Starting Compilation...");
 
         bool ok = ParseProgram(cs) == 0 && cs.errorCount == 0 && generateSections(cs, def);
-#ifdef TESSEL_NATIVE_X64
+#ifdef TESSEL_RECOMPILED_CODE
         def.x64Code.length = 0;
         if (ok && targets == CompileTargets::StoredAndRunnable) ok = GenerateX64Sections(cs, def.x64Code, kPlatformAbi);
 #else

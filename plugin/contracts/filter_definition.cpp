@@ -1,11 +1,20 @@
 #include "contracts/filter_definition.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "contracts/shared_random.h"
 
 namespace tessel {
+
+bool storedCodeForced() {
+    static const bool forced = [] {
+        const char* code = std::getenv("TESSEL_CODE");
+        return code && std::strcmp(code, "document") == 0;
+    }();
+    return forced;
+}
 
 void resetDefinition(FilterDefinition& def, CoordinatePair (&coordinates)[kCoordinateCount]) {
     for (int k = 0; k < kSliderCount; ++k) {

@@ -59,8 +59,8 @@ struct FilterDefinition {
     char copyrightText[128] = {};
     char helpFile[256] = {};
     ParallelPermit parallel;  // in memory only: which sections may use every core
-#ifdef TESSEL_NATIVE_X64
-    // What this build runs: the x86-64 code compiled from sourceText along
+#ifdef TESSEL_RECOMPILED_CODE
+    // What this build runs: the code compiled for it from sourceText along
     // with codeBuffer (which stays the 32-bit code that files store).
     X64Code x64Code;
 #endif
@@ -92,18 +92,24 @@ struct FilterState {
     char currentFilterName[128] = {};
 };
 
-// The code this build runs: the 32-bit code itself, or in a 64-bit build
-// the x86-64 code compiled along with it (length 0 when there is none).
+// The code this build runs: in a 64-bit build the x86-64 code compiled
+// along with the stored code (length 0 when there is none); in a 32-bit
+// build its i386 code when it has it, else the stored 32-bit code itself.
 struct RunnableCode {
     CodeBuffer& buffer;
     const int32_t* entryOffsets;
     int32_t length;
+    bool recompiled;  // the generator's code for this build, not the stored code
 };
+// TESSEL_CODE=document (for tests): a 32-bit build runs the stored code.
+bool storedCodeForced();
 inline RunnableCode runnableCode(FilterDefinition& def) {
 #ifdef TESSEL_NATIVE_X64
-    return {def.x64Code.buffer, def.x64Code.entryOffsets, def.x64Code.length};
+    return {def.x64Code.buffer, def.x64Code.entryOffsets, def.x64Code.length, true};
 #else
-    return {def.codeBuffer, def.entryOffsets, def.codeLength};
+    if (def.x64Code.length > 0 && !storedCodeForced())
+        return {def.x64Code.buffer, def.x64Code.entryOffsets, def.x64Code.length, true};
+    return {def.codeBuffer, def.entryOffsets, def.codeLength, false};
 #endif
 }
 

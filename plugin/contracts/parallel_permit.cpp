@@ -27,7 +27,7 @@ uint32_t codeFingerprint(const FilterDefinition& def) {
     if (static_cast<size_t>(length) > def.codeBuffer.size()) length = static_cast<int32_t>(def.codeBuffer.size());
     const uint8_t* code = def.codeBuffer.data();
     for (int32_t k = 0; k < length; ++k) hash = mix(hash, code[k]);
-#ifdef TESSEL_NATIVE_X64
+#ifdef TESSEL_RECOMPILED_CODE
     // The code this build runs, which need not come from the same compile.
     const X64Code& native = def.x64Code;
     hash = mixWord(hash, native.length);

@@ -1,7 +1,7 @@
-// The filter's code for the processor the plug-in runs on, when that is not
-// the 32-bit x86 of the stored code: a 64-bit build compiles every filter a
-// second time, from the same syntax trees, into x86-64 code that it runs.
-// Nothing of it is stored; files keep the 32-bit code.
+// The filter's code as this build runs it: every build compiles each filter
+// a second time, from the same syntax trees, with the optimising generator
+// (x86-64 code in a 64-bit build, i386 code in a 32-bit one) and runs that.
+// Nothing of it is stored; files keep the 32-bit code of the first compile.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,12 @@
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define TESSEL_NATIVE_X64 1
+#endif
+// This build runs the recompiled code (X64Code) rather than the stored code:
+// always in a 64-bit build; in a 32-bit one when the program has it (not for
+// mcx86 machine code, which runs as stored).
+#if defined(TESSEL_NATIVE_X64) || defined(__i386__) || defined(_M_IX86)
+#define TESSEL_RECOMPILED_CODE 1
 #endif
 
 namespace tessel {
@@ -26,9 +32,12 @@ struct X64Code {
     int32_t mainRowEntry = -1;
 };
 
-// The calling convention of the C++ routines that x86-64 code calls.
-enum class X64Abi { SystemV, Microsoft };
-#ifdef _WIN32
+// The target of the optimising generator: x86-64 calling the C++ routines
+// in the System V or the Microsoft convention, or i386 calling them cdecl.
+enum class X64Abi { SystemV, Microsoft, I386 };
+#if !defined(TESSEL_NATIVE_X64)
+constexpr X64Abi kPlatformAbi = X64Abi::I386;
+#elif defined(_WIN32)
 constexpr X64Abi kPlatformAbi = X64Abi::Microsoft;
 #else
 constexpr X64Abi kPlatformAbi = X64Abi::SystemV;

@@ -40,7 +40,7 @@ bool sameStoredCode(const FilterDefinition& compiled, const FilterDefinition& de
 LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool recompile, bool& runnable) {
     runnable = false;
     bool compiled = false;
-#ifdef TESSEL_NATIVE_X64
+#ifdef TESSEL_RECOMPILED_CODE
     // One compile gives both codes; a text this build cannot run ("mcx86")
     // is compiled for its stored code alone, to check that.
     auto scratch = compileOf(def, CompileTargets::StoredAndRunnable, compiled);
@@ -68,7 +68,7 @@ LoadedCode loadCheckedCode(FilterDefinition& def, const DecodedCode& code, bool 
         return LoadedCode::Refused;
     }
     def.parallel = runs ? made.parallel : ParallelPermit{};
-#ifdef TESSEL_NATIVE_X64
+#ifdef TESSEL_RECOMPILED_CODE
     def.x64Code.length = 0;
     if (runs) def.x64Code = made.x64Code;
 #endif

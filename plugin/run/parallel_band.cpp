@@ -43,10 +43,10 @@ struct alignas(64) Worker {  // a cache line of its own: each writes its block p
 struct BandJob {
     Section kind;
     const uint8_t* entry;
-    const uint8_t* mainRow;  // x86-64 row code, or null
+    const uint8_t* mainRow;  // recompiled row code, or null
     bool byRows;
     uint64_t uses;
-    const void* const* table;
+    SectionCaller caller;
     int32_t top, rows, left, columns, planes;
     RunSession::BandStart start;
     int32_t inRowBytes, outRowBytes, maskRowBytes;
@@ -105,14 +105,14 @@ bool runRow(BandJob& job, Worker& worker, int32_t r) {
         run.cx = job.left - run.originX;
         run.cy = row - run.originY;
         run.rowPixels = job.columns;
-        tessel_call_section(job.mainRow, &context.vars, job.table, &fault.savedEsp);
+        job.caller.call(job.mainRow, &context.vars, job.caller.table, &fault.savedEsp);
         if (fault.fault.happened) return false;
         ranPixel = job.columns > 0;
     } else {
         // The same row loop as on one thread; run.inPixel tells whether any
         // pixel of the row passed the mask.
         run.inPixel = nullptr;
-        const RowTarget target{context, job.uses, job.table, &fault.savedEsp, &fault.fault.happened};
+        const RowTarget target{context, job.uses, job.caller, &fault.savedEsp, &fault.fault.happened};
         runRowPixels(target, job.kind, job.entry, in, out, mask, row, job.left, job.left + job.columns);
         if (fault.fault.happened) return false;
         ranPixel = run.inPixel != nullptr;
@@ -206,7 +206,7 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, Section kind, int thre
     job->mainRow = plan_.mainRow;
     job->byRows = byRows;
     job->uses = plan_.uses[sectionNumber(kind)];
-    job->table = table_;
+    job->caller = caller_;
     job->top = out.top;
     job->rows = out.bottom - out.top;
     job->left = out.left;

@@ -34,6 +34,7 @@ void RunSession::preparePlan(const uint8_t* code) {
     // Stored code without the code of this build (a 64-bit build that was
     // not given the filter's x86-64 code) is not run as if it were empty.
     haveCode_ = def.codeLength <= 0 || runnable.length > 0;
+    caller_ = sectionCaller(runnable.recompiled);
     for (Section section : kSections) {
         int32_t offset = runnable.entryOffsets[entryIndex(section)];
         bool present = offset >= 0 && offset < runnable.length && code[offset] != 0xC3;
@@ -43,10 +44,11 @@ void RunSession::preparePlan(const uint8_t* code) {
             if (def.variableUse[sectionNumber(section)][slot]) uses |= bit(slot);
         plan_.uses[sectionNumber(section)] = uses;
     }
-#ifdef TESSEL_NATIVE_X64
+    plan_.mainRow = nullptr;
+#ifdef TESSEL_RECOMPILED_CODE
     int32_t row = def.x64Code.mainRowEntry;
-    plan_.mainRow =
-        plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length ? code + row : nullptr;
+    if (runnable.recompiled && plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length)
+        plan_.mainRow = code + row;
 #endif
 }
 
@@ -58,7 +60,7 @@ int RunSession::runMainRow(uint8_t* in, uint8_t* out, int32_t row, int32_t left,
     run_.cx = left - run_.originX;
     run_.cy = row - run_.originY;
     run_.rowPixels = pixels;
-    tessel_call_section(plan_.mainRow, &context_.vars, table_, &fault_detail::guard.savedEsp);
+    caller_.call(plan_.mainRow, &context_.vars, caller_.table, &fault_detail::guard.savedEsp);
     if (sectionFault.happened) {
         reportFault(Section::Main);
         return kRunFaulted;
@@ -126,7 +128,6 @@ RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& f
       guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()),
       previousFilter_(context.filter) {
     context_.filter = &filter;
-    table_ = routineTable();
     sectionFault = SectionFault{};
     preparePlan(access_.entry(0));
     permit_ = currentPermit(filter.definition);
@@ -247,7 +248,7 @@ int32_t RunSession::runProgram(Section kind) {
     const uint8_t* entry = plan_.entries[sectionNumber(kind)];
     if (!entry) return 0;
     fillVariables(kind);
-    int32_t result = tessel_call_section(entry, &context_.vars, table_, &fault_detail::guard.savedEsp);
+    int32_t result = caller_.call(entry, &context_.vars, caller_.table, &fault_detail::guard.savedEsp);
     if (sectionFault.happened) {
         reportFault(kind);
         return 0;
@@ -271,7 +272,8 @@ int32_t pixelLoop(const RowTarget& target, Section kind, const uint8_t* entry, u
     const uint64_t uses = target.uses;
     const bool optional = !kSimple && (uses & kOptionalSlots) != 0;
     const bool unscaled = kSimple || context.previewScale == 1;
-    const void* const* table = target.table;
+    const SectionCall call = target.caller.call;
+    const void* const* table = target.caller.table;
     uintptr_t* savedEsp = target.savedEsp;
     const bool& faulted = *target.faulted;
     int32_t cx = left - run.originX;
@@ -289,7 +291,7 @@ int32_t pixelLoop(const RowTarget& target, Section kind, const uint8_t* entry, u
         vars.slots[kSlotx] = x;
         vars.slots[kSloty] = y;
         if (optional) fillOptionalVariables(context, uses, kind, x, y);
-        tessel_call_section(entry, &vars, table, savedEsp);
+        call(entry, &vars, table, savedEsp);
         if (faulted) return column;
         if (kWrites) storePixel(vars.slots, out, kAlpha);
         if (run.clock == -1) return column;
@@ -310,10 +312,12 @@ int32_t runRowPixels(const RowTarget& target, Section kind, const uint8_t* entry
     const bool simple = unscaled && !mask && (target.uses & kOptionalSlots) == 0;
     const bool alpha = run.planes >= 4;
 #ifndef TESSEL_NATIVE_X64
-    // A simple row runs in the glue's row loop, which does per pixel what
-    // the C++ loop below does without a call of its own around each section.
-    if (simple && (run.planes == 3 || run.planes == 4)) {
-        TesselRowCall call{entry,        &context, target.table,          target.savedEsp, in, out, left - run.originX,
+    // A simple row of the stored code runs in the glue's row loop, which does
+    // per pixel what the C++ loop below does without a call of its own around
+    // each section.
+    const bool storedCode = target.caller.call == &tessel_call_section;
+    if (storedCode && simple && (run.planes == 3 || run.planes == 4)) {
+        TesselRowCall call{entry,        &context, target.caller.table,   target.savedEsp, in, out, left - run.originX,
                            right - left, y,        kind == Section::Main, alpha,           0};
         tessel_run_row(&call);
         // A fault returns straight from the section: cx names its pixel.
@@ -343,7 +347,7 @@ int RunSession::runRow(Section kind, uint8_t* in, uint8_t* out, uint8_t* mask, i
     const int32_t firstCount = run.pixelCount - left;
     run.pixelCount = firstCount + right;
     if (!entry) return 0;
-    const RowTarget target{context_, plan_.uses[sectionNumber(kind)], table_, &fault_detail::guard.savedEsp,
+    const RowTarget target{context_, plan_.uses[sectionNumber(kind)], caller_, &fault_detail::guard.savedEsp,
                            &sectionFault.happened};
     int32_t stopped = runRowPixels(target, kind, entry, in, out, mask, row, left, right);
     if (stopped == right) return 0;

@@ -13,6 +13,7 @@
 #include "run/run_messages.h"
 #include "run/section_fault.h"
 #include "run/worker_threads.h"
+#include "runtime/routine_table.h"
 
 namespace tessel {
 
@@ -38,11 +39,12 @@ void fillSectionVariables(RunContext& context, uint64_t uses, Section kind);
 void writeOutputPixel(RunContext& context);
 
 // Where a row's pixels run: the thread's context, the predefined variables
-// the section names, the routine table, and the thread's fault record.
+// the section names, the glue and routine table of the code, and the
+// thread's fault record.
 struct RowTarget {
     RunContext& context;
     uint64_t uses;
-    const void* const* table;
+    SectionCaller caller;
     uintptr_t* savedEsp;
     const bool* faulted;
 };
@@ -96,7 +98,7 @@ private:
     struct Plan {
         const uint8_t* entries[kSectionCount] = {};  // by sectionNumber; null when the section is empty
         uint64_t uses[kSectionCount] = {};           // by sectionNumber: bit k = variableUse flag of slot k
-        const uint8_t* mainRow = nullptr;            // x86-64 code running main over a row, or null
+        const uint8_t* mainRow = nullptr;            // recompiled code running main over a row, or null
     };
     // How many threads run section kind over a band of that size: 1 unless
     // the filter's sections carry nothing from pixel to pixel.
@@ -130,7 +132,7 @@ private:
     Plan plan_;
     ParallelPermit permit_;  // which sections may run on every core
     bool haveCode_ = true;
-    const void* const* table_ = nullptr;  // the RoutineTable the sections call
+    SectionCaller caller_{};  // the glue and the RoutineTable of the code that runs
     // Started at the first band shared among threads; last, so that they are
     // joined before the fault guard goes.
     WorkerThreads workerThreads_;

@@ -108,6 +108,38 @@ tessel_section_resume:
     popl %ebp
     ret
 
+// int32_t tessel_call_recompiled_section(entry, vars, table, savedEsp): runs
+// one section of the i386 code the optimising generator made, with EBX =
+// vars, EBP = table (the C entry points themselves, which it calls cdecl),
+// ESI and EDI zero, entered at ESP = 12 mod 16 as by a call from a 16-byte
+// aligned stack (whatever the caller's alignment: Win32 promises 4 bytes).
+// The saved registers lie as tessel_call_section leaves them, so a fault
+// resumes at tessel_section_resume.
+    .globl tessel_call_recompiled_section
+    .p2align 4
+tessel_call_recompiled_section:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl %esp, %ecx
+    movl 32(%ecx), %eax
+    movl %ecx, (%eax)
+    movl 20(%ecx), %eax
+    movl 24(%ecx), %ebx
+    movl 28(%ecx), %ebp
+    andl $-16, %esp
+    subl $12, %esp
+    pushl %ecx                     // the saved registers' place, back after the call
+    xorl %ecx, %ecx
+    xorl %edx, %edx
+    xorl %esi, %esi
+    xorl %edi, %edi
+    cld
+    call *%eax
+    movl (%esp), %esp
+    jmp tessel_section_resume
+
 // The clamped byte of variable `slot` in \reg's low byte (ESI = vars).
 // Branch-free: out of range, 0 for a negative value, 255 for a larger one.
 .macro CLAMPED slot, reg, spare

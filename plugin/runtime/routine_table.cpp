@@ -50,10 +50,9 @@ using tessel::VariableBlock;
 extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) asm("tessel_routine_loopCheck");
 extern "C" int32_t tessel_routine_loopCheck(VariableBlock* v) { return tessel::loopCheck(*v); }
 
-#ifdef TESSEL_NATIVE_X64
 namespace {
 #define TESSEL_BUILTIN(name, arguments, routine, state, native) reinterpret_cast<const void*>(&tessel_routine_##name),
-const void* const x64RoutineTable[tessel::kRoutineCount] = {
+const void* const cEntryTable[tessel::kRoutineCount] = {
 #include "contracts/builtins.def"
     reinterpret_cast<const void*>(&tessel_routine_loopCheck)};
 #undef TESSEL_BUILTIN
@@ -61,7 +60,15 @@ const void* const x64RoutineTable[tessel::kRoutineCount] = {
 
 namespace tessel {
 
-const void* const* routineTable() { return x64RoutineTable; }
+const void* const* recompiledRoutineTable() { return cEntryTable; }
+
+}  // namespace tessel
+
+#ifdef TESSEL_NATIVE_X64
+namespace tessel {
+
+const void* const* routineTable() { return cEntryTable; }
+SectionCaller sectionCaller(bool) { return {&tessel_call_section, cEntryTable}; }
 
 }  // namespace tessel
 #else
@@ -112,6 +119,10 @@ extern "C" const void* const tessel_routine_table[tessel::kRoutineCount] asm("te
 namespace tessel {
 
 const void* const* routineTable() { return tessel_routine_table; }
+SectionCaller sectionCaller(bool recompiled) {
+    if (recompiled) return {&tessel_call_recompiled_section, cEntryTable};
+    return {&tessel_call_section, tessel_routine_table};
+}
 
 }  // namespace tessel
 #endif

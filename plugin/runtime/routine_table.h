@@ -11,9 +11,11 @@
 namespace tessel {
 
 // kRoutineCount routine addresses: the 52 built-in functions, then loopCheck;
-// 32-bit: the assembly stubs of the 32-bit call contract; x86-64: the C
-// entry points themselves, which the x86-64 code calls in the platform's convention.
+// 32-bit: the assembly stubs of the stored code's call contract; x86-64: the
+// C entry points themselves, which the x86-64 code calls in the platform's convention.
 const void* const* routineTable();
+// The C entry points in the same order, which the recompiled code of every build calls.
+const void* const* recompiledRoutineTable();
 
 }  // namespace tessel
 
@@ -24,6 +26,26 @@ extern "C" int32_t tessel_call_section(const void* entry, tessel::VariableBlock*
                                        uintptr_t* savedEsp) asm("tessel_call_section");
 // Where a faulting section is resumed: it returns from tessel_call_section.
 extern "C" void tessel_section_resume() asm("tessel_section_resume");
+
+#ifndef TESSEL_NATIVE_X64
+// The same for the i386 code of the optimising generator: EBX = vars, EBP =
+// table (recompiledRoutineTable), ESI and EDI zero, the stack aligned.
+extern "C" int32_t tessel_call_recompiled_section(const void* entry, tessel::VariableBlock* vars,
+                                                  const void* const* table,
+                                                  uintptr_t* savedEsp) asm("tessel_call_recompiled_section");
+#endif
+
+namespace tessel {
+
+using SectionCall = int32_t (*)(const void* entry, VariableBlock* vars, const void* const* table, uintptr_t* savedEsp);
+// How a section of one kind of code is called: its glue and its routine table.
+struct SectionCaller {
+    SectionCall call;
+    const void* const* table;
+};
+SectionCaller sectionCaller(bool recompiled);
+
+}  // namespace tessel
 
 #ifndef TESSEL_NATIVE_X64
 // One row of a section for the 32-bit row loop: `count` pixels from `in`

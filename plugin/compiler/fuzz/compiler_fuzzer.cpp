@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t entry : def.entryOffsets)
             if (entry < 0 || entry >= def.codeLength) __builtin_trap();
         if (def.codeBuffer[static_cast<size_t>(def.codeLength - 1)] != 0xC3) __builtin_trap();
-#ifdef TESSEL_NATIVE_X64
-        // So does this build's own code, within its buffer.
+#ifdef TESSEL_RECOMPILED_CODE
+        // So does this build's own code, within its buffer (a 32-bit build may
+        // run the stored code instead: then it has none).
         const tessel::X64Code& native = def.x64Code;
-        if (native.length <= 0 || native.length > tessel::kX64CodeBufferSize) __builtin_trap();
+        const bool mayLack = tessel::kPlatformAbi == tessel::X64Abi::I386;
+        if ((native.length <= 0 && !mayLack) || native.length > tessel::kX64CodeBufferSize) __builtin_trap();
         for (int32_t entry : native.entryOffsets)
             if (entry < 0 || entry >= native.length) __builtin_trap();
         if (native.mainRowEntry >= native.length) __builtin_trap();
