@@ -28,8 +28,9 @@ for fuzzer in build/fuzz/fuzzers/*; do
     echo "$name: passed"
   fi
 done
-# The differential test of the code generators, longer than in the test
-# command and from seeds of its own, when both Linux builds are there.
+# The differential test of the code generators (the 32-bit tessel's stored
+# and optimised code, the 64-bit tessel's), longer than in the test command
+# and from seeds of its own, when both Linux builds are there.
 if [ -x build/linux/bin/tessel ] && [ -x build/linux64/bin/tessel ]; then
   echo "== differential test of the code generators for ${seconds}s"
   start=$(( (RANDOM << 15 | RANDOM) + 1000 ))

@@ -2,9 +2,11 @@
 """The differential test of the two code generators.
 
 Random filter programs (random_filter.py, one per seed) are run over a small
-picture by the 32-bit `tessel` (the 32-bit code generator) and by the 64-bit
-`tessel` (the x86-64 code generator); the two output pictures must be
-byte-identical. A disagreement leaves the program and both pictures in the
+picture three times: by the 32-bit `tessel` running the stored code of the
+32-bit code generator (TESSEL_CODE=document), by the same `tessel` running
+its i386 code of the optimising generator, and by the 64-bit `tessel`
+(the optimising generator's x86-64 code); the three output pictures must be
+byte-identical. A disagreement leaves the program and the pictures in the
 work directory and names them.
 
     differential_test.py TESSEL32 TESSEL64 PICTURE WORKDIR [--seeds A-B] [--seconds S]
@@ -27,11 +29,19 @@ import random_filter  # noqa: E402
 SKIPPED = 77
 
 
-def run(tessel, source, picture, output, seed):
+def run(tessel, source, picture, output, seed, env):
     # Fixed random seed, a point and sliders, so that rnd, cdp and ctl agree.
     command = tessel + ["run", source, picture, output, "--seed", str(seed), "--slider", "1=77",
                         "--slider", "2=200", "--point", "1=3,4"]
-    return subprocess.run(command, capture_output=True, text=True, timeout=120)
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, env=env)
+
+
+def runs(tessel32, tessel64):
+    """The three runs: their names, tessel commands and environments."""
+    stored = dict(os.environ, TESSEL_CODE="document")
+    recompiled = {k: v for k, v in os.environ.items() if k != "TESSEL_CODE"}
+    return (("32-bit stored", "32s", tessel32, stored), ("32-bit optimised", "32", tessel32, recompiled),
+            ("64-bit", "64", tessel64, recompiled))
 
 
 def check(seed, tessel32, tessel64, picture, work):
@@ -39,19 +49,22 @@ def check(seed, tessel32, tessel64, picture, work):
     with open(source, "w") as f:
         f.write(random_filter.program(seed))
     outputs = []
-    for name, tessel in (("32", tessel32), ("64", tessel64)):
-        output = os.path.join(work, "program_%d.out%s.png" % (seed, name))
-        result = run(tessel, source, picture, output, seed)
+    made = []
+    for name, suffix, tessel, env in runs(tessel32, tessel64):
+        output = os.path.join(work, "program_%d.out%s.png" % (seed, suffix))
+        result = run(tessel, source, picture, output, seed, env)
         if result.returncode != 0:
-            print("seed %d: the %s-bit tessel failed (%d):\n%s" % (seed, name, result.returncode, result.stderr))
+            print("seed %d: the %s tessel failed (%d):\n%s" % (seed, name, result.returncode, result.stderr))
             return False
         with open(output, "rb") as f:
-            outputs.append(f.read())
-    if outputs[0] != outputs[1]:
-        print("seed %d: the 32-bit and the 64-bit code disagree: %s" % (seed, source))
-        return False
-    for name in ("32", "64"):
-        os.remove(os.path.join(work, "program_%d.out%s.png" % (seed, name)))
+            outputs.append((name, f.read()))
+        made.append(output)
+    for name, picture_bytes in outputs[1:]:
+        if picture_bytes != outputs[0][1]:
+            print("seed %d: the %s code and the %s code disagree: %s" % (seed, outputs[0][0], name, source))
+            return False
+    for output in made:
+        os.remove(output)
     os.remove(source)
     return True
 

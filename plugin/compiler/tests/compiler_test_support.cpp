@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "compiler/vocabulary.h"
 #include "compiler/x86_codegen.h"
 #include "contracts/run_context.h"
@@ -217,7 +219,7 @@ void callGenerated(const uint8_t* entry, VariableBlock* vars, const void* const*
 
 }  // namespace
 
-RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
+RunResult runStoredSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
     static const void* table[kRoutineCount];
     for (const void*& p : table) p = nullptr;
     table[0] = reinterpret_cast<const void*>(&testRoutineAbs);
@@ -233,11 +235,12 @@ RunResult runSection(Compiled& compiled, Section section, const VariableBlock& p
     return r;
 }
 
-#else
-// The x86-64 code calls C++ routines in the platform's convention; these are
-// the test routines of that contract. The loop check is called by the code
-// only when its inline count passes the probe interval: the test routine
-// puts the count back there, so that every loop check reaches it.
+#endif
+
+// The recompiled code calls C++ routines in the platform's convention; these
+// are the test routines of that contract. The loop check is called by the
+// code only when its inline count passes the probe interval: the test
+// routine puts the count back there, so that every loop check reaches it.
 namespace {
 
 int testLoopCount = 0;
@@ -252,7 +255,7 @@ extern "C" int32_t testX64LoopCheck(VariableBlock* vars) {
 
 extern "C" void callX64(const uint8_t* entry, VariableBlock* vars,
                         const void* const* table) asm("tessel_test_call_x64");
-#ifdef _WIN32
+#if defined(TESSEL_NATIVE_X64) && defined(_WIN32)
 asm(R"(
     .text
     .globl tessel_test_call_x64
@@ -281,7 +284,7 @@ tessel_test_call_x64:
     popq %rbp
     ret
 )");
-#else
+#elif defined(TESSEL_NATIVE_X64)
 asm(R"(
     .text
     .globl tessel_test_call_x64
@@ -309,11 +312,38 @@ tessel_test_call_x64:
     popq %rbp
     ret
 )");
+#else
+// i386: EBX = vars, EBP = table, ESI and EDI zero, entered at ESP = 12 mod 16.
+asm(R"(
+    .text
+    .globl tessel_test_call_x64
+tessel_test_call_x64:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl %esp, %ecx
+    movl 20(%ecx), %eax
+    movl 24(%ecx), %ebx
+    movl 28(%ecx), %ebp
+    andl $-16, %esp
+    subl $12, %esp
+    pushl %ecx
+    xorl %esi, %esi
+    xorl %edi, %edi
+    call *%eax
+    movl (%esp), %esp
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+)");
 #endif
 
 }  // namespace
 
-RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
+RunResult runRecompiledSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
     static const void* table[kRoutineCount];
     for (const void*& p : table) p = nullptr;
     table[0] = reinterpret_cast<const void*>(&testX64Abs);
@@ -326,14 +356,34 @@ RunResult runSection(Compiled& compiled, Section section, const VariableBlock& p
     testLoopCount = 0;
     testLoopLimit = loopLimit;
     X64Code& code = compiled.state->definition.x64Code;
+    RunResult r;
+    r.vars = preset;
+    if (code.length <= 0) {
+        ADD_FAILURE() << "no recompiled code to run";
+        return r;
+    }
     {
         CodeExecuteAccess run(code.buffer);
         callX64(run.entry(code.entryOffsets[entryIndex(section)]), &context.vars, table);
     }
-    RunResult r;
     r.vars = context.vars;
     r.loopChecks = testLoopCount;
     return r;
+}
+
+#ifdef TESSEL_NATIVE_X64
+RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
+    return runRecompiledSection(compiled, section, preset, loopLimit);
+}
+#else
+RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit) {
+    RunResult stored = runStoredSection(compiled, section, preset, loopLimit);
+    if (compiled.state->definition.x64Code.length <= 0) return stored;  // compiled for the stored code alone
+    RunResult recompiled = runRecompiledSection(compiled, section, preset, loopLimit);
+    EXPECT_EQ(std::memcmp(&recompiled.vars, &stored.vars, sizeof stored.vars), 0)
+        << "the i386 code leaves other variables than the stored code in the " << sectionName(section) << " section";
+    EXPECT_EQ(recompiled.loopChecks, stored.loopChecks) << sectionName(section);
+    return stored;
 }
 #endif
 

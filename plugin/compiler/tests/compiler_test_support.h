@@ -57,7 +57,7 @@ struct Compiled {
 // Compiles source into a state shared by the tests (runOptions reset to the
 // default first). The 32-bit code alone unless asked for this build's code too.
 Compiled compile(std::string_view source, CompileTargets targets = CompileTargets::StoredOnly);
-// The code runSection runs: the 32-bit code, or in a 64-bit build its x86-64 code.
+// The code runSection runs: the 32-bit code and the i386 code, or in a 64-bit build its x86-64 code.
 inline Compiled compileRunnable(std::string_view source) { return compile(source, CompileTargets::StoredAndRunnable); }
 
 // Parses source without generating code; returns ParseProgram's result and
@@ -79,7 +79,13 @@ struct RunResult {
     VariableBlock vars;
     int loopChecks = 0;
 };
+// In a 32-bit build both codes run, and the i386 code must leave the same
+// variables and make as many loop checks as the stored code; the stored
+// code's result is returned.
 RunResult runSection(Compiled& compiled, Section section, const VariableBlock& preset, int loopLimit = 100000);
+// The recompiled code alone (the x86-64 or the i386 code of compileRunnable).
+RunResult runRecompiledSection(Compiled& compiled, Section section, const VariableBlock& preset,
+                               int loopLimit = 100000);
 int32_t userVariable(const RunResult& r, int index);
 
 }  // namespace tessel::testing

@@ -40,7 +40,10 @@ TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
               std::vector<std::string>{"(2) ERROR: mcx86 machine code runs only in the 32-bit plug-in"});
     ASSERT_EQ(runnable.sink.boxes.size(), 1u);
 #else
+    // The 32-bit build runs the block as stored, without a word about it.
     EXPECT_EQ(runnable.status, 0);
+    EXPECT_EQ(runnable.state->definition.x64Code.length, 0);
+    EXPECT_TRUE(runnable.sink.errors().empty());
 #endif
     // The stored code is the 32-bit code, which holds the block as it is.
     Compiled stored = compile(source);
@@ -48,9 +51,8 @@ TEST(X64Code, RawMachineCodeIsRefusedWithItsReason) {
     EXPECT_NE(stored.mainHex().find("90"), std::string::npos);
 }
 
-#ifdef TESSEL_NATIVE_X64
-// The 32-bit code gets these from the fault handler; the x86-64 code
-// computes them without dividing.
+// The 32-bit code gets these from the fault handler; the x86-64 and the
+// i386 code compute them without dividing.
 TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
     struct Case {
         const char* source;
@@ -68,7 +70,7 @@ TEST(X64Code, DivisionsThatWouldFaultWrapOrGiveZero) {
         VariableBlock preset{};
         preset.slots[kSlotx] = c.x;
         preset.slots[kSloty] = c.y;
-        EXPECT_EQ(runSection(r, Section::Main, preset).vars.slots[kSlotR], c.R) << c.source;
+        EXPECT_EQ(runRecompiledSection(r, Section::Main, preset).vars.slots[kSlotR], c.R) << c.source;
     }
 }
 
@@ -90,10 +92,44 @@ TEST(X64Code, ConstantDivisorsGiveTheTruncatedQuotient) {
             int32_t x = static_cast<int32_t>(wide);
             VariableBlock preset{};
             preset.slots[kSlotx] = x;
-            VariableBlock out = runSection(r, Section::Main, preset).vars;
+            VariableBlock out = runRecompiledSection(r, Section::Main, preset).vars;
             EXPECT_EQ(out.slots[kSlotR], x / d) << x << " / " << d;
             EXPECT_EQ(out.slots[kSlotG], x % d) << x << " % " << d;
         }
+    }
+}
+
+// What the i386 target does its own way: deep values in frame slots beyond
+// its two value registers, kept there across calls; arguments on the stack;
+// the loop counter in the run context; constant divisors by a 32-bit
+// multiply. In a 32-bit build runSection runs the stored code as well and
+// checks that both leave the same variables.
+TEST(X64Code, ValuesCallsLoopsAndDivisionsOfEveryTarget) {
+    struct Case {
+        const char* source;
+        int32_t x, y, R;
+    };
+    const Case cases[] = {
+        {"R = x + (y + (x + (y + (x + (y + 1)))));", 2, 3, 16},
+        {"R = (x * 3 + y) * (x - (y * (x + 2) - (y + (x ^ 5))));", 4, 2, 14 * (4 - (12 - (2 + 1)))},
+        {"R = x + abs(y - (x + abs(y * 2)));", 3, -4, 3 + 15},
+        {"R = add(x + y, abs(y) * (x + (y - 1)), 1000) + (x + (y + add(1, 2, 3)));", 5, -2, 7 + 6},
+        {"R = add(abs(x), abs(add(y, y, 100)), abs(-7) + abs(x + add(1, 1, 1)));", -3, 20, 9},
+        {"for (k = 0; k < 50; k++) R = R + k * x; R = R / y;", 2, 7, 2450 / 7},
+        {"i = 0; s = 0; while (i < 300) { j = 0; while (j < i % 7) { s = s + j; j++; } i++; } R = s;", 0, 0, 1490},
+        {"R = x / 7 + x % 7 + x / -210 + x % 641 + y / 1000000007;", 123456789, -2147483647,
+         123456789 / 7 + 123456789 % 7 + 123456789 / -210 + 123456789 % 641 + -2147483647 / 1000000007},
+        {"R = (x * y) / 3 + (x - y) % 10;", -46341, 46341, 715826338 - 2},  // the product wraps
+        {"k = 0; L: k = k + abs(x); if (k < 100) goto L; R = k;", -9, 0, 108},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compileRunnable(c.source);
+        ASSERT_EQ(r.status, 0) << c.source;
+        EXPECT_GT(r.state->definition.x64Code.length, 0) << c.source;
+        VariableBlock preset{};
+        preset.slots[kSlotx] = c.x;
+        preset.slots[kSloty] = c.y;
+        EXPECT_EQ(runSection(r, Section::Main, preset).vars.slots[kSlotR], c.R) << c.source;
     }
 }
 
@@ -111,9 +147,8 @@ TEST(X64Code, CodeTooLongForItsFastFormIsMadeCompact) {
         for (int32_t k = 0; k < 4; ++k)
             s = static_cast<int32_t>(uint32_t(s) + uint32_t(k / 7) + uint32_t(s / 9) + uint32_t(s % 11) +
                                      uint32_t(s / (13 + i)));
-    EXPECT_EQ(userVariable(runSection(r, Section::Main, VariableBlock{}), 0), s);
+    EXPECT_EQ(userVariable(runRecompiledSection(r, Section::Main, VariableBlock{}), 0), s);
 }
-#endif
 
 }  // namespace
 }  // namespace tessel::testing

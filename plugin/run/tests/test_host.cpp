@@ -83,6 +83,9 @@ void compileInto(FilterState& filter, const char* source) {
 
 void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, Section section) {
     FilterDefinition& def = filter.definition;
+#if defined(TESSEL_RECOMPILED_CODE) && !defined(TESSEL_NATIVE_X64)
+    def.x64Code.length = 0;  // raw 32-bit code runs as the stored code
+#endif
     RunnableCode runnable = runnableCode(def);
     {
         CodeWriteAccess w(runnable.buffer);
