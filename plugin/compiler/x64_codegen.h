@@ -1,6 +1,7 @@
-// The x86-64 code generator: the same four syntax trees as the 32-bit
-// generator, compiled for the processor of a 64-bit build. Its code is never
-// stored, so it follows a contract of its own:
+// The optimising code generator: the same four syntax trees as the 32-bit
+// generator, compiled for the processor of the build (x86-64, or i386 in a
+// 32-bit build). Its code is never stored, so it follows a contract of its
+// own, on x86-64:
 //
 //   RBX   the VariableBlock (variables at [RBX + 4k]), the start of the run
 //         context (contextOf)
@@ -14,6 +15,13 @@
 //         entry, stored back around every call and at every return
 //   R12-R15  the four most used user variables, loaded at section entry and
 //         stored back at every return (no routine reads them)
+//
+// On i386 (X64Abi::I386, entered by tessel_call_recompiled_section) EBX
+// and EBP are the same, with 4-byte table entries called cdecl (every
+// argument on the stack); ESI and EDI hold the first two values; the loop
+// counter is counted in the run context itself and no variable gets a
+// register. A program it cannot make (mcx86 machine code among others) gets
+// no i386 code, silently: the stored code runs.
 //
 // The row code (X64Code::mainRowEntry) runs a copy of the main section
 // over a row: the variable registers no variable took, and in a program
@@ -39,7 +47,8 @@ constexpr const char* kMcx86RefusedMessage = "mcx86 machine code runs only in th
 
 // Generates main, init, pass1 and init1 into code after the 32-bit sections
 // of the same compile were generated without error; false after an error it
-// reported (an mcx86 block, the code or frame limit).
+// reported (an mcx86 block, the code or frame limit). For I386 never false:
+// what it cannot make leaves code.length 0 and no message.
 bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi);
 // The same for a module other than this build (a 64-bit standalone written
 // by any build): its calling convention and its run context's layout.
