@@ -370,5 +370,45 @@ TEST(SectionCall, OtherFaultsStopTheRunAndNameSectionAndOffset) {
     EXPECT_EQ(after.output.at(1, 1)[0], 3);
 }
 
+#if defined(TESSEL_RECOMPILED_CODE) && !defined(TESSEL_NATIVE_X64)
+// Faults in the i386 code, which runs through a glue entry of its own: in a
+// section called pixel by pixel and in the row code, reported as for the
+// stored code, and a later run works.
+TEST(SectionCall, FaultsInTheI386CodeStopTheRunAndNameSectionAndOffset) {
+    struct Case {
+        std::vector<uint8_t> code;
+        Section entry;
+        bool asRowCode;
+        int offsetInSection;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{0x8B, 0x04, 0x25, 0, 0, 0, 0}, Section::Main, false, 0, "access violation in the main section"},
+        {{0x8B, 0x04, 0x25, 0, 0, 0, 0}, Section::Main, true, 0, "access violation in the main section"},
+        {{0x0F, 0x0B}, Section::Main, true, 0, "illegal instruction in the main section"},
+        {{0xCC}, Section::Pass1, false, 0, "breakpoint in the pass1 section"},
+        {{0x31, 0xC9, 0xF7, 0xF9}, Section::Init, false, 2, "division fault in the init section"},
+        {{0x0F, 0x0B}, Section::Init1, false, 0, "illegal instruction in the init1 section"},
+    };
+    static FilterState filter;
+    TestImage image = gradientImage(2, 2, 3);
+    for (const Case& c : cases) {
+        loadRawRecompiledCode(filter, c.code, c.entry, c.asRowCode);
+        HostRun run = runFilterOn(filter, image);
+        EXPECT_EQ(run.result, kRunFaulted) << c.message;
+        ASSERT_EQ(run.errors.size(), 1u) << c.message;
+        std::string expected =
+            std::string(c.message) + " at code offset " + std::to_string(1 + c.offsetInSection) + ".";
+        EXPECT_NE(run.errors[0].find(expected), std::string::npos) << run.errors[0];
+        EXPECT_EQ(run.output.pixels, image.pixels) << c.message;
+    }
+    compileInto(filter, "R = 3;");
+    ASSERT_GT(filter.definition.x64Code.length, 0);
+    HostRun after = runFilterOn(filter, image);
+    EXPECT_EQ(after.result, 0);
+    EXPECT_EQ(after.output.at(1, 1)[0], 3);
+}
+#endif
+
 }  // namespace
 }  // namespace tessel::test

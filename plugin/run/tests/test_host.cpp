@@ -104,6 +104,26 @@ void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, Section 
     filter.compiledOk = true;
 }
 
+#ifdef TESSEL_RECOMPILED_CODE
+void loadRawRecompiledCode(FilterState& filter, const std::vector<uint8_t>& code, Section section, bool asRowCode) {
+    FilterDefinition& def = filter.definition;
+    X64Code& native = def.x64Code;
+    {
+        CodeWriteAccess w(native.buffer);
+        w[0] = 0xC3;
+        std::memcpy(w.data() + 1, code.data(), code.size());
+        w[code.size() + 1] = 0xC3;
+    }
+    for (int32_t& entry : native.entryOffsets) entry = 0;
+    native.entryOffsets[entryIndex(section)] = 1;
+    native.length = static_cast<int32_t>(code.size() + 2);
+    native.mainRowEntry = asRowCode ? 1 : -1;
+    def.codeLength = native.length;  // stored code of the same length, never run
+    std::memset(def.variableUse, 0, sizeof def.variableUse);
+    filter.compiledOk = true;
+}
+#endif
+
 RunContext& testContext() {
     static RunContext context;
     return context;

@@ -55,7 +55,13 @@ struct HostSetup {
 void compileInto(FilterState& filter, const char* source);
 // Raw machine code as one section of the code this build runs (the others
 // empty): near return at 0, the code from offset 1, a near return after it.
+// In a 32-bit build the stored code.
 void loadRawCode(FilterState& filter, const std::vector<uint8_t>& code, Section section = Section::Main);
+#ifdef TESSEL_RECOMPILED_CODE
+// The same as the recompiled code (x86-64 or i386), with the row code at
+// offset 1 too when asked.
+void loadRawRecompiledCode(FilterState& filter, const std::vector<uint8_t>& code, Section section, bool asRowCode);
+#endif
 
 // The run context the tests share; like the plug-in's, it keeps what one run
 // leaves (storage, extended array, angle base) for the next.
