@@ -255,7 +255,14 @@ TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
     EXPECT_STREQ(back.definition.filterName, "ABCDEFGHIJKLMNOPQRSTUV");
     EXPECT_STREQ(back.definition.groupName, "Stories");
     EXPECT_STREQ(back.definition.description, "Two\r\nlines");
-    RunnableCode own = runnableCode(filter_.definition), embedded = runnableCode(back.definition);
+#ifdef TESSEL_NATIVE_X64
+    RunnableCode own = runnableCode(filter_.definition);
+#else
+    // A 32-bit standalone runs the stored code (the plug-in its i386 code): the block holds the stored code.
+    FilterDefinition& def = filter_.definition;
+    RunnableCode own{def.codeBuffer, def.entryOffsets, def.codeLength, false};
+#endif
+    RunnableCode embedded = runnableCode(back.definition);
     ASSERT_EQ(embedded.length, own.length);
     EXPECT_EQ(std::memcmp(embedded.buffer.data(), own.buffer.data(), static_cast<size_t>(own.length)), 0);
     EXPECT_EQ(std::memcmp(embedded.entryOffsets, own.entryOffsets, sizeof(int32_t) * kSectionCount), 0);
