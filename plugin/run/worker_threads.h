@@ -1,15 +1,21 @@
-// A few threads that wait for tasks while a run lasts and are joined before
-// the caller goes on: a run starts them once and hands every band to them,
-// since starting a thread costs far more than a band of a simple filter
-// (under Wine about 0.7 ms each). Linux uses std::thread; Windows uses
-// CreateThread, so that the plug-in needs no threading library beyond the
-// system's.
+// A few threads that wait for tasks and are joined before their owner goes
+// on. The owner is the host's call into the plug-in (or the command line's
+// run of a picture), so that all of its runs, the preview's renders and the
+// final run, hand their bands to the same threads: starting a thread costs
+// far more than a band of a simple filter (under Wine about 0.7 ms each).
+// Linux uses std::thread; Windows uses CreateThread, so that the plug-in
+// needs no threading library beyond the system's.
 #pragma once
 
 namespace tessel {
 
 // The processors the system offers this process (at least 1).
 int processorCount();
+
+// Every pool's threads in this process: how many were ever started, and
+// how many are started and not yet joined.
+long workerThreadsStarted();
+int workerThreadsAlive();
 
 class WorkerThreads {
 public:
@@ -24,11 +30,11 @@ public:
     // Starts threads until `count` (at most kMaxThreads) wait for tasks;
     // returns how many there are (0 when none could start). Only between tasks.
     int open(int count);
-    // Has threads 0 .. active - 1 (at most as many as are open) each run
-    // task(data, index) once; returns at once.
+    // Runs task(data, index) once for each index 0 .. active - 1 (at most
+    // as many as are open) on the threads; returns at once.
     void run(int active, Task task, void* data);
-    // Waits at most `milliseconds` for the task to end on every thread it
-    // was given to; true when it has (also when no task was given).
+    // Waits at most `milliseconds` for every index of the task to end; true
+    // when they have (also when no task was given).
     bool waitAll(int milliseconds);
     // Waits for the task, then ends and joins every thread.
     void joinAll();

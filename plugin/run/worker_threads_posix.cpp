@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,10 +10,20 @@
 
 namespace tessel {
 
+namespace {
+
+std::atomic<long> started{0};
+std::atomic<int> alive{0};
+
+}  // namespace
+
 int processorCount() {
     unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : static_cast<int>(count);
 }
+
+long workerThreadsStarted() { return started.load(); }
+int workerThreadsAlive() { return alive.load(); }
 
 struct WorkerThreads::State {
     std::vector<std::thread> threads;
@@ -46,6 +57,8 @@ int WorkerThreads::open(int count) {
             const int index = static_cast<int>(state->threads.size());
             const unsigned long long seen = state->generation;
             state->threads.emplace_back([state, index, seen] { waitForTasks(state, index, seen); });
+            ++started;
+            ++alive;
         }
     } catch (...) {
         // No thread or no room to record it: those started do the work.
@@ -81,6 +94,7 @@ void WorkerThreads::joinAll() {
         state_->work.notify_all();
     }
     for (std::thread& thread : state_->threads) thread.join();
+    alive -= static_cast<int>(state_->threads.size());
     delete state_;
     state_ = nullptr;
 }

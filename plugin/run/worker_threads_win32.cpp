@@ -1,10 +1,18 @@
 #include <windows.h>
 
+#include <atomic>
 #include <new>
 
 #include "run/worker_threads.h"
 
 namespace tessel {
+
+namespace {
+
+std::atomic<long> started{0};
+std::atomic<int> alive{0};
+
+}  // namespace
 
 int processorCount() {
     SYSTEM_INFO info;
@@ -12,42 +20,40 @@ int processorCount() {
     return info.dwNumberOfProcessors == 0 ? 1 : static_cast<int>(info.dwNumberOfProcessors);
 }
 
-namespace {
+long workerThreadsStarted() { return started.load(); }
+int workerThreadsAlive() { return alive.load(); }
 
-struct Slot {
-    WorkerThreads::State* state;
-    int index;
-};
-
-}  // namespace
-
-// Each thread waits on an event of its own, so that a task wakes only the
-// threads it is given to; the last of them to finish sets `finished`.
+// A task is handed out with one call: the semaphore gets a unit per task
+// index, each thread it wakes takes the next index; the last to finish sets
+// `finished`.
 struct WorkerThreads::State {
     HANDLE handles[kMaxThreads];
-    HANDLE go[kMaxThreads];
-    Slot slots[kMaxThreads];
     int count = 0;
+    HANDLE go = nullptr;        // semaphore: a unit per index still to run
     HANDLE finished = nullptr;  // manual reset: set while no task runs
+    volatile LONG next = 0;     // the index the next woken thread runs
     volatile LONG running = 0;
     Task task = nullptr;
     void* data = nullptr;
-    int active = 0;
     volatile LONG quit = 0;
 };
 
 namespace {
 
 DWORD WINAPI threadMain(LPVOID raw) {
-    const Slot* slot = static_cast<const Slot*>(raw);
-    WorkerThreads::State* state = slot->state;
-    const int index = slot->index;
+    WorkerThreads::State* state = static_cast<WorkerThreads::State*>(raw);
     for (;;) {
-        WaitForSingleObject(state->go[index], INFINITE);
+        WaitForSingleObject(state->go, INFINITE);
         if (state->quit) return 0;
+        const int index = static_cast<int>(InterlockedIncrement(&state->next)) - 1;
         state->task(state->data, index);
         if (InterlockedDecrement(&state->running) == 0) SetEvent(state->finished);
     }
+}
+
+void closeEvents(WorkerThreads::State* state) {
+    if (state->go) CloseHandle(state->go);
+    if (state->finished) CloseHandle(state->finished);
 }
 
 }  // namespace
@@ -59,8 +65,10 @@ int WorkerThreads::open(int count) {
     if (!state_) {
         state_ = new (std::nothrow) State;
         if (!state_) return 0;
+        state_->go = CreateSemaphoreA(nullptr, 0, kMaxThreads, nullptr);
         state_->finished = CreateEventA(nullptr, TRUE, TRUE, nullptr);
-        if (!state_->finished) {
+        if (!state_->go || !state_->finished) {
+            closeEvents(state_);
             delete state_;
             state_ = nullptr;
             return 0;
@@ -68,18 +76,11 @@ int WorkerThreads::open(int count) {
     }
     State* state = state_;
     while (state->count < count) {
-        const int index = state->count;
-        HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (!go) break;
-        state->go[index] = go;
-        state->slots[index] = Slot{state, index};
-        HANDLE thread = CreateThread(nullptr, 0, threadMain, &state->slots[index], 0, nullptr);
-        if (!thread) {
-            CloseHandle(go);
-            break;
-        }
-        state->handles[index] = thread;
-        ++state->count;
+        HANDLE thread = CreateThread(nullptr, 0, threadMain, state, 0, nullptr);
+        if (!thread) break;
+        state->handles[state->count++] = thread;
+        ++started;
+        ++alive;
     }
     return state->count;
 }
@@ -88,13 +89,13 @@ void WorkerThreads::run(int active, Task task, void* data) {
     if (!state_) return;
     State* state = state_;
     if (active > state->count) active = state->count;
+    if (active <= 0) return;
     state->task = task;
     state->data = data;
-    state->active = active;
-    if (active <= 0) return;
+    state->next = 0;
     state->running = active;
     ResetEvent(state->finished);
-    for (int index = 0; index < active; ++index) SetEvent(state->go[index]);
+    ReleaseSemaphore(state->go, active, nullptr);
 }
 
 bool WorkerThreads::waitAll(int milliseconds) {
@@ -107,13 +108,13 @@ void WorkerThreads::joinAll() {
     State* state = state_;
     WaitForSingleObject(state->finished, INFINITE);
     state->quit = 1;
-    for (int index = 0; index < state->count; ++index) SetEvent(state->go[index]);
-    if (state->count > 0) WaitForMultipleObjects(static_cast<DWORD>(state->count), state->handles, TRUE, INFINITE);
-    for (int index = 0; index < state->count; ++index) {
-        CloseHandle(state->handles[index]);
-        CloseHandle(state->go[index]);
+    if (state->count > 0) {
+        ReleaseSemaphore(state->go, state->count, nullptr);
+        WaitForMultipleObjects(static_cast<DWORD>(state->count), state->handles, TRUE, INFINITE);
     }
-    CloseHandle(state->finished);
+    for (int index = 0; index < state->count; ++index) CloseHandle(state->handles[index]);
+    alive -= state->count;
+    closeEvents(state);
     delete state;
     state_ = nullptr;
 }
