@@ -482,7 +482,8 @@ int runPicture(const RunOptions& options, FilterState& filter, Picture& picture,
         record.progressProc = drawProgress;
 
         static RunContext context;
-        HostLink link{&record, HostKind::None};
+        WorkerThreads pictureWorkers;  // the run's threads, joined before the picture is written
+        HostLink link{&record, HostKind::None, &pictureWorkers};
         beginRunState(context, record, options.haveSeed ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
         RunMessages runMessages;
         result = applyFilter(link, context, filter, runMessages);

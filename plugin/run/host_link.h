@@ -10,9 +10,14 @@
 
 namespace tessel {
 
+class WorkerThreads;
+
 struct HostLink {
     FilterRecord* record = nullptr;  // the record of the current entry call
     HostKind kind = HostKind::None;
+    // The threads of the current entry call, which every run of the call
+    // shares; null: each run starts threads of its own.
+    WorkerThreads* workers = nullptr;
 };
 
 // inputRate/maskRate from the context's preview scale, then advanceState;

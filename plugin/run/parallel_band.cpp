@@ -194,8 +194,9 @@ int RunSession::threadsForBand(Section kind, int32_t rows, int32_t columns) cons
 int RunSession::runBandOnAllCores(bool withHostCallbacks, Section kind, int threads, BandStart start, bool byRows) {
     const FilterRecord& rec = *host_.record;
     const Rect out = rec.outRect;
-    // The session's threads, started at its first shared band.
-    const int open = workerThreads_.open(threads);
+    // The call's threads (or the session's), started at the first shared band.
+    WorkerThreads& pool = *workers_;
+    const int open = pool.open(threads);
     if (open == 0) return kBandNotShared;
     if (open < threads) threads = open;
     std::unique_ptr<Worker[]> workers(new (std::nothrow) Worker[static_cast<size_t>(threads)]);
@@ -221,7 +222,6 @@ int RunSession::runBandOnAllCores(bool withHostCallbacks, Section kind, int thre
 
     const int32_t countAtStart = run_.pixelCount;
     int result = 0;
-    WorkerThreads& pool = workerThreads_;
     pool.run(threads, workerMain, job.get());
     int32_t reported = -1;
     int32_t probesSeen = 0;

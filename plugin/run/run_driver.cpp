@@ -126,7 +126,8 @@ RunSession::RunSession(const HostLink& host, RunContext& context, FilterState& f
       messages_(messages),
       access_(runnableCode(filter.definition).buffer),
       guard_(access_.entry(0), runnableCode(filter.definition).buffer.size()),
-      previousFilter_(context.filter) {
+      previousFilter_(context.filter),
+      workers_(host.workers ? host.workers : &ownWorkers_) {
     context_.filter = &filter;
     sectionFault = SectionFault{};
     preparePlan(access_.entry(0));

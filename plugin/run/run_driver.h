@@ -133,9 +133,12 @@ private:
     ParallelPermit permit_;  // which sections may run on every core
     bool haveCode_ = true;
     SectionCaller caller_{};  // the glue and the RoutineTable of the code that runs
-    // Started at the first band shared among threads; last, so that they are
-    // joined before the fault guard goes.
-    WorkerThreads workerThreads_;
+    // The host link's threads, or else ownWorkers_; every band shared among
+    // them has ended before runBand returns.
+    WorkerThreads* workers_;
+    // Started at the first band shared among threads when the host link
+    // brings none; last, so that they are joined before the fault guard goes.
+    WorkerThreads ownWorkers_;
 };
 
 // One final run in a session of its own.
