@@ -10,6 +10,7 @@
 #include "run/parallel_band.h"
 #include "run/preview_pass.h"
 #include "run/tests/test_host.h"
+#include "run/worker_threads.h"
 
 namespace tessel::test {
 namespace {
@@ -25,13 +26,14 @@ struct PreviewRun {
     MessageLog log;
 };
 
-PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPending)(), int scale = 2) {
+PreviewRun previewOf(FilterState& filter, const TestImage& image, bool (*inputPending)(), int scale = 2,
+                     WorkerThreads* workers = nullptr) {
     PreviewRun result;
     TestImage output = image;
     MemoryHost host(image, output, MemoryHostSetup{});
     FilterRecord& rec = host.record();
     RunContext& context = testContext();
-    HostLink link{&rec, HostKind::None};
+    HostLink link{&rec, HostKind::None, workers};
     beginRunState(context, rec, 1);
     context.previewScale = scale;
     Rect view{0, 0, static_cast<int16_t>(image.height / scale), static_cast<int16_t>(image.width / scale)};
@@ -156,6 +158,67 @@ TEST(PreviewPass, WaitingInputStopsTheWorkers) {
         EXPECT_LE(written, 4) << "each worker stops at its pixel in hand; scale " << scale;
     }
     setRunThreads(0);
+}
+
+// The renders of one dialog share the call's threads: after a render that
+// faulted on them, or one that input or the time limit stopped, the next
+// render runs on the same threads and gives what one thread gives.
+TEST(PreviewPass, RendersAfterAFaultOrAStopRunOnTheSameThreads) {
+    struct Render {
+        const char* what;
+        const char* source;  // null: raw code that faults from y = 5 on
+        bool (*inputPending)();
+        int32_t limitMs;
+        bool completed;
+        int32_t clock;  // -1: stopped
+    };
+    const char* const plain = "R = x; G = y * 10 + inpreview; B = src(x + 2, y, 2);";
+    const char* const endless = "R = 5; while (1) { G = 6; }";
+    const Render renders[] = {
+        {"a first render", plain, nullptr, kAuthoringPreviewLimitMs, true, 0},
+        {"a render that faults", nullptr, nullptr, kAuthoringPreviewLimitMs, false, 0},
+        {"a render after the fault", plain, nullptr, kAuthoringPreviewLimitMs, true, 0},
+        {"a render input stops", endless, inputWaits, kAuthoringPreviewLimitMs, true, -1},
+        {"a render the time limit stops", endless, nullptr, 100, true, -1},
+        {"a render after the stops", plain, nullptr, kAuthoringPreviewLimitMs, true, 0},
+    };
+    const TestImage image = gradientImage(24, 18, 3);
+    const long startedBefore = workerThreadsStarted();
+    const int aliveBefore = workerThreadsAlive();
+    {
+        WorkerThreads call;
+        for (const Render& render : renders) {
+            SCOPED_TRACE(render.what);
+            auto filter = std::make_unique<FilterState>();
+            if (render.source) {
+                compileInto(*filter, render.source);
+            } else {
+#ifdef TESSEL_NATIVE_X64
+                loadRawCode(*filter, {0x8B, 0x43, 0x30, 0x83, 0xF8, 0x05, 0x7C, 0x02, 0x0F, 0x0B});  // eax = [rbx + y]
+                filter->definition.x64Code.mainRowEntry = -1;
+#else
+                loadRawCode(*filter, {0x8B, 0x46, 0x30, 0x83, 0xF8, 0x05, 0x7C, 0x02, 0x0F, 0x0B});  // eax = [esi + y]
+#endif
+                filter->definition.parallel = ParallelPermit{true, false, codeFingerprint(filter->definition)};
+            }
+            testContext().previewLimitMs = render.limitMs;
+            setRunThreads(4);
+            PreviewRun all = previewOf(*filter, image, render.inputPending, 2, &call);
+            testContext().previewLimitMs = kAuthoringPreviewLimitMs;
+            EXPECT_EQ(all.completed, render.completed);
+            EXPECT_EQ(all.clock == -1 ? -1 : 0, render.clock);
+            EXPECT_EQ(all.log.errors.size(), render.completed ? 0u : 1u);
+            EXPECT_EQ(workerThreadsStarted() - startedBefore, 4) << "the call's threads, started once";
+            EXPECT_EQ(workerThreadsAlive() - aliveBefore, 4);
+            if (render.completed && render.clock == 0) {
+                setRunThreads(1);
+                PreviewRun one = previewOf(*filter, image, nullptr);
+                EXPECT_EQ(all.output.pixels, one.output.pixels);
+            }
+        }
+    }
+    setRunThreads(0);
+    EXPECT_EQ(workerThreadsAlive(), aliveBefore) << "joined when the call ends";
 }
 
 }  // namespace

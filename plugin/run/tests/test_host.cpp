@@ -167,7 +167,7 @@ HostRun runFilterOn(FilterState& filter, const TestImage& image, const HostSetup
     RunContext& context = testContext();
     beginRunState(context, rec, 1);
     MessageLog log;
-    run.result = applyFilter(HostLink{&rec, HostKind::None}, context, filter, log);
+    run.result = applyFilter(HostLink{&rec, HostKind::None, setup.workers}, context, filter, log);
     host.finish();
     run.advances = host.advances();
     run.directServes = host.directServes();

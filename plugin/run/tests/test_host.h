@@ -12,6 +12,7 @@
 #include "hosts/memory/image.h"
 #include "run/host_interface.h"
 #include "run/run_messages.h"
+#include "run/worker_threads.h"
 
 namespace tessel::test {
 
@@ -49,6 +50,7 @@ struct HostSetup {
     bool copyBands = false;            // the host copies every band instead of handing over its pictures
     bool withoutAdvanceState = false;  // a record without the callback
     int32_t refuseAfterAdvances = -1;  // advanceState answers -1 with no buffers after this many calls
+    WorkerThreads* workers = nullptr;  // the threads of the entry call the run belongs to, or none
 };
 
 // Compiles source into filter (failing the test on errors).
