@@ -68,7 +68,8 @@ double timed(const Image& source, Image& output, FilterState& filter, Run run) {
     setup.copyBands = copyingHost;
     MemoryHost host(source, output, setup);
     static RunContext context;
-    HostLink link{&host.record(), HostKind::None};
+    static WorkerThreads workers;  // the benchmark's runs share threads, as one entry call's runs do
+    HostLink link{&host.record(), HostKind::None, &workers};
     beginRunState(context, host.record(), 1);
     QuietRun runSink;
     auto start = std::chrono::steady_clock::now();
