@@ -123,6 +123,11 @@ bool expectResult(HostOptions& o, const OptionWord& w) {
 
 bool failureShot(HostOptions& o, const OptionWord& w) { return w.text(o.failureShot); }
 
+bool noThreadsLeft(HostOptions& o, const OptionWord&) {
+    o.noThreadsLeft = true;
+    return true;
+}
+
 bool finishTimeout(HostOptions& o, const OptionWord& w) {
     return w.number(o.finishTimeoutMs, 0, LONG_MAX, "wants milliseconds");
 }
@@ -164,6 +169,8 @@ constexpr HostOption kOptions[] = {
      "  --failure-shot FILE  screenshot of the story's window when the script fails\n"},
     {"--finish-timeout", 1, &finishTimeout,
      "  --finish-timeout MS  how long the plug-in may run on after the script ended\n"},
+    {"--no-threads-left", 0, &noThreadsLeft,
+     "  --no-threads-left    fail when a selector call returns with a thread of the plug-in's still running\n"},
     {"--program", 1, &program,
      "  --program EXE        start a program of its own (an installer) and play the\n"
      "                       story against its windows; ARGUMENTS after -- go to it\n"},

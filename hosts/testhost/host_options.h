@@ -27,7 +27,8 @@ struct HostOptions {
     int32_t cancelAfter = -1;
     int32_t expectResult = 0;
     uint32_t finishTimeoutMs = 30000;
-    std::string program;  // --program: a program's own windows instead of a plug-in's
+    bool noThreadsLeft = false;  // --no-threads-left: a thread the plug-in left running fails the run
+    std::string program;         // --program: a program's own windows instead of a plug-in's
     std::vector<std::string> programArguments;
     int32_t expectExit = 0;
     std::string profile = "default";  // --profile: which host the record plays (host_profiles.h)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/image_files.h"
 #include "hosts/memory/memory_host.h"
@@ -16,6 +17,7 @@
 #include "hosts/testhost/script.h"
 #include "hosts/testhost/script_runner.h"
 #include "hosts/testhost/story_thread.h"
+#include "hosts/testhost/thread_census.h"
 #include "hosts/testhost/window_capture.h"
 
 namespace tessel::testhost {
@@ -242,20 +244,30 @@ std::vector<int16_t> prepareRecord(const HostOptions& options, FilterRecord& rec
     return selectors;
 }
 
-// What the start selector returned, when it was called.
+// What the start selector returned, when it was called, and the threads
+// that calls left running (counted with --no-threads-left).
 struct StartOutcome {
     bool started = false;
     int16_t result = 0;
+    int threadsLeft = 0;
 };
 
 // One selector, the continue selector again as long as the plug-in asks
 // for rectangles, each result printed as it first comes.
-void callSelector(EntryPoint entry, FilterRecord& record, intptr_t& data, int16_t selector, StartOutcome& start) {
+void callSelector(EntryPoint entry, FilterRecord& record, intptr_t& data, int16_t selector, bool countThreads,
+                  StartOutcome& start) {
     int calls = 0;
     do {
         if (selector == filterSelectorContinue && calls > 0 && record.advanceState) record.advanceState();
         int16_t result = kUntouched;
+        const std::vector<DWORD> before = countThreads ? processThreads() : std::vector<DWORD>{};
         entry(selector, &record, &data, &result);
+        if (countThreads) {
+            if (int left = threadsAdded(before, processThreads()); left > 0) {
+                std::printf("selector %d: %d threads left running\n", selector, left);
+                start.threadsLeft += left;
+            }
+        }
         if (result == kUntouched)
             std::printf("selector %d: result left alone\n", selector);
         else if (calls == 0)
@@ -269,11 +281,12 @@ void callSelector(EntryPoint entry, FilterRecord& record, intptr_t& data, int16_
 }
 
 // The selectors in order, up to a start that fails: a host stops there.
-StartOutcome callSelectors(EntryPoint entry, FilterRecord& record, const std::vector<int16_t>& selectors) {
+StartOutcome callSelectors(EntryPoint entry, FilterRecord& record, const std::vector<int16_t>& selectors,
+                           bool countThreads) {
     intptr_t data = 0;
     StartOutcome start;
     for (int16_t selector : selectors) {
-        callSelector(entry, record, data, selector, start);
+        callSelector(entry, record, data, selector, countThreads, start);
         if (selector == filterSelectorStart && start.result != noErr) break;
     }
     return start;
@@ -293,6 +306,11 @@ void awaitStory(HANDLE pluginDone, HANDLE storyThread) {
 // The start's result held against --expect-result, and OUT written after
 // a start that succeeded.
 int finalStatus(const HostOptions& options, const StartOutcome& start, const Image& output) {
+    if (start.threadsLeft > 0) {
+        std::fprintf(stderr, "testhost: the plug-in left %d threads running after its calls returned\n",
+                     start.threadsLeft);
+        return 1;
+    }
     if (start.started && start.result != options.expectResult) {
         std::fprintf(stderr, "testhost: the start selector returned %d, expected %d\n", start.result,
                      options.expectResult);
@@ -327,7 +345,7 @@ int runPlugin(const HostOptions& options) {
     StoryThread story{&script, "testhost", options.failureShot, options.finishTimeoutMs, pluginDone};
     HANDLE storyThread = options.script.empty() ? nullptr : startStory(story);
 
-    StartOutcome start = callSelectors(plugin.entry, record, selectors);
+    StartOutcome start = callSelectors(plugin.entry, record, selectors, options.noThreadsLeft);
     host.finish();
     const HostServices& services = HostServices::instance();
     std::printf("advanceState calls: %d, displayPixels calls: %d, progress: %d of %d\n", int(services.advances),
@@ -336,7 +354,8 @@ int runPlugin(const HostOptions& options) {
     awaitStory(pluginDone, storyThread);
     int status = finalStatus(options, start, output);
     DestroyWindow(window);
-    FreeLibrary(plugin.module);
+    // Unloading code that a thread still runs would bring the host down.
+    if (start.threadsLeft == 0) FreeLibrary(plugin.module);
     return status;
 }
 
