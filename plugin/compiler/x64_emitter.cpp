@@ -53,6 +53,11 @@ void Emitter::rmInstruction(bool wide, int regField, Rm rm, const uint8_t* opcod
     if (immediateBytes == 4) put32(immediate);
 }
 
+void Emitter::raw(const uint8_t* bytes, int n) {
+    if (!room(n)) return;
+    for (int k = 0; k < n; ++k) put(bytes[k]);
+}
+
 void Emitter::movRegImm(int r, int32_t v) {
     if (!room(r >= 8 ? 6 : 5)) return;
     if (r >= 8) put(0x41);

@@ -85,6 +85,8 @@ public:
     void cmov(Cond c, int r, Rm src);   // cmovcc r32, r/m32
     void adjustStack(int32_t bytes);    // add rsp / esp, bytes (sub for negative)
     void ret();
+    // Bytes encoded elsewhere (the vector instructions), whole or not at all.
+    void raw(const uint8_t* bytes, int n);
 
     // Near jumps: forward ones return the position after them for patchNear.
     int jumpNear(int cond);  // cond < 0: jmp

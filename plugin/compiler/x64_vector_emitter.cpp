@@ -1,0 +1,51 @@
+#include "compiler/x64_vector_emitter.h"
+
+namespace tessel::x64 {
+
+void VectorEmitter::vex(int map, int pp, bool w, bool wide256, int reg, int vvvv, VRm rm, uint8_t opcode, int immBytes,
+                        uint8_t imm) {
+    uint8_t b[16];
+    int n = 0;
+    const int rmBase = rm.reg;
+    b[n++] = 0xC4;
+    b[n++] = static_cast<uint8_t>((reg >= 8 ? 0 : 0x80) | 0x40 | (rmBase >= 8 ? 0 : 0x20) | map);
+    b[n++] = static_cast<uint8_t>((w ? 0x80 : 0) | ((~vvvv & 15) << 3) | (wide256 ? 4 : 0) | pp);
+    b[n++] = opcode;
+    const int field = (reg & 7) << 3;
+    if (rm.isReg) {
+        b[n++] = static_cast<uint8_t>(0xC0 | field | (rmBase & 7));
+    } else {
+        // [base + disp32]; a base of RSP or R12 needs a SIB byte.
+        b[n++] = static_cast<uint8_t>(0x80 | field | (rmBase & 7));
+        if ((rmBase & 7) == RSP) b[n++] = 0x24;
+        const uint32_t d = static_cast<uint32_t>(rm.disp);
+        for (int k = 0; k < 4; ++k) b[n++] = static_cast<uint8_t>(d >> (8 * k));
+    }
+    if (immBytes) b[n++] = imm;
+    e_.raw(b, n);
+}
+
+void VectorEmitter::pblendvb(int dst, int a, VRm b, int mask) {
+    vex(3, 1, false, true, dst, a, b, 0x4C, 1, static_cast<uint8_t>(mask << 4));
+}
+
+void VectorEmitter::pblendd(int dst, int a, VRm b, uint8_t imm) { vex(3, 1, false, true, dst, a, b, 0x02, 1, imm); }
+
+void VectorEmitter::movmskps(int r32, int y) { vex(1, 0, false, true, r32, 0, ymm(y), 0x50); }
+
+void VectorEmitter::zeroupper() {
+    static const uint8_t b[] = {0xC5, 0xF8, 0x77};
+    e_.raw(b, 3);
+}
+
+void VectorEmitter::popcnt(int r, int s) {
+    const uint8_t b[] = {0xF3, 0x0F, 0xB8, static_cast<uint8_t>(0xC0 | (r & 7) << 3 | (s & 7))};
+    e_.raw(b, 4);
+}
+
+void VectorEmitter::bsr(int r, int s) {
+    const uint8_t b[] = {0x0F, 0xBD, static_cast<uint8_t>(0xC0 | (r & 7) << 3 | (s & 7))};
+    e_.raw(b, 3);
+}
+
+}  // namespace tessel::x64
