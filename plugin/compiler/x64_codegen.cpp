@@ -7,6 +7,7 @@
 #include "compiler/compile_driver.h"
 
 #include "compiler/x64_generator.h"
+#include "compiler/x64_vector_row.h"
 #include "contracts/x64_layout.h"
 
 namespace tessel {
@@ -167,7 +168,9 @@ bool X64Generator::generate(X64Code& out) {
 }  // namespace native
 
 bool GenerateX64Sections(CompilerState& cs, X64Code& code, X64Abi abi) {
-    return GenerateX64Sections(cs, code, abi, thisBuildLayout());
+    if (!GenerateX64Sections(cs, code, abi, thisBuildLayout())) return false;
+    AppendX64VectorRow(cs, code, abi);
+    return true;
 }
 
 namespace {
@@ -176,6 +179,7 @@ namespace {
 // copies made for speed when it does not fit; false after an error.
 bool generateInto(CompilerState& cs, X64Code& code, X64Abi abi, const X64Layout& layout) {
     code.length = 0;
+    code.vectorRowEntry = -1;
     CodeWriteAccess access(code.buffer);
     if (!access.granted()) {
         ReportError(cs, "Cannot prepare the code buffer (internal error)!", SourceSpan{});

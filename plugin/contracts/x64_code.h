@@ -30,6 +30,10 @@ struct X64Code {
     // section names no variable beyond R, G, B, A, r, g, b, a, x and y, for
     // runs at scale 1 without a mask; -1 when there is none.
     int32_t mainRowEntry = -1;
+    // The same over vectorLanes pixels at a time (AVX2) where the main
+    // section has a vector form, in this build's own code only; -1 when none.
+    int32_t vectorRowEntry = -1;
+    int32_t vectorLanes = 0;
 };
 
 // The target of the optimising generator: x86-64 calling the C++ routines

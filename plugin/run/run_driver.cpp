@@ -5,6 +5,7 @@
 
 #include "contracts/int_wrap.h"
 #include "run/parallel_band.h"
+#include "run/vector_support.h"
 #include "runtime/control_routines.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/pixel_routines.h"
@@ -47,6 +48,9 @@ void RunSession::preparePlan(const uint8_t* code) {
     plan_.mainRow = nullptr;
 #ifdef TESSEL_RECOMPILED_CODE
     int32_t row = def.x64Code.mainRowEntry;
+    // The vector row where the processor has its instructions.
+    const int32_t vectorRow = def.x64Code.vectorRowEntry;
+    if (row >= 0 && vectorRow >= 0 && def.x64Code.vectorLanes <= allowedVectorLanes()) row = vectorRow;
     if (runnable.recompiled && plan_.entries[sectionNumber(Section::Main)] && row >= 0 && row < runnable.length)
         plan_.mainRow = code + row;
 #endif

@@ -1,0 +1,162 @@
+// The vector row against the scalar row code: the same programs over rows
+// of 1 to 17 pixels (and longer) in three and four planes give the same
+// pixels, leave the same variables and the same loop count, whichever runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "run/run_driver.h"
+#include "run/tests/test_host.h"
+#include "run/vector_support.h"
+
+namespace tessel::test {
+namespace {
+
+#ifdef TESSEL_NATIVE_X64
+
+FilterState& freshFilter() {
+    static FilterState filter;
+    filter.settings = FilterSettings{};
+    return filter;
+}
+
+void limitVector(const char* limit) {
+#ifdef _WIN32
+    _putenv_s("TESSEL_VECTOR", limit);
+#else
+    setenv("TESSEL_VECTOR", limit, 1);
+#endif
+}
+
+// Bytes that reach 0, 255 and everything between, different in every pixel.
+TestImage noisyImage(int32_t width, int32_t height, int32_t planes) {
+    TestImage image = Image::blank(width, height, planes);
+    uint32_t state = 12345u + static_cast<uint32_t>(width * 7 + planes);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t z = 0; z < planes; ++z) {
+                state = state * 1103515245u + 12345u;
+                uint32_t v = state >> 16;
+                image.at(x, y)[z] = static_cast<uint8_t>(v % 5 == 0 ? 0 : v % 5 == 1 ? 255 : v);
+            }
+    return image;
+}
+
+struct Outcome {
+    HostRun run;
+    VariableBlock vars;
+    int32_t loopCounter;
+};
+
+Outcome runWith(FilterState& filter, const TestImage& image, const char* limit) {
+    limitVector(limit);
+    RunContext& context = testContext();
+    for (int k = 0; k < kVariableSlots; ++k) context.vars.slots[k] = 1000 + k;
+    context.run.loopCounter = 0;
+    Outcome o{runFilterOn(filter, image), context.vars, context.run.loopCounter};
+    limitVector("avx2");
+    return o;
+}
+
+struct Case {
+    const char* what;
+    const char* source;
+};
+
+// Each program has a vector form; the edge values come from the channels
+// through arithmetic that wraps.
+const Case kVectorCases[] = {
+    {"the benchmark's arithmetic",
+     "R = (r * ctl(0) + g * ctl(1)) / 256; G = (g + ctl(2)) ^ (x & 255); B = b * 3 / 4 + y % 64;"},
+    {"the benchmark's loop", "s = 0; for (k = 0; k < 20; k++) s = s + (r ^ k) * (k + 1); R = s / 210;"},
+    {"wrapping products and sums", "a = r * 16843009 - 2147483647 * g + b * 8388608; R = a >> 24; G = a; B = a * a;"},
+    {"division and remainder by values, 0 and -1 among them",
+     "w = -2147483647 - (r & 1); q = (g & 3) - 1; R = (w / q) >> 24; G = w % q; B = (r * 16843009) / (b - 128) + "
+     "(r * 16843009) % (b - 128) + x / (y - 1);"},
+    {"division by constants",
+     "a = r * 16843009 - 2147483647; R = a / 7 % 256; G = (a / -210) ^ (a % -3) ^ (a / 1000000007); B = a % 641 + "
+     "a / 256 + a % 64 - a / -1 + a % -1 + a / 1 + a % 1 + a / -256 + a / 2147483647;"},
+    {"shifts by 0, 31, 32, more and negative counts",
+     "s = (r - 128) * 16777216 + g; R = (s << (g - 100)) + (s >> (b - 200)); G = (s << 31) >> 31; "
+     "B = (s << 32) + (s >> 33) + (s >> 255) + (x << (y - 40)) + (s >> 0);"},
+    {"comparisons as 0 and 1, !, ~ and -",
+     "R = (r < g) + (r <= g) * 2 + (r > b) * 4 + (r >= b) * 8 + (r == x) * 16 + (r != y) * 32 + !(g - 5) * 64; G = "
+     "~r & 255; B = -r + !!b;"},
+    {"?:, && and || without effects",
+     "R = r > g ? r - g : g - r; G = (x & 1) && (y & 1) ? 200 : 20; B = (r > 100 || g > 100) ? b : 255 - b;"},
+    {"?:, && and || whose right sides assign",
+     "t = 0; w = 1; R = r > 128 ? (t = r * 2) : (w = g); G = (r > 50 && (t = t + 1)) + (g > 50 || (w = w + 7)); "
+     "B = t + w;"},
+    {"if and else writing variables only some pixels write",
+     "if (r > 128) { t = r * 2; R = t; } else if (g > 60) { w = g + x; G = w; } else B = 7;"},
+    {"loops whose trip counts differ between lanes",
+     "n = 0; k = r; while (k > 0) { k = k - (g + 1); n++; } R = n; G = k; s = 0; for (p = 0; p < (x & 7); p++) "
+     "for (j = p; j < (r & 3) + p; j++) s += p * j - x; B = s;"},
+    {"loops that reach the loop check's probe", "s = 0; for (k = 0; k < 1700 + (r & 7); k++) s += k ^ r; R = s;"},
+    {"min, max and abs",
+     "R = min(r, g) + max(b, x); G = abs(r - 200) + abs(-2147483647 - (r & 1)) % 9; B = max(min(r * 1000, 255), 0);"},
+    {"assignments, increments and their values",
+     "a = r; a += g; a -= b; a *= 3; a ^= x; a |= 1; a &= 1023; a /= 3; c = (o = r + 1) * 2; e = a++ + ++a; "
+     "q = g; f = q + (q = 7) * 2; h = (q = b) - q; R = a + c + o; G = e + f; B = a-- + h + --o;"},
+    {"sliders", "R = ctl(0) * r / 255 + ctl(7); G = ctl(3) - g; B = val(0, 0, 255) * 0 + b;"},
+};
+
+void expectSameRuns(FilterState& filter, const char* what) {
+    for (int32_t planes : {3, 4})
+        for (int32_t width : {1, 2, 7, 8, 9, 15, 16, 17, 33, 100}) {
+            SCOPED_TRACE(testing::Message() << what << ", " << width << " pixels, " << planes << " planes");
+            const TestImage image = noisyImage(width, 3, planes);
+            const Outcome scalar = runWith(filter, image, "off");
+            const Outcome vector = runWith(filter, image, "avx2");
+            ASSERT_EQ(scalar.run.result, 0);
+            ASSERT_EQ(vector.run.result, 0);
+            for (int32_t y = 0; y < 3; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    ASSERT_EQ(0, std::memcmp(scalar.run.output.at(x, y), vector.run.output.at(x, y),
+                                             static_cast<size_t>(planes)))
+                        << "pixel " << x << "," << y;
+            for (int k = 0; k < kVariableSlots; ++k)
+                EXPECT_EQ(scalar.vars.slots[k], vector.vars.slots[k]) << "slot " << k;
+            EXPECT_EQ(scalar.loopCounter, vector.loopCounter);
+            EXPECT_EQ(scalar.run.lastProgress, vector.run.lastProgress);
+        }
+}
+
+TEST(VectorRow, GivesTheScalarRowsPixelsVariablesAndLoopCount) {
+    if (allowedVectorLanes() == 0) GTEST_SKIP() << "no AVX2 on this processor";
+    for (const Case& c : kVectorCases) {
+        FilterState& filter = freshFilter();
+        compileInto(filter, c.source);
+        if (std::strstr(c.source, "val(")) {
+            // val is a routine call without a vector form: the scalar row alone.
+            EXPECT_EQ(filter.definition.x64Code.vectorRowEntry, -1) << c.what;
+            continue;
+        }
+        ASSERT_GE(filter.definition.x64Code.vectorRowEntry, 0) << c.what;
+        expectSameRuns(filter, c.what);
+    }
+}
+
+// Sections the vector row must leave to the scalar code: routines without a
+// vector form, state carried between pixels, jumps out of loops.
+TEST(VectorRow, IsNotMadeWithoutAnExactVectorForm) {
+    const Case cases[] = {
+        {"a routine without a vector form", "R = sin(r);"},
+        {"a pixel outside the band", "R = src(x + 1, y, 0);"},
+        {"a variable carried to the next pixel", "t = t + r; R = t;"},
+        {"break", "for (k = 0; k < 9; k++) if (k > r) break; R = k;"},
+        {"the random generator", "R = rnd(0, 255);"},
+    };
+    for (const Case& c : cases) {
+        FilterState& filter = freshFilter();
+        compileInto(filter, c.source);
+        EXPECT_EQ(filter.definition.x64Code.vectorRowEntry, -1) << c.what;
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace tessel::test
