@@ -88,6 +88,7 @@ private:
     void genCall(int function, const SyntaxNode* arguments, int d);
     void genConditional(const SyntaxNode* n, int d);
     void genIf(const SyntaxNode* n, int d);
+    void genUniformLoop(const SyntaxNode* body, const SyntaxNode* step, int32_t iterations, int d);
     void genLoop(const SyntaxNode* condition, const SyntaxNode* body, const SyntaxNode* step, int d);
     // Lanes where n holds: all ones, else zero, in ymm d.
     void genMask(const SyntaxNode* n, int d);
@@ -115,7 +116,8 @@ private:
     bool failed_ = false;
     bool full_ = true;  // every lane runs: stores need no mask
     int maskDepth_ = 0;
-    int maxTemps_ = 0;  // expression registers ymm0 up
+    int uniformDepth_ = 0;  // loops counted in general registers around the code
+    int maxTemps_ = 0;      // expression registers ymm0 up
     bool hasLoops_ = false;
     bool rowChecksClock_ = false;    // the scalar row ends at a stopped clock
     bool rowSetsAddresses_ = false;  // the scalar row leaves the pixel addresses in RunState

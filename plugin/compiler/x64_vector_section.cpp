@@ -3,6 +3,8 @@
 // evaluation; stores under a lane mask while not every lane runs; loops
 // that run while any lane does, counting every lane's iterations for the
 // loop check.
+#include <iterator>
+
 #include "compiler/vocabulary.h"
 #include "compiler/x64_generator.h"
 #include "compiler/x64_vector_generator.h"
@@ -17,6 +19,45 @@ int powerOfTwo(int32_t v) {
         if (v == (int32_t{1} << k)) return k;
     return -1;
 }
+
+// True when n nowhere assigns or steps the variable at offset k.
+bool leavesAlone(const SyntaxNode* n, int32_t k) {
+    if (!n || !n->isOperator()) return true;
+    bool changes = (n->op >= kOpAssign && n->op <= kOpXorAssign) || n->op == kOpIncrement || n->op == kOpDecrement;
+    if (changes && n->child[0] && n->child[0]->value == k && n->child[0]->kind == kNodeUserVariable) return false;
+    for (const SyntaxNode* child : n->child)
+        if (!leavesAlone(child, k)) return false;
+    return true;
+}
+
+// The iterations of "for (k = a; k < c; k++) body" (or k <= c) with a and c
+// constants and a body that leaves k alone: the same in every lane. 0 for
+// any other loop or one that would take its lanes past the probe at once.
+int32_t uniformIterations(const SyntaxNode* n) {
+    const SyntaxNode* init = n->child[0];
+    const SyntaxNode* condition = n->child[1];
+    const SyntaxNode* step = n->child[2];
+    if (!isOperatorNode(init) || init->op != kOpAssign || init->child[0]->kind != kNodeUserVariable ||
+        init->child[1]->kind != kNodeConstant)
+        return 0;
+    const int32_t k = init->child[0]->value;
+    if (!isOperatorNode(condition) || (condition->op != kOpLess && condition->op != kOpLessEqual) ||
+        condition->child[0]->kind != kNodeUserVariable || condition->child[0]->value != k ||
+        condition->child[1]->kind != kNodeConstant)
+        return 0;
+    if (!isOperatorNode(step) || step->op != kOpIncrement || step->child[0]->kind != kNodeUserVariable ||
+        step->child[0]->value != k || !leavesAlone(n->child[3], k))
+        return 0;
+    int64_t last = condition->child[1]->value;
+    if (condition->op == kOpLessEqual) {
+        if (last == INT32_MAX) return 0;
+        ++last;
+    }
+    int64_t iterations = last - init->child[1]->value;
+    return iterations > 0 && iterations * kVectorLanes <= kLoopChecksPerProbe ? static_cast<int32_t>(iterations) : 0;
+}
+
+constexpr int kUniformCounters[] = {R10, R9, R8, RSI, RDI};
 
 }  // namespace
 
@@ -168,7 +209,13 @@ void VectorRowGenerator::genOperator(const SyntaxNode* n, int d) {
     case kOpConditional: return genConditional(n, d);
     case kOpIf: return genIf(n, d);
     case kOpWhile: return genLoop(a, b, nullptr, d);
-    case kOpFor: statement(a, d); return genLoop(b, n->child[3], n->child[2], d);
+    case kOpFor: {
+        statement(a, d);
+        const int32_t iterations = uniformIterations(n);
+        if (iterations > 0 && uniformDepth_ < static_cast<int>(std::size(kUniformCounters)))
+            return genUniformLoop(n->child[3], n->child[2], iterations, d);
+        return genLoop(b, n->child[3], n->child[2], d);
+    }
     case kOpShl:
     case kOpShr: return genShift(n, d);
     case kOpDiv:
@@ -377,6 +424,34 @@ void VectorRowGenerator::genLoop(const SyntaxNode* condition, const SyntaxNode* 
     full_ = wasFull;
     if (!wasFull) v_.load(kMaskRegister, vmem(RSP, outer));
     --maskDepth_;
+}
+
+// A loop of the same iterations in every lane: counted in a general
+// register, its lanes' iterations added to the loop count at once (the
+// scalar code reaches the probe in the group exactly when the sum does).
+void VectorRowGenerator::genUniformLoop(const SyntaxNode* body, const SyntaxNode* step, int32_t iterations, int d) {
+    int skip = -1;
+    if (full_) {
+        e_.aluRmImm(Alu::Add, regRm(R11), iterations * kVectorLanes);
+    } else {
+        v_.ptest(kMaskRegister, ymm(kMaskRegister));
+        skip = e_.jumpNear(kEQ);
+        v_.movmskps(RAX, kMaskRegister);
+        v_.popcnt(RAX, RAX);
+        e_.imulImm(RAX, regRm(RAX), iterations);
+        e_.alu(Alu::Add, R11, regRm(RAX));
+    }
+    e_.aluRmImm(Alu::Cmp, regRm(R11), kLoopChecksPerProbe);
+    bails_.push_back(e_.jumpNear(kG));
+    const int counter = kUniformCounters[uniformDepth_++];
+    e_.movRegImm(counter, iterations);
+    const int top = e_.length();
+    statement(body, d);
+    statement(step, d);
+    e_.dec(regRm(counter));
+    e_.jumpNearTo(kNE, top);
+    --uniformDepth_;
+    if (skip >= 0) e_.patchNear(skip, e_.length());
 }
 
 void VectorRowGenerator::genShift(const SyntaxNode* n, int d) {

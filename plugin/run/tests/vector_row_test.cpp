@@ -95,6 +95,9 @@ const Case kVectorCases[] = {
      "n = 0; k = r; while (k > 0) { k = k - (g + 1); n++; } R = n; G = k; s = 0; for (p = 0; p < (x & 7); p++) "
      "for (j = p; j < (r & 3) + p; j++) s += p * j - x; B = s;"},
     {"loops that reach the loop check's probe", "s = 0; for (k = 0; k < 1700 + (r & 7); k++) s += k ^ r; R = s;"},
+    {"loops of the same trip count in every lane, inside an if and past the probe",
+     "if (r > 100) { s = 0; for (k = 0; k < 5; k++) s += k * g; R = s; } t = 0; for (j = 1; j <= 1200; j++) t = j ^ r; "
+     "G = t + j; for (k = 3; k < 3; k++) B = 0;"},
     {"min, max and abs",
      "R = min(r, g) + max(b, x); G = abs(r - 200) + abs(-2147483647 - (r & 1)) % 9; B = max(min(r * 1000, 255), 0);"},
     {"assignments, increments and their values",
