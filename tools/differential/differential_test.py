@@ -2,10 +2,11 @@
 """The differential test of the two code generators.
 
 Random filter programs (random_filter.py, one per seed) are run over a small
-picture three times: by the 32-bit `tessel` running the stored code of the
+picture four times: by the 32-bit `tessel` running the stored code of the
 32-bit code generator (TESSEL_CODE=document), by the same `tessel` running
 its i386 code of the optimising generator, and by the 64-bit `tessel`
-(the optimising generator's x86-64 code); the three output pictures must be
+(the optimising generator's x86-64 code) with its vector row and once more
+with TESSEL_VECTOR=off (its scalar row code); the four output pictures must be
 byte-identical. A disagreement leaves the program and the pictures in the
 work directory and names them.
 
@@ -37,11 +38,12 @@ def run(tessel, source, picture, output, seed, env):
 
 
 def runs(tessel32, tessel64):
-    """The three runs: their names, tessel commands and environments."""
+    """The four runs: their names, tessel commands and environments."""
     stored = dict(os.environ, TESSEL_CODE="document")
     recompiled = {k: v for k, v in os.environ.items() if k != "TESSEL_CODE"}
+    scalar = dict(recompiled, TESSEL_VECTOR="off")
     return (("32-bit stored", "32s", tessel32, stored), ("32-bit optimised", "32", tessel32, recompiled),
-            ("64-bit", "64", tessel64, recompiled))
+            ("64-bit", "64", tessel64, recompiled), ("64-bit scalar row", "64s", tessel64, scalar))
 
 
 def check(seed, tessel32, tessel64, picture, work):

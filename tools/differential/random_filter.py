@@ -5,7 +5,9 @@ break and continue, forward gotos, a "for" without a condition and calls of
 the built-in functions with ordinary and extreme arguments; it then folds all
 its variables into R, G and B, so that any difference in any value shows in
 the output picture. Every loop is bounded and every goto jumps forward, so a
-program always ends.
+program always ends. Every third seed makes a program the x86-64 vector row
+takes: its variables set in every pixel, only the operations and routines with
+a vector form, and loops whose trip counts differ from pixel to pixel.
 """
 
 import random
@@ -153,15 +155,58 @@ class Generator:
         return "init { %s }\n%s\n%s\n%s\n" % (init, body, fold, output)
 
 
+class VectorFormGenerator(Generator):
+    """Programs with a vector form: no goto, break or continue, only ctl of a
+    constant slider, min, max and abs, loops bounded by the pixel's values."""
+
+    def __init__(self, seed):
+        super().__init__(seed)
+        self.bare_for = False
+        self.predefined = ["r", "g", "b", "a", "x", "y"]
+
+    def call(self, depth):
+        name = self.rng.choice(["ctl", "min", "max", "abs", "min", "max"])
+        if name == "ctl":
+            return "ctl(%d)" % self.rng.randint(0, 7)
+        arguments = [self.expr(min(depth, 2)) for _ in range(1 if name == "abs" else 2)]
+        return "%s(%s)" % (name, ", ".join(arguments))
+
+    def statement(self, depth):
+        roll = self.rng.random()
+        if depth <= 0 or roll < 0.4:
+            return self.assignment()
+        if roll < 0.6:
+            text = "if (%s) %s" % (self.expr(3), self.block(depth - 1))
+            if self.rng.random() < 0.5:
+                text += " else " + self.block(depth - 1)
+            return text
+        if self.loop_vars < 6:
+            return self.loop(depth)
+        return self.assignment()
+
+    def loop(self, depth):
+        counter = "k%d" % self.loop_vars
+        self.loop_vars += 1
+        # A bound of the pixel's own: the lanes of eight pixels leave at different times.
+        limit = "(%s & %d)" % (self.rng.choice(self.predefined + VARIABLES), self.rng.choice([3, 7, 15]))
+        if self.rng.random() < 0.3:
+            limit = str(self.rng.randint(0, 6))
+        body = self.block(depth - 1)
+        if self.rng.random() < 0.5:
+            return "for (%s = 0; %s < %s; %s++) %s" % (counter, counter, limit, counter, body)
+        return "%s = 0; while (%s++ < %s) %s" % (counter, counter, limit, body)
+
+
 # Longer texts can outgrow the compiler's tree heap (32 KB of nodes).
 MAX_TEXT = 2500
 
 
 def program(seed, per_pixel=False):
     """The program of seed; per_pixel sets the variables in every pixel instead of in init."""
-    generator = Generator(seed)
+    vector_form = seed % 3 == 0
+    generator = VectorFormGenerator(seed) if vector_form else Generator(seed)
     while True:
-        text = generator.program(per_pixel)
+        text = generator.program(per_pixel or vector_form)
         if len(text) <= MAX_TEXT:
             return text
         generator.labels = generator.loop_vars = 0
