@@ -6,7 +6,8 @@ void VectorEmitter::vex(int map, int pp, bool w, bool wide256, int reg, int vvvv
                         uint8_t imm) {
     uint8_t b[16];
     int n = 0;
-    const int rmBase = rm.reg;
+    const bool pool = !rm.isReg && rm.reg == kConstantPool;
+    const int rmBase = pool ? 0 : rm.reg;
     b[n++] = 0xC4;
     b[n++] = static_cast<uint8_t>((reg >= 8 ? 0 : 0x80) | 0x40 | (rmBase >= 8 ? 0 : 0x20) | map);
     b[n++] = static_cast<uint8_t>((w ? 0x80 : 0) | ((~vvvv & 15) << 3) | (wide256 ? 4 : 0) | pp);
@@ -14,6 +15,9 @@ void VectorEmitter::vex(int map, int pp, bool w, bool wide256, int reg, int vvvv
     const int field = (reg & 7) << 3;
     if (rm.isReg) {
         b[n++] = static_cast<uint8_t>(0xC0 | field | (rmBase & 7));
+    } else if (pool) {
+        b[n++] = static_cast<uint8_t>(0x05 | field);  // [rip + disp32], patched by placeConstants
+        for (int k = 0; k < 4; ++k) b[n++] = 0;
     } else {
         // [base + disp32]; a base of RSP or R12 needs a SIB byte.
         b[n++] = static_cast<uint8_t>(0x80 | field | (rmBase & 7));
@@ -22,7 +26,24 @@ void VectorEmitter::vex(int map, int pp, bool w, bool wide256, int reg, int vvvv
         for (int k = 0; k < 4; ++k) b[n++] = static_cast<uint8_t>(d >> (8 * k));
     }
     if (immBytes) b[n++] = imm;
+    const int before = e_.length();
     e_.raw(b, n);
+    if (pool && e_.length() == before + n) poolUses_.push_back({e_.length(), immBytes, rm.disp});
+}
+
+void VectorEmitter::placeConstants(const std::vector<std::vector<int32_t>>& pool) {
+    const int start = e_.length();
+    for (const std::vector<int32_t>& lanes : pool)
+        for (int32_t lane : lanes) {
+            const uint32_t v = static_cast<uint32_t>(lane);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                      static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+            e_.raw(bytes, 4);
+        }
+    if (e_.overflowed()) return;
+    // The displacement counts from the instruction's end, past its immediate.
+    for (const PoolUse& use : poolUses_)
+        e_.patchNear(use.end - use.immediateBytes, start + 32 * use.constant - use.immediateBytes);
 }
 
 void VectorEmitter::pblendvb(int dst, int a, VRm b, int mask) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "compiler/x64_emitter.h"
 
@@ -18,6 +19,9 @@ struct VRm {
 };
 inline VRm ymm(int r) { return {true, r, 0}; }
 inline VRm vmem(int base, int32_t disp) { return {false, base, disp}; }
+// Constant k of the pool placed after the code (placeConstants), addressed from RIP.
+constexpr int kConstantPool = -1;
+inline VRm poolConstant(int k) { return {false, kConstantPool, k}; }
 
 class VectorEmitter {
 public:
@@ -70,6 +74,9 @@ public:
     // General registers below R8: popcnt, bsr.
     void popcnt(int r, int s);
     void bsr(int r, int s);
+    // The pool's constants (32 bytes each) at the emitter's position, and the
+    // instructions that read them pointed at them.
+    void placeConstants(const std::vector<std::vector<int32_t>>& pool);
 
 private:
     void op66(int map, uint8_t opcode, int dst, int a, VRm b) { vex(map, 1, false, true, dst, a, b, opcode); }
@@ -80,6 +87,12 @@ private:
     void vex(int map, int pp, bool w, bool wide256, int reg, int vvvv, VRm rm, uint8_t opcode, int immBytes = 0,
              uint8_t imm = 0);
     Emitter& e_;
+    struct PoolUse {
+        int end;  // where the instruction ends
+        int immediateBytes;
+        int constant;
+    };
+    std::vector<PoolUse> poolUses_;
 };
 
 }  // namespace tessel::x64

@@ -30,14 +30,12 @@ constexpr int32_t kXmmSave = 0;  // xmm6-xmm15 on the Microsoft convention
 constexpr int32_t kRowIn = 160, kRowOut = 168, kRowPixels = 176, kRowCx = 180;
 constexpr int32_t kSavedGeneral = 184;  // r12-r15 around the scalar row's call
 constexpr int32_t kLaneScratch = 224;
-constexpr int32_t kConstants = 256;
-constexpr int kConstantCount = 32;
-constexpr int32_t kMasks = kConstants + 32 * kConstantCount;
-constexpr int kMaskCount = 16;
+constexpr int32_t kMasks = 256;
+constexpr int kMaskCount = 32;
 constexpr int32_t kVariables = kMasks + 32 * kMaskCount;
-constexpr int kVariableCount = 32;
+constexpr int kVariableCount = 48;
 constexpr int32_t kWritten = kVariables + 32 * kVariableCount;
-constexpr int kWrittenCount = 16;
+constexpr int kWrittenCount = 32;
 constexpr int32_t kSize = kWritten + 32 * kWrittenCount + 8;  // entered at 8 mod 16
 static_assert(kSize < 4096 && kSize % 16 == 8);
 }  // namespace frame
@@ -73,7 +71,6 @@ private:
     void advance();
     void callScalarRow();
     void emitExit();
-    void emitConstants(int back);
 
     // x64_vector_section.cpp
     void statement(const SyntaxNode* n, int d) { gen(n, d); }
@@ -122,7 +119,7 @@ private:
     bool rowChecksClock_ = false;    // the scalar row ends at a stopped clock
     bool rowSetsAddresses_ = false;  // the scalar row leaves the pixel addresses in RunState
     std::map<int32_t, VectorVariable> variables_;
-    std::vector<std::vector<int32_t>> constants_;  // lane values by frame slot
+    std::vector<std::vector<int32_t>> constants_;  // the pool's lane values
     std::vector<int> bails_;                       // jumps to running the group by the scalar row
 };
 

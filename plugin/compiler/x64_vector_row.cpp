@@ -135,8 +135,6 @@ bool VectorRowGenerator::generate() {
     if (!plan()) return false;
     const int start = e_.length();
     emitEntry();
-    const int toConstants = e_.jumpNear(-1);
-    const int back = e_.length();
     // The row's start in the frame and in r12 (input), r13 (output), r15d (column).
     e_.movReg64Rm(R12, mem(RBX, layout_.inPixel));
     e_.movRm64Reg(mem(RSP, frame::kRowIn), R12);
@@ -186,8 +184,7 @@ bool VectorRowGenerator::generate() {
     callScalarRow();
     for (int jump : toExit) e_.patchNear(jump, e_.length());
     emitExit();
-    e_.patchNear(toConstants, e_.length());
-    emitConstants(back);
+    v_.placeConstants(constants_);
     if (failed_ || e_.overflowed()) {
         e_.rewind(start);
         return false;
@@ -402,19 +399,11 @@ void VectorRowGenerator::callScalarRow() {
     e_.movRm64Reg(mem(RBX, layout_.outPixel), R13);
     e_.movRmReg(mem(RBX, layout_.cx), R15);
     for (int k = 0; k < 4; ++k) e_.movRm64Reg(mem(RSP, frame::kSavedGeneral + 8 * k), R12 + k);
+    // The expression registers zero, as every section call starts.
+    for (int r : kValueRegisters) e_.movRegImm(r, 0);
     v_.zeroupper();
     e_.callNear(scalarRow_);
     for (int k = 0; k < 4; ++k) e_.movReg64Rm(R12 + k, mem(RSP, frame::kSavedGeneral + 8 * k));
-}
-
-// The constants' slots, filled once a row before the first group.
-void VectorRowGenerator::emitConstants(int back) {
-    for (size_t k = 0; k < constants_.size(); ++k) {
-        const int32_t slot = frame::kConstants + 32 * static_cast<int32_t>(k);
-        for (int lane = 0; lane < kVectorLanes; ++lane)
-            e_.movRmImm(mem(RSP, slot + 4 * lane), constants_[k][static_cast<size_t>(lane)]);
-    }
-    e_.jumpNearTo(-1, back);
 }
 
 }  // namespace native

@@ -75,7 +75,7 @@ VectorVariable* VectorRowGenerator::variable(int32_t offset) {
     return &found->second;
 }
 
-// A uniform constant's frame slot, made once per row.
+// A uniform constant, from the pool after the row's code.
 VRm VectorRowGenerator::constant(int32_t v) {
     const int32_t lanes[kVectorLanes] = {v, v, v, v, v, v, v, v};
     return laneConstant(lanes);
@@ -84,13 +84,9 @@ VRm VectorRowGenerator::constant(int32_t v) {
 VRm VectorRowGenerator::laneConstant(const int32_t (&lanes)[kVectorLanes]) {
     std::vector<int32_t> wanted(lanes, lanes + kVectorLanes);
     for (size_t k = 0; k < constants_.size(); ++k)
-        if (constants_[k] == wanted) return vmem(RSP, frame::kConstants + 32 * static_cast<int32_t>(k));
-    if (constants_.size() >= frame::kConstantCount) {
-        fail();
-        return vmem(RSP, frame::kConstants);
-    }
+        if (constants_[k] == wanted) return poolConstant(static_cast<int>(k));
     constants_.push_back(wanted);
-    return vmem(RSP, frame::kConstants + 32 * static_cast<int32_t>(constants_.size() - 1));
+    return poolConstant(static_cast<int>(constants_.size() - 1));
 }
 
 int32_t VectorRowGenerator::maskSlot() {
