@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t entry : native.entryOffsets)
             if (entry < 0 || entry >= native.length) __builtin_trap();
         if (native.mainRowEntry >= native.length) __builtin_trap();
+        // The vector row wraps the row code and lies inside the code too.
+        if (native.vectorRowEntry >= native.length || (native.vectorRowEntry >= 0 && native.mainRowEntry < 0))
+            __builtin_trap();
 #endif
     }
     return 0;
