@@ -63,7 +63,7 @@ private:
     void collectVariables(const SyntaxNode* n, int64_t weight);
     void markAlwaysWritten(const SyntaxNode* n);
     void emitEntry();
-    void emitGroup(int groupLoop, int tail);
+    void emitGroup(int groupLoop);
     void loadPixels(int planes);
     void storePixels(int planes);
     void fillPosition();

@@ -163,7 +163,7 @@ bool VectorRowGenerator::generate() {
     const int groupLoop = e_.length();
     e_.test(R14, R14);
     toTail.push_back(e_.jumpNear(kLE));
-    emitGroup(groupLoop, -1);
+    emitGroup(groupLoop);
     // A group the scalar row runs: its loops reached the probe.
     const int bail = e_.length();
     for (int jump : bails_) e_.patchNear(jump, bail);
@@ -216,7 +216,7 @@ void VectorRowGenerator::emitExit() {
 
 // One group: its pixels and position into the variables, the section, the
 // clamped output, and what the block keeps of the group's last pixel.
-void VectorRowGenerator::emitGroup(int groupLoop, int) {
+void VectorRowGenerator::emitGroup(int groupLoop) {
     if (hasLoops_) e_.movRegRm(R11, mem(RBX, layout_.loopCounter));
     e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 4);
     const int toThree = e_.jumpNear(kNE);
@@ -227,12 +227,14 @@ void VectorRowGenerator::emitGroup(int groupLoop, int) {
     e_.patchNear(loaded, e_.length());
     fillPosition();
     for (auto& [offset, v] : variables_) {
-        if (v.user && !v.written) v_.broadcastd(kScratchA, vmem(RBX, offset));
+        // A variable the section only reads: the same in every pixel.
         if (v.user && !v.written) {
-            if (v.place.isReg)
-                v_.move(v.place.reg, kScratchA);
-            else
+            if (v.place.isReg) {
+                v_.broadcastd(v.place.reg, vmem(RBX, offset));
+            } else {
+                v_.broadcastd(kScratchA, vmem(RBX, offset));
                 v_.store(v.place, kScratchA);
+            }
         }
         if (v.writtenLanes >= 0) {
             v_.pxor(kScratchA, kScratchA, ymm(kScratchA));

@@ -103,6 +103,13 @@ const Case kVectorCases[] = {
     {"assignments, increments and their values",
      "a = r; a += g; a -= b; a *= 3; a ^= x; a |= 1; a &= 1023; a /= 3; c = (o = r + 1) * 2; e = a++ + ++a; "
      "q = g; f = q + (q = 7) * 2; h = (q = b) - q; R = a + c + o; G = e + f; B = a-- + h + --o;"},
+    {"variables init sets and main only reads",
+     "init { w = 77; q = -2147483647 - 1; } R = r * w / 100 + q / (g - 128) + q % (b - 128); G = w ^ g; B = q >> b;"},
+    {"more variables than registers, some written by a few pixels",
+     "a0 = r; a1 = g; a2 = b; a3 = x; a4 = y; a5 = r ^ g; a6 = g ^ b; a7 = a0 + a1; a8 = a2 * 3; a9 = a3 - a4; "
+     "b0 = a5 | a6; b1 = a7 / 3; if (r > g) { b2 = a8 % 7; c0 = b2 + 1; } else b3 = a9 << 2; "
+     "R = a0 + a1 + a2 + a3 + a4 + a5 + a6 + a7 + a8 + a9 + b0 + b1; G = (b1 > 10) ? b0 : a9; "
+     "for (k = 0; k < (r & 3); k++) { b4 = k * a5; } B = a4 * 2;"},
     {"sliders", "R = ctl(0) * r / 255 + ctl(7); G = ctl(3) - g; B = val(0, 0, 255) * 0 + b;"},
 };
 
