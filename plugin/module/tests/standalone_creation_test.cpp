@@ -257,14 +257,18 @@ TEST_F(StandaloneCreation, NamingChecksThenWritesTheChosenFile) {
     EXPECT_STREQ(back.definition.description, "Two\r\nlines");
 #ifdef TESSEL_NATIVE_X64
     RunnableCode own = runnableCode(filter_.definition);
+    // The plug-in's code up to its vector row, which only this build's own code has (no block holds one).
+    const int32_t vectorRow = filter_.definition.x64Code.vectorRowEntry;
+    const int32_t ownLength = vectorRow >= 0 && vectorRow < own.length ? vectorRow : own.length;
 #else
     // A 32-bit standalone runs the stored code (the plug-in its i386 code): the block holds the stored code.
     FilterDefinition& def = filter_.definition;
     RunnableCode own{def.codeBuffer, def.entryOffsets, def.codeLength, false};
+    const int32_t ownLength = own.length;
 #endif
     RunnableCode embedded = runnableCode(back.definition);
-    ASSERT_EQ(embedded.length, own.length);
-    EXPECT_EQ(std::memcmp(embedded.buffer.data(), own.buffer.data(), static_cast<size_t>(own.length)), 0);
+    ASSERT_EQ(embedded.length, ownLength);
+    EXPECT_EQ(std::memcmp(embedded.buffer.data(), own.buffer.data(), static_cast<size_t>(ownLength)), 0);
     EXPECT_EQ(std::memcmp(embedded.entryOffsets, own.entryOffsets, sizeof(int32_t) * kSectionCount), 0);
     EXPECT_STREQ(filter_.definition.filterName, "ABCDEFGHIJKLMNOPQRSTUV") << "the texts belong to the definition";
 }
