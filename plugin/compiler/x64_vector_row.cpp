@@ -413,7 +413,8 @@ void VectorRowGenerator::callScalarRow() {
 void AppendX64VectorRow(const CompilerState& cs, X64Code& code, X64Abi abi) {
     code.vectorRowEntry = -1;
     code.vectorLanes = 0;
-    if (code.mainRowEntry < 0 || code.length <= 0) return;
+    // The vector row is x86-64 code; the i386 target has none yet.
+    if (abi == X64Abi::I386 || code.mainRowEntry < 0 || code.length <= 0) return;
     CodeWriteAccess access(code.buffer);
     if (!access.granted()) return;
     // Positions count from the end of the code so far; the scalar row lies before it.
