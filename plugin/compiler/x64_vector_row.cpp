@@ -402,7 +402,7 @@ void VectorRowGenerator::callScalarRow() {
     e_.movRmReg(mem(RBX, layout_.cx), R15);
     for (int k = 0; k < 4; ++k) e_.movRm64Reg(mem(RSP, frame::kSavedGeneral + 8 * k), R12 + k);
     // The expression registers zero, as every section call starts.
-    for (int r : kValueRegisters) e_.movRegImm(r, 0);
+    for (int k = 0; k < kX64Registers.valueCount; ++k) e_.movRegImm(kX64Registers.values[k], 0);
     v_.zeroupper();
     e_.callNear(scalarRow_);
     for (int k = 0; k < 4; ++k) e_.movReg64Rm(R12 + k, mem(RSP, frame::kSavedGeneral + 8 * k));

@@ -7,7 +7,7 @@
 #define TESSEL_LOOP_COUNTER_OFFSET 420  // RunContext.run.loopCounter
 #define TESSEL_LOOP_CHECKS_PER_PROBE 10000
 #define TESSEL_FILTER_OFFSET 428            // RunContext.filter
-#define TESSEL_CONTROL_VALUES_OFFSET 18708  // FilterState.settings.ControlValues
+#define TESSEL_CONTROL_VALUES_OFFSET 18716  // FilterState.settings.ControlValues
 #define TESSEL_SLIDER_COUNT 8
 
 // The predefined variables the row loop fills and reads (VariableBlock).
