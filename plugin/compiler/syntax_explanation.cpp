@@ -1,5 +1,6 @@
 #include "compiler/syntax_explanation.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "parser.hpp"
@@ -12,6 +13,14 @@ std::string_view textOf(const CompilerState& cs, const SourceSpan& span) {
     return {cs.source + span.begin, static_cast<size_t>(span.end - span.begin)};
 }
 
+// The pieces one after the other. Appending, rather than "text" + string,
+// keeps GCC's -O3 from a false overlap warning on the insertion at the front.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
 bool isName(int token) { return token == TK_VARIABLE || token == TK_FUNCTION || token == TK_LABEL; }
 
 // How a found token is named: "end of the text", "name 'x'", "number 12",
@@ -19,9 +28,9 @@ bool isName(int token) { return token == TK_VARIABLE || token == TK_FUNCTION || 
 std::string describeFound(const CompilerState& cs, int token, const SyntaxNode& value) {
     std::string_view text = textOf(cs, value.span);
     if (token == TK_END || text.empty()) return "end of the text";
-    if (isName(token)) return "name '" + std::string(text) + "'";
-    if (token == TK_NUMBER && text[0] >= '0' && text[0] <= '9') return "number " + std::string(text);
-    return "'" + std::string(text) + "'";
+    if (isName(token)) return joined({"name '", text, "'"});
+    if (token == TK_NUMBER && text[0] >= '0' && text[0] <= '9') return joined({"number ", text});
+    return joined({"'", text, "'"});
 }
 
 // How an expected token is named, or "" for one not worth naming.
@@ -31,12 +40,12 @@ std::string describeExpected(const std::string& name) {
     if (name == "LABEL") return "a label";
     if (name == "END") return "the end of the text";
     if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"'))
-        return "'" + name.substr(1, name.size() - 2) + "'";
+        return joined({"'", std::string_view(name).substr(1, name.size() - 2), "'"});
     if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == std::string::npos) {
         std::string keyword = name;
         for (char& c : keyword)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return "'" + keyword + "'";
+        return joined({"'", keyword, "'"});
     }
     return "";  // the parser's own symbols ("end of file", "error")
 }
@@ -102,9 +111,9 @@ ExplainedSyntaxError ExplainSyntaxError(const CompilerState& cs, const std::vect
     std::string_view beforeText = hasBefore ? textOf(cs, before.span) : std::string_view{};
 
     if (found == '(' && hasBefore && cs.tokenBeforeCode == TK_VARIABLE && before.kind == kNodeUserVariable)
-        return {"unknown function '" + std::string(beforeText) +
-                    "' - the functions are listed in the manual's function page",
-                before.span};
+        return {
+            joined({"unknown function '", beforeText, "' - the functions are listed in the manual's function page"}),
+            before.span};
     if (found == '.' && ((hasBefore && cs.tokenBeforeCode == TK_NUMBER) || isDigitAt(cs, value.span.end))) {
         SourceSpan number = value.span;
         if (hasBefore && cs.tokenBeforeCode == TK_NUMBER) number.begin = before.span.begin;
@@ -112,22 +121,23 @@ ExplainedSyntaxError ExplainSyntaxError(const CompilerState& cs, const std::vect
         return {"numbers are whole numbers: write 3 * r / 10 for 0.3 * r", number};
     }
     if (found == TK_VARIABLE && hasBefore && cs.tokenBeforeCode == TK_VARIABLE && isTypeName(beforeText))
-        return {"'" + std::string(beforeText) +
-                    "' is not needed: a name becomes a variable where it is first used, and every variable holds a "
-                    "whole number",
+        return {joined({"'", beforeText,
+                        "' is not needed: a name becomes a variable where it is first used, and every variable "
+                        "holds a whole number"}),
                 before.span};
     if (found == TK_MOD_ASSIGN) return {"the language has no '%=': write x = x % n for x %= n", value.span};
     if (found == '"' || found == '\'')
         return {"the language has no strings: every value is a whole number", stringSpan(cs, value.span)};
 
-    std::string detail = "unexpected " + describeFound(cs, found, value);
-    if (hasBefore) detail += " after '" + std::string(beforeText) + "'";
+    std::string detail = joined({"unexpected ", describeFound(cs, found, value)});
+    if (hasBefore) detail += joined({" after '", beforeText, "'"});
     std::string expected = expectedList(expectedNames);
     // "a < b < c": that another operator may come says nothing here.
     std::string foundText(textOf(cs, value.span));
-    bool foundOperator = isOperatorBetween("'" + foundText + "'") || isOperatorBetween("\"" + foundText + "\"");
+    bool foundOperator =
+        isOperatorBetween(joined({"'", foundText, "'"})) || isOperatorBetween(joined({"\"", foundText, "\""}));
     if (foundOperator && expected == "an operator") expected.clear();
-    if (!expected.empty()) detail += ", expecting " + expected;
+    if (!expected.empty()) detail += joined({", expecting ", expected});
     // The end of the text is pointed at just after the last token.
     SourceSpan where = value.span;
     if (found == TK_END && hasBefore) where = {before.span.end, before.span.end, before.span.end};
