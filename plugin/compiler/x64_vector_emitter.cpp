@@ -59,6 +59,21 @@ void VectorEmitter::zeroupper() {
     e_.raw(b, 3);
 }
 
+void VectorEmitter::gatherdd(int dst, int base, int index, int mask) {
+    // VEX.256.66.0F38.W0 90 with a VSIB byte; a base of RBP or R13 takes a zero disp8.
+    const bool disp8 = (base & 7) == RBP;
+    uint8_t b[7];
+    int n = 0;
+    b[n++] = 0xC4;
+    b[n++] = static_cast<uint8_t>((dst >= 8 ? 0 : 0x80) | (index >= 8 ? 0 : 0x40) | (base >= 8 ? 0 : 0x20) | 2);
+    b[n++] = static_cast<uint8_t>(((~mask & 15) << 3) | 4 | 1);
+    b[n++] = 0x90;
+    b[n++] = static_cast<uint8_t>((disp8 ? 0x40 : 0) | (dst & 7) << 3 | 4);
+    b[n++] = static_cast<uint8_t>((index & 7) << 3 | (base & 7));
+    if (disp8) b[n++] = 0;
+    e_.raw(b, n);
+}
+
 void VectorEmitter::popcnt(int r, int s) {
     const uint8_t b[] = {0xF3, 0x0F, 0xB8, static_cast<uint8_t>(0xC0 | (r & 7) << 3 | (s & 7))};
     e_.raw(b, 4);

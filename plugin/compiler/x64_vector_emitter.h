@@ -39,6 +39,7 @@ public:
     void pcmpgtd(int dst, int a, VRm b) { op66(1, 0x66, dst, a, b); }  // a > b signed: all ones
     void pminsd(int dst, int a, VRm b) { op66(2, 0x39, dst, a, b); }
     void pmaxsd(int dst, int a, VRm b) { op66(2, 0x3D, dst, a, b); }
+    void pminud(int dst, int a, VRm b) { op66(2, 0x3B, dst, a, b); }  // unsigned
     void psllvd(int dst, int a, VRm b) { op66(2, 0x47, dst, a, b); }
     void psravd(int dst, int a, VRm b) { op66(2, 0x46, dst, a, b); }
     void pmuldq(int dst, int a, VRm b) { op66(2, 0x28, dst, a, b); }  // even lanes, 64-bit products
@@ -71,6 +72,10 @@ public:
     void cvtdq2pd(int y, VRm xmmOrM128) { vex(1, 2, false, true, y, 0, xmmOrM128, 0xE6); }  // 4 lanes to doubles
     void cvttpd2dq(int x, int y) { vex(1, 1, false, true, x, 0, ymm(y), 0xE6); }            // 4 doubles, truncated
     void zeroupper();
+    // dst's lanes where mask's top bits are set = the 32 bits at base + index
+    // (a byte offset in each lane); the mask ends cleared. dst, index and
+    // mask are three different registers.
+    void gatherdd(int dst, int base, int index, int mask);
     // General registers below R8: popcnt, bsr.
     void popcnt(int r, int s);
     void bsr(int r, int s);

@@ -83,6 +83,9 @@ private:
     void mulHigh(int d, int32_t multiplier);
     void genShift(const SyntaxNode* n, int d);
     void genCall(int function, const SyntaxNode* arguments, int d);
+    void genSource(const SyntaxNode* const* args, int d);
+    void laneInsideAxis(int d, int32_t origin, int32_t first, int32_t end);
+    void genSliderValue(const SyntaxNode* const* args, int d);
     void genConditional(const SyntaxNode* n, int d);
     void genIf(const SyntaxNode* n, int d);
     void genUniformLoop(const SyntaxNode* body, const SyntaxNode* step, int32_t iterations, int d);

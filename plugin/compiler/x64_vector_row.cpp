@@ -27,6 +27,9 @@ int registersNeeded(const SyntaxNode* n) {
     if (!n || !n->isOperator()) return 1;
     int most = 1;
     for (const SyntaxNode* child : n->child) most = std::max(most, registersNeeded(child));
+    // src and val: their first two arguments from ymm d, four registers at work.
+    if (n->op == kOpCallBase + int{kBuiltin_src} || n->op == kOpCallBase + int{kBuiltin_val})
+        return std::max(most + 1, 4);
     switch (n->op) {
     case kOpSequence:
     case kOpComma:

@@ -3,11 +3,13 @@
 // evaluation; stores under a lane mask while not every lane runs; loops
 // that run while any lane does, counting every lane's iterations for the
 // loop check.
+#include <cstddef>
 #include <iterator>
 
 #include "compiler/vocabulary.h"
 #include "compiler/x64_generator.h"
 #include "compiler/x64_vector_generator.h"
+#include "contracts/filter_definition.h"
 #include "contracts/run_state.h"
 
 namespace tessel::native {
@@ -58,6 +60,26 @@ int32_t uniformIterations(const SyntaxNode* n) {
 }
 
 constexpr int kUniformCounters[] = {R10, R9, R8, RSI, RDI};
+constexpr int kCarryClear = 3;  // jae / jnb
+
+// The three arguments of a routine call, or false for any other count.
+bool threeArguments(const SyntaxNode* arguments, const SyntaxNode* (&args)[3]) {
+    if (!isOperatorNode(arguments) || arguments->op != kOpComma) return false;
+    const SyntaxNode* rest = arguments->child[1];
+    if (!isOperatorNode(rest) || rest->op != kOpComma) return false;
+    args[0] = arguments->child[0];
+    args[1] = rest->child[0];
+    args[2] = rest->child[1];
+    return isPresent(args[2]) && !(isOperatorNode(args[2]) && args[2]->op == kOpComma);
+}
+
+// Where slider i's range lies in the FilterState: the vector row is made
+// for this build only, so its own layout holds.
+int32_t sliderLimit(int i, bool high) {
+    return static_cast<int32_t>(offsetof(FilterState, definition) + offsetof(FilterDefinition, controls) +
+                                sizeof(ControlSlot) * static_cast<size_t>(i) +
+                                (high ? offsetof(ControlSlot, hi) : offsetof(ControlSlot, lo)));
+}
 
 }  // namespace
 
@@ -602,6 +624,11 @@ void VectorRowGenerator::genCall(int function, const SyntaxNode* arguments, int 
         v_.broadcastd(reg(d).reg, vmem(RAX, layout_.sliderValues + 4 * arguments->value));
         return;
     }
+    if (function == kBuiltin_src || function == kBuiltin_val) {
+        const SyntaxNode* args[3];
+        if (!threeArguments(arguments, args)) return fail();
+        return function == kBuiltin_src ? genSource(args, d) : genSliderValue(args, d);
+    }
     const int r = reg(d).reg;
     if (function == kBuiltin_abs) {
         gen(arguments, d);
@@ -619,6 +646,128 @@ void VectorRowGenerator::genCall(int function, const SyntaxNode* arguments, int 
         v_.pminsd(r, r, b);
     else
         v_.pmaxsd(r, r, b);
+}
+
+// src(x, y, z) of a constant plane 0-3: in the final run (at scale 1),
+// with every running lane's pixel inside the input band, the eight bytes
+// gathered from the band; any other group goes to the scalar row, whose
+// routine replicates the edges. Each lane reads the four bytes that end at
+// its byte, so nothing past the band is touched; a byte among the band's
+// first three leaves the group to the scalar row too.
+void VectorRowGenerator::genSource(const SyntaxNode* const* args, int d) {
+    const SyntaxNode* plane = args[2];
+    if (plane->kind != kNodeConstant || plane->value < 0 || plane->value > 3) return fail();
+    const int z = plane->value;
+    gen(args[0], d);
+    gen(args[1], d + 1);
+    const int x = reg(d).reg;
+    const int y = reg(d + 1).reg;
+    reg(d + 3);
+    int gathered = -1;
+    if (z == 3) {
+        // The fourth plane of a three-plane image reads 255 anywhere.
+        e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 3);
+        const int fourPlanes = e_.jumpNear(kNE);
+        loadValue(d, constant(255));
+        gathered = e_.jumpNear(-1);
+        e_.patchNear(fourPlanes, e_.length());
+    }
+    e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.clock), 0);
+    bails_.push_back(e_.jumpNear(kNE));
+    // Column and row within the band, and the lanes where both lie inside it.
+    laneInsideAxis(d, layout_.originX, layout_.inputLeft, layout_.inputRight);
+    v_.move(kScratchB, kScratchA);
+    laneInsideAxis(d + 1, layout_.originY, layout_.inputTop, layout_.inputBottom);
+    v_.pand(kScratchB, kScratchB, ymm(kScratchA));
+    // Each lane's byte offset from the band's start, less three.
+    v_.broadcastd(kScratchA, vmem(RBX, layout_.inputRowBytes));
+    v_.pmulld(y, y, ymm(kScratchA));
+    v_.broadcastd(kScratchA, vmem(RBX, layout_.planes));
+    v_.pmulld(x, x, ymm(kScratchA));
+    v_.paddd(x, x, ymm(y));
+    v_.paddd(x, x, constant(z - 3));
+    v_.pcmpgtd(kScratchA, x, constant(-1));
+    v_.pand(kScratchB, kScratchB, ymm(kScratchA));
+    // Carry clear: a running lane outside.
+    v_.ptest(kScratchB, full_ ? constant(-1) : ymm(kMaskRegister));
+    bails_.push_back(e_.jumpNear(kCarryClear));
+    // The band's start: the group's first input pixel less its offset.
+    e_.movRegRm(RAX, mem(RBX, layout_.cy));
+    e_.alu(Alu::Add, RAX, mem(RBX, layout_.originY));
+    e_.alu(Alu::Sub, RAX, mem(RBX, layout_.inputTop));
+    e_.imulRm(RAX, mem(RBX, layout_.inputRowBytes));
+    e_.movRegRm(RCX, regRm(R15));
+    e_.alu(Alu::Add, RCX, mem(RBX, layout_.originX));
+    e_.alu(Alu::Sub, RCX, mem(RBX, layout_.inputLeft));
+    e_.imulRm(RCX, mem(RBX, layout_.planes));
+    e_.alu(Alu::Add, RAX, regRm(RCX));
+    e_.movsxdRegRm(RAX, regRm(RAX));
+    e_.neg64(regRm(RAX));
+    e_.movReg64(RCX, R12);
+    e_.addRm64Reg(regRm(RCX), RAX);
+    if (full_)
+        v_.pcmpeqd(kScratchA, kScratchA, ymm(kScratchA));
+    else
+        v_.move(kScratchA, kMaskRegister);
+    v_.pxor(kScratchB, kScratchB, ymm(kScratchB));
+    v_.gatherdd(kScratchB, RCX, x, kScratchA);
+    v_.psrld(x, kScratchB, 24);
+    if (gathered >= 0) e_.patchNear(gathered, e_.length());
+}
+
+// ymm d (a coordinate of the area) becomes the band's column or row
+// (coordinate + origin - first); ymm A the lanes where that lies in
+// 0 .. end - first - 1. With origin and first not negative and the band's
+// end no wider than 32 bits, the wrapping difference is exact for this test;
+// other bands, and empty ones, leave the group to the scalar row.
+void VectorRowGenerator::laneInsideAxis(int d, int32_t origin, int32_t first, int32_t end) {
+    const int r = reg(d).reg;
+    e_.movRegRm(RAX, mem(RBX, origin));
+    e_.alu(Alu::Or, RAX, mem(RBX, first));
+    bails_.push_back(e_.jumpNear(kS));
+    e_.movRegRm(RAX, mem(RBX, first));
+    e_.alu(Alu::Sub, RAX, mem(RBX, origin));
+    v_.movdFromGpr(kScratchA, RAX);
+    v_.broadcastd(kScratchA, ymm(kScratchA));
+    v_.psubd(r, r, ymm(kScratchA));
+    e_.movRegRm(RAX, mem(RBX, end));
+    e_.alu(Alu::Sub, RAX, mem(RBX, first));
+    e_.aluRmImm(Alu::Sub, regRm(RAX), 1);
+    bails_.push_back(e_.jumpNear(kS));
+    v_.movdFromGpr(kScratchA, RAX);
+    v_.broadcastd(kScratchA, ymm(kScratchA));
+    v_.pminud(kScratchA, r, ymm(kScratchA));
+    v_.pcmpeqd(kScratchA, kScratchA, ymm(r));
+}
+
+// val(i, a, b) of a constant slider i: a + (ctl(i) - lo) * (b - a) / (hi -
+// lo) in wrapping arithmetic, the division as the scalar code divides. A
+// slider of no range (the routine's domain error) leaves the group to the
+// scalar row.
+void VectorRowGenerator::genSliderValue(const SyntaxNode* const* args, int d) {
+    const SyntaxNode* slider = args[0];
+    if (slider->kind != kNodeConstant || slider->value < 0 || slider->value >= kSliderCount) return fail();
+    const int i = slider->value;
+    gen(args[1], d);
+    gen(args[2], d + 1);
+    const int a = reg(d).reg;
+    const int product = reg(d + 1).reg;
+    const int span = reg(d + 2).reg;
+    reg(d + 3);
+    v_.psubd(product, product, ymm(a));
+    e_.movReg64Rm(RAX, mem(RBX, layout_.filter));
+    e_.movRegRm(RCX, mem(RAX, sliderLimit(i, true)));
+    e_.alu(Alu::Sub, RCX, mem(RAX, sliderLimit(i, false)));
+    bails_.push_back(e_.jumpNear(kEQ));
+    v_.movdFromGpr(span, RCX);
+    v_.broadcastd(span, ymm(span));
+    e_.movRegRm(RCX, mem(RAX, layout_.sliderValues + 4 * i));
+    e_.alu(Alu::Sub, RCX, mem(RAX, sliderLimit(i, false)));
+    v_.movdFromGpr(kScratchA, RCX);
+    v_.broadcastd(kScratchA, ymm(kScratchA));
+    v_.pmulld(product, product, ymm(kScratchA));
+    divideByValue(d + 1, ymm(span), false);
+    v_.paddd(a, a, ymm(product));
 }
 
 }  // namespace tessel::native

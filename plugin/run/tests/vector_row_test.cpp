@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "run/run_driver.h"
 #include "run/tests/test_host.h"
@@ -50,14 +51,27 @@ struct Outcome {
     int32_t loopCounter;
 };
 
-Outcome runWith(FilterState& filter, const TestImage& image, const char* limit) {
+Outcome runWith(FilterState& filter, const TestImage& image, const HostSetup& setup, const char* limit) {
     limitVector(limit);
     RunContext& context = testContext();
     for (int k = 0; k < kVariableSlots; ++k) context.vars.slots[k] = 1000 + k;
     context.run.loopCounter = 0;
-    Outcome o{runFilterOn(filter, image), context.vars, context.run.loopCounter};
+    Outcome o{runFilterOn(filter, image, setup), context.vars, context.run.loopCounter};
     limitVector("avx2");
     return o;
+}
+
+// Slider values and ranges for val: ordinary, reversed, of a wrapping span,
+// of no span (the routine's domain error), and narrow.
+void setSliders(FilterState& filter) {
+    const int32_t values[kSliderCount] = {0, 37, 255, 128, 1, 200, 90, 255};
+    const int32_t ranges[kSliderCount][2] = {
+        {0, 255}, {255, 0}, {-2147483647, 2147483647}, {10, 10}, {0, 1}, {-7, 300}, {1000, -1000}, {0, 255}};
+    for (int i = 0; i < kSliderCount; ++i) {
+        filter.settings.ControlValues[i] = values[i];
+        filter.definition.controls[i].lo = ranges[i][0];
+        filter.definition.controls[i].hi = ranges[i][1];
+    }
 }
 
 struct Case {
@@ -111,27 +125,64 @@ const Case kVectorCases[] = {
      "R = a0 + a1 + a2 + a3 + a4 + a5 + a6 + a7 + a8 + a9 + b0 + b1; G = (b1 > 10) ? b0 : a9; "
      "for (k = 0; k < (r & 3); k++) { b4 = k * a5; } B = a4 * 2;"},
     {"sliders", "R = ctl(0) * r / 255 + ctl(7); G = ctl(3) - g; B = val(0, 0, 255) * 0 + b;"},
+    {"val of every slider, ranges reversed, empty and of wrapping spans",
+     "R = val(0, 0, 255) + val(1, r, g) - val(2, -2147483647, 2147483647); G = val(3, b, r * 16843009) ^ val(4, x, y) "
+     "^ val(5, 7, 7); B = val(6, r, 1000000 * g) + val(7, 0, 255);"},
+    {"val under a mask and inside a loop",
+     "if (r > 99) R = val(1, g, b); else G = val(4, r, 0); s = 0; for (k = 0; k < (b & 3); k++) s += val(5, k * r, "
+     "255); "
+     "B = s;"},
+    {"src of neighbours, the band's edges and corners among them",
+     "R = src(x + 1, y, 0); G = src(x, y + 1, 1); B = src(x - 1, y - 1, 2) + src(x, y, 3) / 2;"},
+    {"src far outside, of wrapping coordinates and of the fourth plane",
+     "R = src(x * 7 - 40, y * 3 - 2, 2) ^ src(-2147483647 - 1 + x, y, 0); G = src(2147483647 - x, 2147483647, 1) + "
+     "src(x + 2147483647, y, 3); B = src(x / 2, 0, 3) - src(0, 0, 0);"},
+    {"src under a mask, in a loop and of computed coordinates",
+     "if (r > 128) R = src(x + (g & 3) - 1, y + (b & 1), 0); else G = src(x - 1, y, 1); s = 0; "
+     "for (k = 0; k < (r & 3); k++) s += src(x + k, y - k, 2); B = s + src(r & 15, g & 3, 1);"},
 };
+
+// How the image reaches the filter: whole in one band; a selection away
+// from the image's edges; bands of a few rows, copied by the host.
+struct Delivery {
+    const char* what;
+    int32_t height;
+    HostSetup setup;
+};
+
+std::vector<Delivery> deliveries(int32_t width) {
+    std::vector<Delivery> d(3);
+    d[0] = {"the whole image", 3, {}};
+    d[1] = {"a selection", 6, {}};
+    d[1].setup.selection =
+        Rect{1, static_cast<int16_t>(width > 2 ? 1 : 0), 5, static_cast<int16_t>(width > 2 ? width - 1 : width)};
+    d[2] = {"bands of two rows", 7, {}};
+    d[2].setup.maxSpace = 2 * (2 * 4 + 2) * (width + 4);
+    d[2].setup.copyBands = true;
+    return d;
+}
 
 void expectSameRuns(FilterState& filter, const char* what) {
     for (int32_t planes : {3, 4})
-        for (int32_t width : {1, 2, 7, 8, 9, 15, 16, 17, 33, 100}) {
-            SCOPED_TRACE(testing::Message() << what << ", " << width << " pixels, " << planes << " planes");
-            const TestImage image = noisyImage(width, 3, planes);
-            const Outcome scalar = runWith(filter, image, "off");
-            const Outcome vector = runWith(filter, image, "avx2");
-            ASSERT_EQ(scalar.run.result, 0);
-            ASSERT_EQ(vector.run.result, 0);
-            for (int32_t y = 0; y < 3; ++y)
-                for (int32_t x = 0; x < width; ++x)
-                    ASSERT_EQ(0, std::memcmp(scalar.run.output.at(x, y), vector.run.output.at(x, y),
-                                             static_cast<size_t>(planes)))
-                        << "pixel " << x << "," << y;
-            for (int k = 0; k < kVariableSlots; ++k)
-                EXPECT_EQ(scalar.vars.slots[k], vector.vars.slots[k]) << "slot " << k;
-            EXPECT_EQ(scalar.loopCounter, vector.loopCounter);
-            EXPECT_EQ(scalar.run.lastProgress, vector.run.lastProgress);
-        }
+        for (int32_t width : {1, 2, 7, 8, 9, 15, 16, 17, 33, 100})
+            for (const Delivery& delivery : deliveries(width)) {
+                SCOPED_TRACE(testing::Message()
+                             << what << ", " << width << " pixels, " << planes << " planes, " << delivery.what);
+                const TestImage image = noisyImage(width, delivery.height, planes);
+                const Outcome scalar = runWith(filter, image, delivery.setup, "off");
+                const Outcome vector = runWith(filter, image, delivery.setup, "avx2");
+                ASSERT_EQ(scalar.run.result, 0);
+                ASSERT_EQ(vector.run.result, 0);
+                for (int32_t y = 0; y < delivery.height; ++y)
+                    for (int32_t x = 0; x < width; ++x)
+                        ASSERT_EQ(0, std::memcmp(scalar.run.output.at(x, y), vector.run.output.at(x, y),
+                                                 static_cast<size_t>(planes)))
+                            << "pixel " << x << "," << y;
+                for (int k = 0; k < kVariableSlots; ++k)
+                    EXPECT_EQ(scalar.vars.slots[k], vector.vars.slots[k]) << "slot " << k;
+                EXPECT_EQ(scalar.loopCounter, vector.loopCounter);
+                EXPECT_EQ(scalar.run.lastProgress, vector.run.lastProgress);
+            }
 }
 
 TEST(VectorRow, GivesTheScalarRowsPixelsVariablesAndLoopCount) {
@@ -139,11 +190,7 @@ TEST(VectorRow, GivesTheScalarRowsPixelsVariablesAndLoopCount) {
     for (const Case& c : kVectorCases) {
         FilterState& filter = freshFilter();
         compileInto(filter, c.source);
-        if (std::strstr(c.source, "val(")) {
-            // val is a routine call without a vector form: the scalar row alone.
-            EXPECT_EQ(filter.definition.x64Code.vectorRowEntry, -1) << c.what;
-            continue;
-        }
+        setSliders(filter);
         ASSERT_GE(filter.definition.x64Code.vectorRowEntry, 0) << c.what;
         expectSameRuns(filter, c.what);
     }
@@ -154,7 +201,9 @@ TEST(VectorRow, GivesTheScalarRowsPixelsVariablesAndLoopCount) {
 TEST(VectorRow, IsNotMadeWithoutAnExactVectorForm) {
     const Case cases[] = {
         {"a routine without a vector form", "R = sin(r);"},
-        {"a pixel outside the band", "R = src(x + 1, y, 0);"},
+        {"src of a computed plane", "R = src(x + 1, y, r & 3);"},
+        {"src of the selection mask", "R = src(x, y, 4);"},
+        {"val of a computed slider", "R = val(r & 7, 0, 255);"},
         {"a variable carried to the next pixel", "t = t + r; R = t;"},
         {"break", "for (k = 0; k < 9; k++) if (k > r) break; R = k;"},
         {"the random generator", "R = rnd(0, 255);"},
