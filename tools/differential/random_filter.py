@@ -156,8 +156,9 @@ class Generator:
 
 
 class VectorFormGenerator(Generator):
-    """Programs with a vector form: no goto, break or continue, only ctl of a
-    constant slider, min, max and abs, loops bounded by the pixel's values."""
+    """Programs with a vector form: no goto, break or continue, only ctl and
+    val of a constant slider, src of a constant plane, min, max and abs,
+    loops bounded by the pixel's values."""
 
     def __init__(self, seed):
         super().__init__(seed)
@@ -165,9 +166,19 @@ class VectorFormGenerator(Generator):
         self.predefined = ["r", "g", "b", "a", "x", "y"]
 
     def call(self, depth):
-        name = self.rng.choice(["ctl", "min", "max", "abs", "min", "max"])
+        name = self.rng.choice(["ctl", "min", "max", "abs", "min", "max", "src", "src", "val"])
         if name == "ctl":
             return "ctl(%d)" % self.rng.randint(0, 7)
+        if name == "src":
+            # Mostly neighbours (the band's edges replicate), at times anywhere.
+            if self.rng.random() < 0.8:
+                x = "x + %d" % self.rng.randint(-2, 2)
+                y = "y + %d" % self.rng.randint(-2, 2)
+            else:
+                x, y = self.expr(min(depth, 1)), self.expr(min(depth, 1))
+            return "src(%s, %s, %d)" % (x, y, self.rng.randint(0, 3))
+        if name == "val":
+            return "val(%d, %s, %s)" % (self.rng.randint(0, 7), self.expr(min(depth, 2)), self.expr(min(depth, 2)))
         arguments = [self.expr(min(depth, 2)) for _ in range(1 if name == "abs" else 2)]
         return "%s(%s)" % (name, ", ".join(arguments))
 
