@@ -65,6 +65,7 @@ private:
     void emitEntry();
     void emitGroup(int groupLoop);
     void loadPixels(int planes);
+    void loadEightPixels(int y, int base, int32_t disp, int planes);
     void storePixels(int planes);
     void fillPosition();
     void keepLastValues();
@@ -86,6 +87,7 @@ private:
     void genSource(const SyntaxNode* const* args, int d);
     void laneInsideAxis(int d, int32_t origin, int32_t first, int32_t end);
     void genSliderValue(const SyntaxNode* const* args, int d);
+    void genConvolution(int z, const SyntaxNode* arguments, int d);
     void genConditional(const SyntaxNode* n, int d);
     void genIf(const SyntaxNode* n, int d);
     void genUniformLoop(const SyntaxNode* body, const SyntaxNode* step, int32_t iterations, int d);

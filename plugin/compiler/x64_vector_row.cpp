@@ -262,19 +262,7 @@ void VectorRowGenerator::emitGroup(int groupLoop) {
 
 // The group's channels: four bytes a pixel, or three (A and a read 255).
 void VectorRowGenerator::loadPixels(int planes) {
-    if (planes == 4) {
-        v_.load(kScratchB, vmem(R12, 0));
-    } else {
-        // Pixels 0-3 are bytes 0-11, pixels 4-7 bytes 12-23: the second half
-        // loaded from byte 8 stays inside the group's 24 bytes.
-        v_.loadXmm(kScratchB, vmem(R12, 0));
-        v_.insert128(kScratchB, kScratchB, vmem(R12, 8), 1);
-        const int32_t spread[kVectorLanes] = {static_cast<int32_t>(0x80020100u), static_cast<int32_t>(0x80050403u),
-                                              static_cast<int32_t>(0x80080706u), static_cast<int32_t>(0x800B0A09u),
-                                              static_cast<int32_t>(0x80060504u), static_cast<int32_t>(0x80090807u),
-                                              static_cast<int32_t>(0x800C0B0Au), static_cast<int32_t>(0x800F0E0Du)};
-        v_.pshufb(kScratchB, kScratchB, laneConstant(spread));
-    }
+    loadEightPixels(kScratchB, R12, 0, planes);
     for (int channel = 0; channel < 4; ++channel) {
         VectorVariable* upper = nullptr;
         VectorVariable* lower = nullptr;
@@ -298,6 +286,21 @@ void VectorRowGenerator::loadPixels(int planes) {
                 v_.store(v->place, kScratchA);
         }
     }
+}
+
+// Eight pixels from base + disp into the lanes of ymm y, a pixel's bytes
+// in each (the fourth zero of three-plane pixels).
+void VectorRowGenerator::loadEightPixels(int y, int base, int32_t disp, int planes) {
+    if (planes == 4) return v_.load(y, vmem(base, disp));
+    // Pixels 0-3 are bytes 0-11, pixels 4-7 bytes 12-23: the second half
+    // loaded from byte 8 stays inside the group's 24 bytes.
+    v_.loadXmm(y, vmem(base, disp));
+    v_.insert128(y, y, vmem(base, disp + 8), 1);
+    const int32_t spread[kVectorLanes] = {static_cast<int32_t>(0x80020100u), static_cast<int32_t>(0x80050403u),
+                                          static_cast<int32_t>(0x80080706u), static_cast<int32_t>(0x800B0A09u),
+                                          static_cast<int32_t>(0x80060504u), static_cast<int32_t>(0x80090807u),
+                                          static_cast<int32_t>(0x800C0B0Au), static_cast<int32_t>(0x800F0E0Du)};
+    v_.pshufb(y, y, laneConstant(spread));
 }
 
 // x: the group's first column plus the lane; y: the row.

@@ -629,6 +629,8 @@ void VectorRowGenerator::genCall(int function, const SyntaxNode* arguments, int 
         if (!threeArguments(arguments, args)) return fail();
         return function == kBuiltin_src ? genSource(args, d) : genSliderValue(args, d);
     }
+    if (function >= kBuiltin_cnv_r && function <= kBuiltin_cnv_b)
+        return genConvolution(function - kBuiltin_cnv_r, arguments, d);
     const int r = reg(d).reg;
     if (function == kBuiltin_abs) {
         gen(arguments, d);
@@ -768,6 +770,77 @@ void VectorRowGenerator::genSliderValue(const SyntaxNode* const* args, int d) {
     v_.pmulld(product, product, ymm(kScratchA));
     divideByValue(d + 1, ymm(span), false);
     v_.paddd(a, a, ymm(product));
+}
+
+// cnv_r, cnv_g and cnv_b of constant weights and a divisor other than 0: in
+// the final run, where every pixel of the group has its eight neighbours in
+// the band, the weighted bytes summed in wrapping arithmetic and divided as
+// the routine divides; other groups go to the scalar row, whose routine
+// replicates the edges.
+void VectorRowGenerator::genConvolution(int z, const SyntaxNode* arguments, int d) {
+    const SyntaxNode* args[10];
+    const SyntaxNode* rest = arguments;
+    for (int k = 0; k < 9; ++k) {
+        if (!isOperatorNode(rest) || rest->op != kOpComma) return fail();
+        args[k] = rest->child[0];
+        rest = rest->child[1];
+    }
+    args[9] = rest;
+    if (!isPresent(rest) || (isOperatorNode(rest) && rest->op == kOpComma)) return fail();
+    for (const SyntaxNode* a : args)
+        if (a->kind != kNodeConstant) return fail();
+    if (args[9]->value == 0) return fail();  // the routine's range error
+    const int sum = reg(d).reg;
+    reg(d + 1);
+    e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.clock), 0);
+    bails_.push_back(e_.jumpNear(kNE));
+    // Inside: left < the first column, the last column + 1 < right; the same down.
+    e_.movRegRm(RAX, regRm(R15));
+    e_.alu(Alu::Add, RAX, mem(RBX, layout_.originX));
+    e_.alu(Alu::Cmp, RAX, mem(RBX, layout_.inputLeft));
+    bails_.push_back(e_.jumpNear(kLE));
+    e_.aluRmImm(Alu::Add, regRm(RAX), kVectorLanes);
+    e_.alu(Alu::Cmp, RAX, mem(RBX, layout_.inputRight));
+    bails_.push_back(e_.jumpNear(kGE));
+    e_.movRegRm(RAX, mem(RBX, layout_.cy));
+    e_.alu(Alu::Add, RAX, mem(RBX, layout_.originY));
+    e_.alu(Alu::Cmp, RAX, mem(RBX, layout_.inputTop));
+    bails_.push_back(e_.jumpNear(kLE));
+    e_.inc(regRm(RAX));
+    e_.alu(Alu::Cmp, RAX, mem(RBX, layout_.inputBottom));
+    bails_.push_back(e_.jumpNear(kGE));
+    // The rows above and below in RAX and RCX.
+    e_.movsxdRegRm(RDX, mem(RBX, layout_.inputRowBytes));
+    e_.movReg64(RCX, R12);
+    e_.addRm64Reg(regRm(RCX), RDX);
+    e_.neg64(regRm(RDX));
+    e_.movReg64(RAX, R12);
+    e_.addRm64Reg(regRm(RAX), RDX);
+    const int rows[3] = {RAX, R12, RCX};
+    std::vector<int> summed;
+    int threePlanes = -1;
+    for (int planes : {4, 3}) {
+        if (planes == 4) {
+            e_.aluRmImm(Alu::Cmp, mem(RBX, layout_.planes), 4);
+            threePlanes = e_.jumpNear(kNE);
+        } else {
+            e_.patchNear(threePlanes, e_.length());
+        }
+        v_.pxor(sum, sum, ymm(sum));
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const int32_t weight = args[3 * j + i]->value;
+                if (weight == 0) continue;
+                loadEightPixels(kScratchB, rows[j], (i - 1) * planes, planes);
+                if (z > 0) v_.psrld(kScratchB, kScratchB, static_cast<uint8_t>(8 * z));
+                v_.pand(kScratchB, kScratchB, constant(255));
+                if (weight != 1) v_.pmulld(kScratchB, kScratchB, constant(weight));
+                v_.paddd(sum, sum, ymm(kScratchB));
+            }
+        if (planes == 4) summed.push_back(e_.jumpNear(-1));
+    }
+    for (int jump : summed) e_.patchNear(jump, e_.length());
+    divideByConstant(d, args[9]->value, false);
 }
 
 }  // namespace tessel::native

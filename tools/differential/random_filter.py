@@ -157,7 +157,8 @@ class Generator:
 
 class VectorFormGenerator(Generator):
     """Programs with a vector form: no goto, break or continue, only ctl and
-    val of a constant slider, src of a constant plane, min, max and abs,
+    val of a constant slider, src of a constant plane, cnv of constant
+    weights, min, max and abs,
     loops bounded by the pixel's values."""
 
     def __init__(self, seed):
@@ -166,7 +167,7 @@ class VectorFormGenerator(Generator):
         self.predefined = ["r", "g", "b", "a", "x", "y"]
 
     def call(self, depth):
-        name = self.rng.choice(["ctl", "min", "max", "abs", "min", "max", "src", "src", "val"])
+        name = self.rng.choice(["ctl", "min", "max", "abs", "min", "max", "src", "src", "val", "cnv"])
         if name == "ctl":
             return "ctl(%d)" % self.rng.randint(0, 7)
         if name == "src":
@@ -177,6 +178,10 @@ class VectorFormGenerator(Generator):
             else:
                 x, y = self.expr(min(depth, 1)), self.expr(min(depth, 1))
             return "src(%s, %s, %d)" % (x, y, self.rng.randint(0, 3))
+        if name == "cnv":
+            weights = [str(self.rng.choice([0, 1, 2, -1, 9, -65536, 2147483647])) for _ in range(9)]
+            divisor = self.rng.choice([1, 2, 16, 3, 7, -1, -4, 9])
+            return "cnv_%s(%s, %d)" % (self.rng.choice("rgb"), ", ".join(weights), divisor)
         if name == "val":
             return "val(%d, %s, %s)" % (self.rng.randint(0, 7), self.expr(min(depth, 2)), self.expr(min(depth, 2)))
         arguments = [self.expr(min(depth, 2)) for _ in range(1 if name == "abs" else 2)]

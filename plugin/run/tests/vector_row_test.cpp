@@ -140,6 +140,12 @@ const Case kVectorCases[] = {
     {"src under a mask, in a loop and of computed coordinates",
      "if (r > 128) R = src(x + (g & 3) - 1, y + (b & 1), 0); else G = src(x - 1, y, 1); s = 0; "
      "for (k = 0; k < (r & 3); k++) s += src(x + k, y - k, 2); B = s + src(r & 15, g & 3, 1);"},
+    {"cnv of every channel, divisors that shift, divide and negate",
+     "R = cnv_r(1, 2, 1, 2, 4, 2, 1, 2, 1, 16); G = cnv_g(-1, -1, -1, -1, 9, -1, -1, -1, -1, 1) + cnv_g(0, 0, 0, 0, "
+     "0, 0, 0, 0, 1, -1); B = cnv_b(3, 0, -5, 7, 11, 0, -2, 1, 9, 7) ^ cnv_b(1, 1, 1, 1, 1, 1, 1, 1, 1, -4);"},
+    {"cnv of weights whose sums wrap, under a mask",
+     "if (r > 64) R = cnv_r(16843009, 0, 0, 0, 2147483647, 0, 0, 0, -2147483647, 3) >> 24; else G = cnv_g(1, 0, 1, "
+     "0, 1, 0, 1, 0, 1, -65536) + cnv_b(0, 0, 0, 0, 1, 0, 0, 0, 0, 1);"},
 };
 
 // How the image reaches the filter: whole in one band; a selection away
@@ -204,6 +210,8 @@ TEST(VectorRow, IsNotMadeWithoutAnExactVectorForm) {
         {"src of a computed plane", "R = src(x + 1, y, r & 3);"},
         {"src of the selection mask", "R = src(x, y, 4);"},
         {"val of a computed slider", "R = val(r & 7, 0, 255);"},
+        {"cnv of a computed weight", "R = cnv_r(1, 1, 1, 1, r, 1, 1, 1, 1, 9);"},
+        {"cnv of a divisor of 0", "R = cnv_g(1, 1, 1, 1, 1, 1, 1, 1, 1, 0);"},
         {"a variable carried to the next pixel", "t = t + r; R = t;"},
         {"break", "for (k = 0; k < 9; k++) if (k > r) break; R = k;"},
         {"the random generator", "R = rnd(0, 255);"},
