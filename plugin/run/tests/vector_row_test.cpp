@@ -1,6 +1,7 @@
 // The vector row against the scalar row code: the same programs over rows
-// of 1 to 17 pixels (and longer) in three and four planes give the same
-// pixels, leave the same variables and the same loop count, whichever runs.
+// of 1 to 17 pixels (and longer) in three and four planes, as a whole
+// image, a selection and bands of two rows, give the same pixels, leave the
+// same variables and the same loop count, whichever runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
