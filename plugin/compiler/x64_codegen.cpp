@@ -67,7 +67,43 @@ void countUses(const SyntaxNode* n, int weight, int64_t (&uses)[kUserVariableCou
     for (const SyntaxNode* child : n->child) countUses(child, inner, uses);
 }
 
+// Values computed one depth further down (a computed right operand beside
+// a computed or non-commutative left one), those inside loops counting more.
+int64_t countDeeperValues(const SyntaxNode* n, int64_t weight) {
+    if (!n || !n->isOperator()) return 0;
+    int64_t count = 0;
+    const SyntaxNode* left = n->child[0];
+    const SyntaxNode* right = n->child[1];
+    const bool binary =
+        n->op < kOpCallBase && isOperatorNode(right) && left &&
+        !(n->op == kOpSequence || n->op == kOpComma || n->op == kOpIf || n->op == kOpWhile || n->op == kOpFor ||
+          n->op == kOpAssign || n->op == kOpAndAnd || n->op == kOpOrOr || n->op == kOpConditional);
+    if (binary && (isOperatorNode(left) || !isCommutative(n->op))) count += weight;
+    const int64_t inner = (n->op == kOpWhile || n->op == kOpFor) && weight < (1 << 20) ? weight * 8 : weight;
+    for (const SyntaxNode* child : n->child) count += countDeeperValues(child, inner);
+    return count;
+}
+
 }  // namespace
+
+// i386 has one register to give either to a second value or to a second
+// variable: to the variable when it is used more often than values nest.
+void X64Generator::chooseI386Plan() {
+    int64_t uses[kUserVariableCount] = {};
+    for (const SyntaxNode& root : cs_.roots) countUses(&root, 1, uses);
+    int64_t first = 0, second = 0;
+    for (int64_t u : uses) {
+        if (u > first) {
+            second = first;
+            first = u;
+        } else if (u > second) {
+            second = u;
+        }
+    }
+    int64_t deeper = 0;
+    for (const SyntaxNode& root : cs_.roots) deeper += countDeeperValues(&root, 1);
+    if (second > deeper) regs_ = kI386VariableRegisters;
+}
 
 // The most used user variables get the variable registers.
 void X64Generator::chooseCachedVariables() {
@@ -98,12 +134,15 @@ bool X64Generator::reportOverflow() {
 // the cached variables, and whether there is a loop counter and a frame.
 void X64Generator::measureProgram() {
     for (const SyntaxNode& root : cs_.roots) exact_ = exact_ || needsStatementValues(&root);
+    if (e_.i386()) chooseI386Plan();
     chooseCachedVariables();
     ProgramShape shape;
     for (const SyntaxNode& root : cs_.roots) measure(&root, shape);
     counted_ = shape.loopChecks;
     calls_ = shape.calls || shape.loopChecks;
-    framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= regs_.valueCount;
+    // i386 keeps the RoutineTable in the frame while EBP holds a variable.
+    const bool tableInFrame = e_.i386() && cached_[0] >= 0;
+    framed_ = shape.loopChecks || shape.calls || shape.valueDepth >= regs_.valueCount || tableInFrame;
     hasGotos_ = shape.gotos;
     routineCalls_ = shape.calls;
     valueDepth_ = shape.valueDepth;

@@ -17,10 +17,12 @@
 //         stored back at every return (no routine reads them)
 //
 // On i386 (X64Abi::I386, entered by tessel_call_recompiled_section) EBX
-// and EBP are the same, with 4-byte table entries called cdecl (every
-// argument on the stack); ESI and EDI hold the first two values; the loop
-// counter is counted in the run context itself and no variable gets a
-// register. A program it cannot make (mcx86 machine code among others) gets
+// is the same and EBP brings the RoutineTable (4-byte entries called cdecl,
+// every argument on the stack): the section keeps it in a frame slot, gives
+// EBP to the most used user variable and puts the table back in EBP at
+// every return; ESI and EDI hold the first two values, which the routines
+// keep (callee-saved); the loop counter is counted in the run context
+// itself. A program it cannot make (mcx86 machine code among others) gets
 // no i386 code, silently: the stored code runs.
 //
 // The row code (X64Code::mainRowEntry) runs a copy of the main section

@@ -208,9 +208,11 @@ void Emitter::movzxByte(int r, int s8) {
     rmInstruction(false, r, regRm(s8), op, 2, 0, 0, true);
 }
 
-void Emitter::callTable(int k) {
+void Emitter::callTable(int k) { callTableAt(RBP, k); }
+
+void Emitter::callTableAt(int base, int k) {
     static const uint8_t op[] = {0xFF};
-    rmInstruction(false, 2, mem(RBP, pointerBytes() * k), op, 1, 0, 0);
+    rmInstruction(false, 2, mem(base, pointerBytes() * k), op, 1, 0, 0);
 }
 
 void Emitter::callNear(int target) {

@@ -87,6 +87,8 @@ public:
     void ret();
     // Bytes encoded elsewhere (the vector instructions), whole or not at all.
     void raw(const uint8_t* bytes, int n);
+    // call [base + 4k]: the table's address in a register (i386).
+    void callTableAt(int base, int k);
 
     // Near jumps: forward ones return the position after them for patchNear.
     int jumpNear(int cond);  // cond < 0: jmp

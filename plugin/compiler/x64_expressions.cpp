@@ -179,16 +179,19 @@ void X64Generator::setFromFlags(Cond c, int d) {
 }
 
 void X64Generator::genCommutative(Arith op, const SyntaxNode* left, const SyntaxNode* right, int d) {
-    // A register variable plus a constant: one lea into the value's register.
+    // A register variable plus a constant: one lea into the value's register
+    // (or through EAX into its frame slot).
     if (op == Arith::Add) {
         const SyntaxNode* var = left->isVariable() ? left : right->isVariable() ? right : nullptr;
         const SyntaxNode* constant = left->kind == kNodeConstant    ? left
                                      : right->kind == kNodeConstant ? right
                                                                     : nullptr;
-        Rm l = loc(d);
-        if (var && constant && l.isReg) {
-            Rm source = variable(var->value);
-            if (source.isReg) return e_.lea(l.reg, mem(source.reg, constant->value));
+        Rm source = var && constant ? variable(var->value) : Rm{};
+        if (var && constant && source.isReg) {
+            Rm l = loc(d);
+            e_.lea(l.isReg ? l.reg : RAX, mem(source.reg, constant->value));
+            if (!l.isReg) e_.movRmReg(l, RAX);
+            return;
         }
     }
     // The 32-bit order of evaluation: a computed right operand before a leaf left one.

@@ -23,10 +23,11 @@ namespace tessel::native {
 using namespace x64;
 
 // Where the code keeps its values, for each target. On both, RBX (EBX) is
-// the VariableBlock and RBP (EBP) the RoutineTable.
+// the VariableBlock; on x86-64 RBP is the RoutineTable, on i386 the table
+// lies in a frame slot and EBP holds a variable.
 struct RegisterPlan {
-    // The first values of an expression; a routine call saves the live ones
-    // in their frame slots around it.
+    // The first values of an expression; on x86-64 a routine call saves the
+    // live ones in their frame slots around it.
     int values[5];
     int valueCount;
     int loopCounter;  // the run context's loop counter while a section runs; -1: counted in the run context
@@ -38,9 +39,13 @@ struct RegisterPlan {
 // x86-64: caller-saved value registers, callee-saved variable registers.
 constexpr RegisterPlan kX64Registers{{R8, R9, R10, RSI, RDI}, 5, R11, {R12, R13, R14, R15}, 4};
 // i386 has eight registers: EAX, ECX and EDX are the generator's scratch,
-// ESP the stack; two values in registers, the loop counter and every
-// variable in memory.
-constexpr RegisterPlan kI386Registers{{RSI, RDI}, 2, -1, {}, 0};
+// ESP the stack; two values and the most used variable in registers (all
+// callee-saved in cdecl, so routine calls keep them), the loop counter in
+// the run context.
+constexpr RegisterPlan kI386Registers{{RSI, RDI}, 2, -1, {RBP}, 1};
+// i386 for a program whose second variable is used more than values nest:
+// EDI holds that variable instead.
+constexpr RegisterPlan kI386VariableRegisters{{RSI}, 1, -1, {RBP, RDI}, 2};
 constexpr int kValueRegisterCount = 5;     // at most, on any target
 constexpr int kVariableRegisterCount = 4;  // at most, on any target
 constexpr int kSpillSlots = 256;           // deeper values, 4 bytes each in the frame
@@ -115,7 +120,10 @@ public:
                                             : 8 * (kMaxRoutineArguments + 1);
         // Entered by a call from a 16-byte aligned stack, at rsp = 8 mod 16
         // (esp = 12 mod 16): the frame keeps every call at 0 mod 16.
-        frame_ = (spillBase_ + 4 * kSpillSlots + 15) / 16 * 16 + entryResidue();
+        // i386 keeps the RoutineTable in a slot past the deeper values.
+        tableSlot_ = spillBase_ + 4 * kSpillSlots;
+        const int used = tableSlot_ + (abi == X64Abi::I386 ? 4 : 0);
+        frame_ = (used + 15) / 16 * 16 + entryResidue();
         valueDepth_ = regs_.valueCount;
     }
 
@@ -171,15 +179,34 @@ private:
     void loadLoopCounter() {
         if (counted_ && counterInRegister()) e_.movRegRm(regs_.loopCounter, mem(RBX, layout_.loopCounter));
     }
-    // Around a routine call: the values below depth d in their frame slots,
-    // the loop counter in the run context.
+    // i386's value registers are callee-saved: the routines keep them.
+    bool callsKeepValues() const { return e_.i386(); }
+    // Around a routine call: the values below depth d in their frame slots
+    // (x86-64), the loop counter in the run context.
     void saveAround(int d) {
-        for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRmReg(home(k), regs_.values[k]);
+        if (!callsKeepValues())
+            for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRmReg(home(k), regs_.values[k]);
         storeLoopCounter();
     }
     void restoreAround(int d) {
         loadLoopCounter();
-        for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRegRm(regs_.values[k], home(k));
+        if (!callsKeepValues())
+            for (int k = 0; k < d && k < regs_.valueCount; ++k) e_.movRegRm(regs_.values[k], home(k));
+    }
+    // Routine k through the RoutineTable: RBP on x86-64; on i386 the table's
+    // frame slot (EAX is free once the arguments are in place).
+    void callRoutine(int k) {
+        if (!e_.i386()) return e_.callTable(k);
+        e_.movRegRm(RAX, mem(RSP, tableSlot_));
+        e_.callTableAt(RAX, k);
+    }
+    // On i386 EBP holds the table at section entry: into its slot, and back
+    // at every return (the row code calls its main section with it).
+    void keepTable() {
+        if (e_.i386() && framed_) e_.movRmReg(mem(RSP, tableSlot_), RBP);
+    }
+    void restoreTable() {
+        if (e_.i386() && framed_) e_.movRegRm(RBP, mem(RSP, tableSlot_));
     }
     // A leaf operand as it is, anything else computed at depth d.
     Value operand(const SyntaxNode* n, int d) {
@@ -280,6 +307,7 @@ private:
     bool generateSection(int entry, X64Code& out);
     void emptySection(int start, int body);
     void chooseCachedVariables();
+    void chooseI386Plan();
     bool reportOverflow();
     // Section entry and every return: the frame, the loop counter and the
     // cached variables between their registers and the run context and
@@ -287,12 +315,14 @@ private:
     // keep, and one without calls or deep values no frame.
     void prologue() {
         if (framed_) e_.adjustStack(-frame_);
+        keepTable();
         loadLoopCounter();
         loadCachedVariables();
     }
     void epilogue() {
         storeLoopCounter();
         storeCachedVariables();
+        restoreTable();
         if (framed_) e_.adjustStack(frame_);
         e_.ret();
     }
@@ -397,6 +427,7 @@ private:
     RegisterPlan regs_;
     bool tooLong_ = false;
     int spillBase_;
+    int tableSlot_;  // i386: the RoutineTable's frame slot
     int frame_;
     bool exact_ = false;
     bool depthReported_ = false;

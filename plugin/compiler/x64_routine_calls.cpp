@@ -20,13 +20,14 @@ void X64Generator::genCall(int function, const SyntaxNode* arguments, int d) {
     Value values[kMaxRoutineArguments];
     computeArguments(args, count, d, values);
     // The live values and the computed arguments go to their frame slots
-    // first: the argument registers are value registers too.
+    // first: on x86-64 the argument registers are value registers too.
     saveAround(d);
-    for (int k = 0; k < count; ++k)
-        if (values[k].kind == Value::Temp && values[k].v < regs_.valueCount)
-            e_.movRmReg(home(values[k].v), regs_.values[values[k].v]);
+    if (!callsKeepValues())
+        for (int k = 0; k < count; ++k)
+            if (values[k].kind == Value::Temp && values[k].v < regs_.valueCount)
+                e_.movRmReg(home(values[k].v), regs_.values[values[k].v]);
     passArguments(values, count);
-    e_.callTable(function);
+    callRoutine(function);
     restoreAround(d);
     storeFromRegister(d, RAX);
     if (pastCall >= 0) e_.patchNear(pastCall, e_.length());
@@ -125,7 +126,8 @@ void X64Generator::passArguments(const Value* values, int count) {
     e_.movReg64(registers[0], RBX);
 }
 
-// cdecl: the VariableBlock and every argument on the stack, first lowest.
+// cdecl: the VariableBlock and every argument on the stack, first lowest;
+// computed values from where they live (no routine call moved them).
 void X64Generator::passStackArguments(const Value* values, int count) {
     for (int k = 0; k < count; ++k) {
         Rm slot = mem(RSP, 4 * (k + 1));
@@ -134,7 +136,7 @@ void X64Generator::passStackArguments(const Value* values, int count) {
             e_.movRmImm(slot, v.v);
             continue;
         }
-        Rm source = v.kind == Value::Temp ? home(v.v) : rmOf(v);
+        Rm source = rmOf(v);
         if (source.isReg) {
             e_.movRmReg(slot, source.reg);
         } else {

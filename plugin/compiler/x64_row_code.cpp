@@ -118,8 +118,10 @@ X64Generator::RowPlan X64Generator::planMainRow() {
     // expression goes and, without loop checks, the loop counter's.
     int spare[kVariableRegisterCount + 1 + kValueRegisterCount];
     int spareCount = 0;
+    // (On i386 a row that calls its main section keeps EBP for the table.)
     for (int k = 0; k < regs_.variableCount; ++k)
-        if (cached_[k] < 0) spare[spareCount++] = regs_.variables[k];
+        if (cached_[k] < 0 && (plan.inlined || !e_.i386() || regs_.variables[k] != RBP))
+            spare[spareCount++] = regs_.variables[k];
     const int calleeSaved = spareCount;
     if (plan.inlined && !routineCalls_) {
         if (!counted_ && counterInRegister()) spare[spareCount++] = regs_.loopCounter;
@@ -160,6 +162,7 @@ void X64Generator::giveFilledVariablesRegisters(const uint8_t* use, const int* s
 int X64Generator::emitRowEntry(const RowPlan& plan) {
     e_.adjustStack(-plan.rowFrame);
     if (plan.inlined) {
+        keepTable();
         loadCachedVariables();
         loadLoopCounter();
     }

@@ -295,7 +295,7 @@ void X64Generator::emitProbes() {
         for (size_t k = 0; k < rowSaved_.size(); ++k)
             e_.movRm64Reg(mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)), rowSaved_[k]);
         passVariableBlock();
-        e_.callTable(kLoopCheckRoutine);
+        callRoutine(kLoopCheckRoutine);
         for (size_t k = 0; k < rowSaved_.size(); ++k)
             e_.movReg64Rm(rowSaved_[k], mem(RSP, rowSaveBase_ + 8 * static_cast<int32_t>(k)));
         restoreAround(p.depth);
