@@ -133,6 +133,77 @@ TEST(X64Code, ValuesCallsLoopsAndDivisionsOfEveryTarget) {
     }
 }
 
+// Variables in registers through what could lose them: routine calls
+// inside loops (EBP and EDI on i386, whose routine table then lies in the
+// frame), calls whose computed arguments stay in their value registers, deep
+// values beside a single value register, and a loop check that ends the
+// section, which must leave the registers' variables in the block.
+TEST(X64Code, RegisterVariablesSurviveCallsDeepValuesAndStops) {
+    struct Case {
+        const char* source;
+        int32_t x, y;
+        int32_t (*expected)(int32_t x, int32_t y);
+    };
+    const Case cases[] = {
+        {"s = 0; for (k = 0; k < 30; k++) s = s + abs(k - x) * (k + 1); R = s;", 11, 0,
+         [](int32_t x, int32_t) {
+             int32_t s = 0;
+             for (int32_t k = 0; k < 30; ++k) s += (k - x < 0 ? x - k : k - x) * (k + 1);
+             return s;
+         }},
+        {"a = 0; b = 0; for (k = 0; k < 12; k++) { a = a + add(k * x, k + y, a - b + 40); b = b + a; } R = a ^ b;", 3,
+         -5,
+         [](int32_t x, int32_t y) {
+             int32_t a = 0, b = 0;
+             for (int32_t k = 0; k < 12; ++k) {
+                 int32_t c = a - b + 40;
+                 a += k * x + (k + y) < c ? k * x + (k + y) : c;
+                 b += a;
+             }
+             return a ^ b;
+         }},
+        {"a = x; b = y; for (k = 0; k < 3; k++) { a = a + k; b = b + a; } "
+         "R = (a * b) - (a - (b * (a + 2) - (b + (a ^ 5)))) + abs(a - b) * (b + 1);",
+         4, 9,
+         [](int32_t x, int32_t y) {
+             int32_t a = x, b = y;
+             for (int32_t k = 0; k < 3; ++k) {
+                 a += k;
+                 b += a;
+             }
+             return (a * b) - (a - (b * (a + 2) - (b + (a ^ 5)))) + (a - b < 0 ? b - a : a - b) * (b + 1);
+         }},
+        {"t = 0; for (i = 0; i < 5; i++) for (j = 0; j < 4; j++) t = t + add(i, j, 5) * abs(i - j); R = t + i * j;", 0,
+         0,
+         [](int32_t, int32_t) {
+             int32_t t = 0;
+             for (int32_t i = 0; i < 5; ++i)
+                 for (int32_t j = 0; j < 4; ++j) t += (i + j < 5 ? i + j : 5) * (i - j < 0 ? j - i : i - j);
+             return t + 5 * 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        Compiled r = compileRunnable(c.source);
+        ASSERT_EQ(r.status, 0) << c.source;
+        EXPECT_GT(r.state->definition.x64Code.length, 0) << c.source;
+        VariableBlock preset{};
+        preset.slots[kSlotx] = c.x;
+        preset.slots[kSloty] = c.y;
+        EXPECT_EQ(runSection(r, Section::Main, preset).vars.slots[kSlotR], c.expected(c.x, c.y)) << c.source;
+    }
+    // Stopped by the loop check after some probes: s and k, both in
+    // registers while the loop runs, reach the block as they were.
+    for (const char* source :
+         {"s = 0; k = 0; while (1) { s = s + k; k++; }", "s = 0; k = 0; L: s = s + k; k++; goto L;"}) {
+        Compiled r = compileRunnable(source);
+        ASSERT_EQ(r.status, 0) << source;
+        RunResult stopped = runSection(r, Section::Main, VariableBlock{}, 3);
+        const uint32_t k = static_cast<uint32_t>(userVariable(stopped, 1));
+        EXPECT_GT(k, 0u) << source;
+        EXPECT_EQ(static_cast<uint32_t>(userVariable(stopped, 0)), k * (k - 1) / 2) << source;
+    }
+}
+
 // Loops laid out several times and the row code's copy of main do not fit
 // for this program: it is made once more without them, and runs the same.
 TEST(X64Code, CodeTooLongForItsFastFormIsMadeCompact) {
