@@ -274,7 +274,31 @@ private:
         }
         if (!dst.isReg && op != Arith::Cmp) e_.movRmReg(dst, RAX);
     }
-    void applyWith(Arith op, int d, const SyntaxNode* right) { apply(op, d, operand(right, d + 1)); }
+    void applyWith(Arith op, int d, const SyntaxNode* right) {
+        // A register variable plus a constant, where the next depth lies in
+        // the frame: made by lea in EAX, not through the frame slot.
+        const Rm l = loc(d);
+        int base = -1;
+        int32_t constant = 0;
+        if (l.isReg && !loc(d + 1).isReg && registerPlusConstant(right, base, constant)) {
+            e_.lea(RAX, mem(base, constant));
+            return combine(op, l.reg, regRm(RAX));
+        }
+        apply(op, d, operand(right, d + 1));
+    }
+    // n (in parentheses or not) is a variable in a register plus a constant.
+    bool registerPlusConstant(const SyntaxNode* n, int& base, int32_t& constant) {
+        while (isOperatorNode(n) && n->op == kOpParen) n = n->child[0];
+        if (!isOperatorNode(n) || n->op != kOpAdd) return false;
+        const SyntaxNode* var = n->child[0]->isVariable() ? n->child[0] : n->child[1];
+        const SyntaxNode* other = var == n->child[0] ? n->child[1] : n->child[0];
+        if (!var->isVariable() || other->kind != kNodeConstant) return false;
+        const Rm source = variable(var->value);
+        if (!source.isReg) return false;
+        base = source.reg;
+        constant = other->value;
+        return true;
+    }
     // register r = r op src.
     void combine(Arith op, int r, Rm src) {
         static const Alu kAlu[] = {Alu::Add, Alu::Sub, Alu::And, Alu::Or, Alu::Xor, Alu::Cmp};
