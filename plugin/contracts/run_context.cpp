@@ -32,6 +32,7 @@ void resetMathState(MathState& math) {
     math.angleBase = kDefaultAngleBase;
     math.angleScale = kPi / kDefaultAngleBase;
     for (int k = 0; k < 3; ++k) math.cachedRgb[k] = math.cachedHls[k] = -1;
+    math.turnTable = nullptr;
 }
 
 void releaseExtendedArray(ExtendedArray& array) {

@@ -40,6 +40,10 @@ constexpr long double kPi = 3.1415926535L;
 constexpr int32_t kDefaultAngleBase = 512;
 constexpr int32_t kAuthoringPreviewLimitMs = 15000;
 
+namespace math {
+struct TurnTable;
+}
+
 // The angle units of the trigonometry and the one-entry cache of the HLS
 // conversions; resetMathState gives them their initial values.
 struct MathState {
@@ -47,6 +51,9 @@ struct MathState {
     long double angleScale;  // radians per angle unit
     int32_t cachedRgb[3];
     int32_t cachedHls[3];
+    // The trigonometry's table last found, checked against the base and the
+    // scale before each use; null until one is found.
+    const math::TurnTable* turnTable;
 };
 
 // What the host's thread and the workers of a band on every core share:

@@ -121,8 +121,10 @@ int32_t routineRad(VariableBlock& vars, int32_t d, int32_t m, int32_t z) {
     }
     // r2x and r2y are the truncated products m cos(d k) and m sin(d k).
     const RunState& run = contextOf(vars).run;
-    int64_t column = run.X / 2 + int64_t{routineR2x(vars, d, m)};
-    int64_t row = run.Y / 2 + int64_t{routineR2y(vars, d, m)};
+    int32_t across = 0, down = 0;
+    polarOffsets(vars, d, m, across, down);
+    int64_t column = run.X / 2 + int64_t{across};
+    int64_t row = run.Y / 2 + int64_t{down};
     return readSource(vars, column, row, z);
 }
 

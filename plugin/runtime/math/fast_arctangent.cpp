@@ -3,12 +3,18 @@
 // scale: its value lies within 2^-61 (relative) of the exact quotient
 // atan(y / x) / angleScale. The double steps below stay within 2^-44 of it:
 // every operation is one rounding (2^-53, or 2^-52 in a directed rounding
-// mode a host may have chosen), the difference r - c is exact (Sterbenz: c
-// lies within a factor of two of r) and the alternating series stops where
-// its next term is below 2^-60 of the sum. So when both ends of the value
-// widened by kSlack (2^-36, more than a hundred times both errors together)
-// truncate alike, the x87 value truncates to the same integer.
+// mode a host may have chosen), the difference h = r - c is exact (Sterbenz:
+// c lies within a factor of two of r, or is zero), the table's coefficients
+// are within a few roundings of the exact ones and the polynomial stops
+// where the next term is below 2^-52 of the sum. So when both ends of the
+// value widened by kSlack (2^-36, more than a hundred times both errors
+// together) truncate alike, the x87 value truncates to the same integer.
 #include "runtime/math/fast_arctangent.h"
+
+#include <array>
+#include <cstddef>
+
+#include "runtime/math/x87_math.h"
 
 // On i386 the doubles would live in the x87 unit, whose precision the host
 // chooses; these functions use SSE2 instead, where the processor has it.
@@ -49,8 +55,9 @@ constexpr double kArctangentOfSixteenths[17] = {
 };
 
 // atan(r) for 0 <= r <= 1: atan(c) for the nearest sixteenth c plus the
-// series of atan(u), u = (r - c) / (1 + r c), |u| <= 1/32.
-SSE2_DOUBLES double arctangentUpToOne(double r) {
+// series of atan(u), u = (r - c) / (1 + r c), |u| <= 1/32. At compile time
+// only: it gives the table below its values.
+constexpr double arctangentBySixteenths(double r) {
     int j = static_cast<int>(r * 16.0 + 0.5);
     double c = j * 0.0625;
     double u = (r - c) / (1.0 + r * c);
@@ -59,12 +66,56 @@ SSE2_DOUBLES double arctangentUpToOne(double r) {
     return kArctangentOfSixteenths[j] + u * series;
 }
 
-SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, long double angleScale, int32_t& angle) {
-    // Started first, the reciprocal's division runs alongside the others.
-    double unitsPerRadian = 1.0 / static_cast<double>(angleScale);
+// Around each c = j / kSteps, atan(c + h) = sum of a_k h^k: a_0 = atan(c) and
+// a_k = (-1)^(k+1) Im(w^k) / k with w = 1 / (c - i) = (c + i) / (1 + c^2),
+// the series of atan(c + h) - atan(c) = Im log(1 + h w). With |h| <= 1/128
+// and |w| <= 1 the first term left out is below 2^-59.
+constexpr int kSteps = 64;
+constexpr int kDegree = 7;
+
+struct ArctangentPiece {
+    double a[kDegree + 1];
+};
+
+constexpr std::array<ArctangentPiece, kSteps + 1> makePieces() {
+    std::array<ArctangentPiece, kSteps + 1> pieces{};
+    for (int j = 0; j <= kSteps; ++j) {
+        double c = static_cast<double>(j) / kSteps;
+        double norm = 1.0 + c * c;
+        double wRe = c / norm, wIm = 1.0 / norm;
+        double powerRe = 1.0, powerIm = 0.0;  // w^k
+        pieces[j].a[0] = arctangentBySixteenths(c);
+        for (int k = 1; k <= kDegree; ++k) {
+            double re = powerRe * wRe - powerIm * wIm;
+            powerIm = powerRe * wIm + powerIm * wRe;
+            powerRe = re;
+            pieces[j].a[k] = (k % 2 == 1 ? powerIm : -powerIm) / k;
+        }
+    }
+    return pieces;
+}
+
+constexpr std::array<ArctangentPiece, kSteps + 1> kPieces = makePieces();
+
+// atan(r) for 0 <= r <= 1 from the piece of the nearest c: |h| <= 1/128, and
+// the polynomial in pairs (Estrin's scheme) keeps its chain of roundings short.
+SSE2_DOUBLES inline double arctangentUpToOne(double r) {
+    int j = static_cast<int>(r * kSteps + 0.5);
+    const double* a = kPieces[static_cast<size_t>(j)].a;
+    double h = r - j * (1.0 / kSteps);
+    double h2 = h * h;
+    double h4 = h2 * h2;
+    double low = (a[0] + a[1] * h) + (a[2] + a[3] * h) * h2;
+    double high = (a[4] + a[5] * h) + (a[6] + a[7] * h) * h2;
+    return low + high * h4;
+}
+
+SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, double unitsPerRadian, int32_t& angle) {
     double ax = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
     double ay = y < 0 ? -static_cast<double>(y) : static_cast<double>(y);
-    double radians = ay <= ax ? arctangentUpToOne(ay / ax) : kHalfPi - arctangentUpToOne(ax / ay);
+    const bool steep = ay > ax;
+    double arc = arctangentUpToOne((steep ? ax : ay) / (steep ? ay : ax));
+    double radians = steep ? kHalfPi - arc : arc;
     double units = radians * unitsPerRadian;
     double low = units * (1.0 - kSlack);
     double high = units * (1.0 + kSlack);
@@ -77,12 +128,19 @@ SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, long double angle
 
 }  // namespace
 
-bool approximateArctangentAngle(int32_t x, int32_t y, long double angleScale, int32_t& angle) {
+SSE2_DOUBLES double approximateArctangent(double r) { return arctangentUpToOne(r); }
+
+double unitsPerRadianOf(long double angleScale) {
+    ExtendedPrecisionScope precision;
+    return fenced(static_cast<double>(1.0L / fenced(angleScale)));
+}
+
+bool approximateArctangentAngle(int32_t x, int32_t y, double unitsPerRadian, int32_t& angle) {
 #if SSE2_NEEDS_A_CHECK
     static const bool hasSse2 = __builtin_cpu_supports("sse2");
     if (!hasSse2) return false;  // a processor without SSE2 takes the slow routine
 #endif
-    return approximateWithDoubles(x, y, angleScale, angle);
+    return approximateWithDoubles(x, y, unitsPerRadian, angle);
 }
 
 }  // namespace tessel::math

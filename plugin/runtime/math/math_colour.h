@@ -31,6 +31,8 @@ int32_t routineCos(VariableBlock& vars, int32_t a);
 int32_t routineTan(VariableBlock& vars, int32_t a);
 int32_t routineR2x(VariableBlock& vars, int32_t d, int32_t m);
 int32_t routineR2y(VariableBlock& vars, int32_t d, int32_t m);
+// r2x and r2y of one angle and length at once, as rad takes them.
+void polarOffsets(VariableBlock& vars, int32_t d, int32_t m, int32_t& x, int32_t& y);
 int32_t routineSetAngleBase(VariableBlock& vars, int32_t n);
 
 // Powers and the floating-point function family.

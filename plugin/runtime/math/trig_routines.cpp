@@ -1,4 +1,5 @@
-// Trigonometry in angle units: c2d, sin, cos, tan, r2x, r2y, setAngleBase.
+// Trigonometry in angle units: c2d, sin, cos, tan, r2x, r2y (alone and as a
+// pair), setAngleBase.
 // The results are those of the x87 routines in trig_reference.cpp; sin, cos,
 // r2x and r2y read them from one turn's table where the base has one, c2d
 // takes a double approximation where it decides the truncation.
@@ -36,13 +37,13 @@ int32_t routineSetAngleBase(VariableBlock& vars, int32_t n) {
 }
 
 int32_t routineSin(VariableBlock& vars, int32_t a) {
-    const MathState& math = mathOf(vars);
+    MathState& math = mathOf(vars);
     if (const TurnTable* table = turnTableFor(math)) return table->sine512[table->indexOf(a)];
     return reference::sine(math, a);
 }
 
 int32_t routineCos(VariableBlock& vars, int32_t a) {
-    const MathState& math = mathOf(vars);
+    MathState& math = mathOf(vars);
     if (const TurnTable* table = turnTableFor(math)) return table->cosine512[table->indexOf(a)];
     return reference::cosine(math, a);
 }
@@ -50,21 +51,36 @@ int32_t routineCos(VariableBlock& vars, int32_t a) {
 int32_t routineTan(VariableBlock& vars, int32_t a) { return reference::tangent(mathOf(vars), a); }
 
 int32_t routineR2x(VariableBlock& vars, int32_t d, int32_t m) {
-    const MathState& math = mathOf(vars);
+    MathState& math = mathOf(vars);
     if (const TurnTable* table = turnTableFor(math)) return truncatedProduct(m, table->cosine[table->indexOf(d)]);
     return reference::r2x(math, d, m);
 }
 
 int32_t routineR2y(VariableBlock& vars, int32_t d, int32_t m) {
-    const MathState& math = mathOf(vars);
+    MathState& math = mathOf(vars);
     if (const TurnTable* table = turnTableFor(math)) return truncatedProduct(m, table->sine[table->indexOf(d)]);
     return reference::r2y(math, d, m);
 }
 
+void polarOffsets(VariableBlock& vars, int32_t d, int32_t m, int32_t& x, int32_t& y) {
+    MathState& math = mathOf(vars);
+    if (const TurnTable* table = turnTableFor(math)) {
+        const uint32_t k = table->indexOf(d);
+        x = truncatedProduct(m, table->cosine[k]);
+        y = truncatedProduct(m, table->sine[k]);
+        return;
+    }
+    x = reference::r2x(math, d, m);
+    y = reference::r2y(math, d, m);
+}
+
 int32_t routineC2d(VariableBlock& vars, int32_t x, int32_t y) {
-    const MathState& math = mathOf(vars);
+    MathState& math = mathOf(vars);
+    if (x == 0) return reference::c2d(math, x, y);
+    const TurnTable* table = turnTableFor(math);
+    const double unitsPerRadian = table ? table->unitsPerRadian : unitsPerRadianOf(math.angleScale);
     int32_t t;
-    if (x == 0 || !approximateArctangentAngle(x, y, math.angleScale, t)) return reference::c2d(math, x, y);
+    if (!approximateArctangentAngle(x, y, unitsPerRadian, t)) return reference::c2d(math, x, y);
     if (x > 0) return t;
     int32_t n = math.angleBase;
     return y < 0 ? wrapSub(t, n) : wrapAdd(t, n);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "runtime/math/fast_arctangent.h"
 #include "runtime/math/trig_reference.h"
 
 namespace tessel::math {
@@ -50,6 +51,7 @@ std::unique_ptr<TurnTable> buildTable(const MathState& math) {
     table->angleScale = scaleBitsOf(math.angleScale);
     table->turn = 2 * math.angleBase;
     if ((table->turn & (table->turn - 1)) == 0) table->mask = static_cast<uint32_t>(table->turn - 1);
+    table->unitsPerRadian = unitsPerRadianOf(math.angleScale);
     size_t turn = static_cast<size_t>(table->turn);
     table->sine.resize(turn);
     table->cosine.resize(turn);
@@ -69,7 +71,7 @@ std::unique_ptr<TurnTable> buildTable(const MathState& math) {
 
 }  // namespace
 
-const TurnTable* turnTableFor(const MathState& math) {
+const TurnTable* lookUpTurnTable(const MathState& math) {
     if (math.angleBase < 1 || math.angleBase > kLargestTabledAngleBase) return nullptr;
     TableCache& tables = cache;
     if (const TurnTable* table = findTable(tables, math)) return table;

@@ -1,7 +1,8 @@
 // One turn's sines and cosines, per angle unit, exactly as the x87 routines
 // give them: sin, cos, r2x and r2y of a tabled angle base read them instead of
-// running the unit. Tables are built on first use from the slow routines
-// themselves, shared read-only by every thread, and kept for the process.
+// running the unit, and c2d takes its reciprocal scale from them. Tables are
+// built on first use from the slow routines themselves, shared read-only by
+// every thread, and kept for the process.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ struct TurnTable {
     ScaleBits angleScale;
     int32_t turn = 0;                         // 2 * angleBase entries
     uint32_t mask = 0;                        // turn - 1 when the turn is a power of two, else 0
+    double unitsPerRadian = 0;                // c2d's unitsPerRadianOf(angleScale)
     std::vector<ExtendedValue> sine, cosine;  // the x87 values per angle
     std::vector<int16_t> sine512, cosine512;  // what sin and cos return
 
@@ -47,8 +49,20 @@ struct TurnTable {
     }
 };
 
-// The table for the state's base and scale, or null when the slow path must
-// answer (a base too large, or the tables' memory is used up).
-const TurnTable* turnTableFor(const MathState& math);
+// The table for the state's base and scale from the shared tables, or null
+// when the slow path must answer (a base too large, or the tables' memory is
+// used up).
+const TurnTable* lookUpTurnTable(const MathState& math);
+
+// The same table, taken from the state while its base and scale are those it
+// was found for: a run looks the shared tables up once, not per call.
+inline const TurnTable* turnTableFor(MathState& math) {
+    const TurnTable* table = math.turnTable;
+    if (table != nullptr && table->angleBase == math.angleBase && table->angleScale == scaleBitsOf(math.angleScale))
+        return table;
+    table = lookUpTurnTable(math);
+    math.turnTable = table;
+    return table;
+}
 
 }  // namespace tessel::math

@@ -3,6 +3,7 @@
 // square around the centre, and millions of random and boundary arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -166,6 +167,10 @@ TEST_F(FastTrig, EveryAngleOfATurnMatchesTheX87Routines) {
                     << "r2x " << a << ", " << m << " base " << base;
                 ASSERT_EQ(routineR2y(vars, a, m), math::reference::r2y(math(), a, m))
                     << "r2y " << a << ", " << m << " base " << base;
+                int32_t across = 0, down = 0;
+                polarOffsets(vars, a, m, across, down);
+                ASSERT_EQ(across, math::reference::r2x(math(), a, m)) << "pair " << a << ", " << m << " base " << base;
+                ASSERT_EQ(down, math::reference::r2y(math(), a, m)) << "pair " << a << ", " << m << " base " << base;
             }
         }
     }
@@ -200,6 +205,10 @@ TEST_F(FastTrig, RandomAndBoundaryAnglesMatchTheX87Routines) {
             ASSERT_EQ(routineCos(vars, a), math::reference::cosine(math(), a)) << "cos " << a << " base " << base;
             ASSERT_EQ(routineR2x(vars, a, m), math::reference::r2x(math(), a, m)) << a << ", " << m << " base " << base;
             ASSERT_EQ(routineR2y(vars, a, m), math::reference::r2y(math(), a, m)) << a << ", " << m << " base " << base;
+            int32_t across = 0, down = 0;
+            polarOffsets(vars, a, m, across, down);
+            ASSERT_EQ(across, math::reference::r2x(math(), a, m)) << "pair " << a << ", " << m << " base " << base;
+            ASSERT_EQ(down, math::reference::r2y(math(), a, m)) << "pair " << a << ", " << m << " base " << base;
         }
     }
 }
@@ -237,6 +246,79 @@ TEST_F(FastTrig, RandomAndBoundaryPairsMatchTheX87Arctangent) {
     }
 }
 
+// Slopes on and halfway between the sixty-fourths the approximation is built
+// around (halfway its pieces reach farthest), in every octant, with bases
+// whose large units make the truncation most sensitive.
+TEST_F(FastTrig, PieceEdgesMatchTheX87Arctangent) {
+    for (int32_t base : {kDefaultAngleBase, 32768, 1 << 30, kMax}) {
+        useBase(base);
+        for (int64_t unit : {1, 3, 1000, 16777215}) {
+            for (int64_t step = 0; step <= 128; ++step) {
+                for (int64_t delta : {-1, 0, 1}) {
+                    const int32_t along = static_cast<int32_t>(128 * unit);
+                    const int32_t across = static_cast<int32_t>(std::max<int64_t>(0, step * unit + delta));
+                    for (int32_t sx : {1, -1})
+                        for (int32_t sy : {1, -1}) {
+                            const int32_t pairs[2][2] = {{sx * along, sy * across}, {sx * across, sy * along}};
+                            for (const auto& p : pairs)
+                                ASSERT_EQ(routineC2d(vars, p[0], p[1]), math::reference::c2d(math(), p[0], p[1]))
+                                    << "c2d " << p[0] << ", " << p[1] << " base " << base;
+                        }
+                }
+            }
+        }
+    }
+}
+
+// The arctangent itself against the x87 unit's, far closer than the slack
+// the truncation allows: at the ends of each piece, on its centre, at the
+// ends of the range and at random.
+TEST(FastArctangent, StaysWithinItsErrorBound) {
+    std::vector<double> ratios = {0.0, 0x1p-31, 0x1p-20, 1.0, 1.0 - 0x1p-53, 0.5};
+    for (int j = 0; j <= 128; ++j) {
+        double r = j / 128.0;
+        for (double ulps : {-2.0, -1.0, 0.0, 1.0, 2.0}) ratios.push_back(r + ulps * 0x1p-53);
+    }
+    std::mt19937_64 random(17);
+    for (int k = 0; k < 200000; ++k) ratios.push_back(static_cast<double>(random() >> 11) * 0x1p-53);
+    for (double r : ratios) {
+        if (r < 0.0 || r > 1.0) continue;
+        long double exact;
+        {
+            math::ExtendedPrecisionScope precision;
+            exact = math::fenced(math::x87::arcTangent2(static_cast<long double>(math::fenced(r)), 1.0L));
+        }
+        long double error = static_cast<long double>(math::approximateArctangent(r)) - exact;
+        if (error < 0) error = -error;
+        ASSERT_LE(error, exact * 0x1p-49L) << "atan " << r;
+    }
+}
+
+// The context keeps the table it last used; every way its base or scale
+// changes afterwards must bring the right table (or the slow path) back.
+TEST_F(FastTrig, TheKeptTableFollowsTheBaseAndScale) {
+    const struct {
+        const char* name;
+        void (*change)(RunContext&);
+    } changes[] = {
+        {"another tabled base", [](RunContext& c) { routineSetAngleBase(c.vars, 180); }},
+        {"an untabled base", [](RunContext& c) { routineSetAngleBase(c.vars, 100000); }},
+        {"the scale alone", [](RunContext& c) { c.math.angleScale = c.math.angleScale * 2; }},
+        {"a reset", [](RunContext& c) { resetMathState(c.math); }},
+    };
+    for (const auto& change : changes) {
+        useBase(360);
+        ASSERT_EQ(routineSin(vars, 90), math::reference::sine(math(), 90));  // keeps the base 360 table
+        change.change(context);
+        for (int32_t a : {1, 7, 45, 90, 179, 300, 1000}) {
+            ASSERT_EQ(routineSin(vars, a), math::reference::sine(math(), a)) << change.name << ", sin " << a;
+            ASSERT_EQ(routineR2x(vars, a, 100000), math::reference::r2x(math(), a, 100000))
+                << change.name << ", r2x " << a;
+            ASSERT_EQ(routineC2d(vars, 1000, a), math::reference::c2d(math(), 1000, a)) << change.name << ", c2d " << a;
+        }
+    }
+}
+
 // Scales chosen so that the x87 quotient lands on or next to an integer: the
 // approximation must then decline or still truncate as the x87 unit does.
 TEST(FastArctangent, DeclinesNextToAnInteger) {
@@ -253,7 +335,7 @@ TEST(FastArctangent, DeclinesNextToAnInteger) {
             long double scale = math::fenced((arc < 0 ? -arc : arc) / units);  // a scale is positive
             int32_t expected = math::fenced(math::truncateToInt32(arc / scale));
             int32_t angle = 0;
-            if (math::approximateArctangentAngle(x, y, scale, angle)) {
+            if (math::approximateArctangentAngle(x, y, math::unitsPerRadianOf(scale), angle)) {
                 ASSERT_EQ(angle, expected) << "c2d " << x << ", " << y << " at " << static_cast<double>(units);
             }
         }
