@@ -110,7 +110,9 @@ SSE2_DOUBLES inline double arctangentUpToOne(double r) {
     return low + high * h4;
 }
 
-SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, double unitsPerRadian, int32_t& angle) {
+// The scale comes by reference: on i386 a local function of SSE2 code would
+// take a double argument in an SSE register its non-SSE2 caller cannot fill.
+SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, const double& unitsPerRadian, int32_t& angle) {
     double ax = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
     double ay = y < 0 ? -static_cast<double>(y) : static_cast<double>(y);
     const bool steep = ay > ax;
@@ -120,8 +122,9 @@ SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, double unitsPerRa
     double low = units * (1.0 - kSlack);
     double high = units * (1.0 + kSlack);
     if (!(high < 2147483647.0)) return false;
+    // 0 <= low <= high: both ends truncate alike when their integer parts agree.
     int32_t whole = static_cast<int32_t>(low);
-    if (!(high < static_cast<double>(whole) + 1.0)) return false;
+    if (static_cast<int32_t>(high) != whole) return false;
     angle = (x < 0) != (y < 0) ? -whole : whole;
     return true;
 }
