@@ -1,5 +1,7 @@
 #include "runtime/pixel_routines.h"
 
+#include <cstddef>
+
 #include "contracts/int_wrap.h"
 #include "contracts/run_context.h"
 #include "runtime/math/math_colour.h"
@@ -11,12 +13,21 @@ constexpr int kPlaneMask = 4;  // z of src and rad that reads the selection mask
 
 int64_t clampLong(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// v brought into [lo, hi] as clampLong does, in the width of the band's edges.
+int32_t clampInto(int64_t v, int32_t lo, int32_t hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return static_cast<int32_t>(v);
+}
+
 // The input pixel at image position (column, row), the band's edges replicated.
+// Once clamped, the offsets lie within the band's buffer: pointer-width
+// arithmetic, no 64-bit multiplication on i386.
 const uint8_t* inputAt(const RunState& run, int64_t column, int64_t row) {
     const BandBuffer& in = run.input;
-    column = clampLong(column, in.rect.left, in.rect.right - 1);
-    row = clampLong(row, in.rect.top, in.rect.bottom - 1);
-    return in.data + (row - in.rect.top) * in.rowBytes + (column - in.rect.left) * run.planes;
+    ptrdiff_t across = ptrdiff_t{clampInto(column, in.rect.left, in.rect.right - 1)} - in.rect.left;
+    ptrdiff_t down = ptrdiff_t{clampInto(row, in.rect.top, in.rect.bottom - 1)} - in.rect.top;
+    return in.data + down * in.rowBytes + across * run.planes;
 }
 
 // Address of the input pixel at image position (x, y) relative to the area,
