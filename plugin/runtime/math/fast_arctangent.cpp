@@ -14,17 +14,8 @@
 #include <array>
 #include <cstddef>
 
+#include "runtime/math/sse2_doubles.h"
 #include "runtime/math/x87_math.h"
-
-// On i386 the doubles would live in the x87 unit, whose precision the host
-// chooses; these functions use SSE2 instead, where the processor has it.
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-#define SSE2_DOUBLES __attribute__((target("sse2,fpmath=sse")))
-#define SSE2_NEEDS_A_CHECK 1
-#else
-#define SSE2_DOUBLES
-#define SSE2_NEEDS_A_CHECK 0
-#endif
 
 namespace tessel::math {
 
@@ -139,10 +130,7 @@ double unitsPerRadianOf(long double angleScale) {
 }
 
 bool approximateArctangentAngle(int32_t x, int32_t y, double unitsPerRadian, int32_t& angle) {
-#if SSE2_NEEDS_A_CHECK
-    static const bool hasSse2 = __builtin_cpu_supports("sse2");
-    if (!hasSse2) return false;  // a processor without SSE2 takes the slow routine
-#endif
+    if (!hasSse2Doubles()) return false;
     return approximateWithDoubles(x, y, unitsPerRadian, angle);
 }
 

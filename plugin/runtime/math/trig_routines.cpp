@@ -8,6 +8,7 @@
 #include "contracts/int_wrap.h"
 #include "contracts/run_context.h"
 #include "runtime/math/fast_arctangent.h"
+#include "runtime/math/fast_polar_product.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/math/math_internal.h"
 #include "runtime/math/trig_reference.h"
@@ -66,6 +67,7 @@ void polarOffsets(VariableBlock& vars, int32_t d, int32_t m, int32_t& x, int32_t
     MathState& math = mathOf(vars);
     if (const TurnTable* table = turnTableFor(math)) {
         const uint32_t k = table->indexOf(d);
+        if (approximatePolarProducts(m, table->polar[k], x, y)) return;
         x = truncatedProduct(m, table->cosine[k]);
         y = truncatedProduct(m, table->sine[k]);
         return;

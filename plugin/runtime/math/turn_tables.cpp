@@ -57,11 +57,12 @@ std::unique_ptr<TurnTable> buildTable(const MathState& math) {
     table->cosine.resize(turn);
     table->sine512.resize(turn);
     table->cosine512.resize(turn);
+    table->polar.resize(turn);
     for (int32_t a = 0; a < table->turn; ++a) {
         size_t k = static_cast<size_t>(a);
-        if (!decodeExtended(reference::turnSine(math, a), table->sine[k]) ||
-            !decodeExtended(reference::turnCosine(math, a), table->cosine[k]))
-            return nullptr;
+        const long double sine = reference::turnSine(math, a), cosine = reference::turnCosine(math, a);
+        if (!decodeExtended(sine, table->sine[k]) || !decodeExtended(cosine, table->cosine[k])) return nullptr;
+        table->polar[k] = {static_cast<double>(cosine), static_cast<double>(sine)};
         // Within [-512, 512]: the x87 value is at most 1 in magnitude.
         table->sine512[k] = static_cast<int16_t>(reference::sine(math, a));
         table->cosine512[k] = static_cast<int16_t>(reference::cosine(math, a));

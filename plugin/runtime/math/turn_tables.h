@@ -11,6 +11,7 @@
 
 #include "contracts/run_context.h"
 #include "runtime/math/extended_product.h"
+#include "runtime/math/fast_polar_product.h"
 
 namespace tessel::math {
 
@@ -40,6 +41,7 @@ struct TurnTable {
     double unitsPerRadian = 0;                // c2d's unitsPerRadianOf(angleScale)
     std::vector<ExtendedValue> sine, cosine;  // the x87 values per angle
     std::vector<int16_t> sine512, cosine512;  // what sin and cos return
+    std::vector<CosineSine> polar;            // the x87 values rounded to doubles
 
     // The angle brought into [0, turn), as the slow routines do.
     uint32_t indexOf(int32_t angle) const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "contracts/run_context.h"
 #include "runtime/math/extended_product.h"
 #include "runtime/math/fast_arctangent.h"
+#include "runtime/math/fast_polar_product.h"
 #include "runtime/math/math_colour.h"
 #include "runtime/math/trig_reference.h"
 #include "runtime/math/x87_math.h"
@@ -132,6 +134,35 @@ TEST(FastSquareRoot, MatchesTheBitwiseRoot) {
     std::mt19937 random(5);
     for (int k = 0; k < 3000000; ++k) values.push_back(static_cast<int32_t>(random() >> (random() % 32)));
     for (int32_t a : values) ASSERT_EQ(integerSquareRoot(a), bitwiseSquareRoot(a)) << "sqrt " << a;
+}
+
+// Values v = k / m for random lengths m, so that m v lands next to the
+// integer k or on it, and random v with random m: the doubles must decline
+// near an integer or truncate as the x87 unit does.
+TEST(FastPolarProduct, DeclinesOrAgreesNextToAnInteger) {
+    std::mt19937_64 random(19);
+    int answered = 0;
+    for (int k = 0; k < 200000; ++k) {
+        int32_t m = static_cast<int32_t>(random()) >> (random() % 31);
+        if (m == 0) continue;
+        long double v;
+        if (k % 2 == 0) {
+            int64_t whole = static_cast<int64_t>(random() % (static_cast<uint64_t>(std::abs(int64_t{m})) + 1));
+            math::ExtendedPrecisionScope precision;
+            v = math::fenced(static_cast<long double>(whole) / static_cast<long double>(math::fenced(m)));
+        } else {
+            v = static_cast<long double>(random()) * 0x1p-64L;
+        }
+        for (long double value : {v, -v}) {
+            const math::CosineSine angle = {static_cast<double>(value), static_cast<double>(-value)};
+            int32_t x = 0, y = 0;
+            if (!math::approximatePolarProducts(m, angle, x, y)) continue;
+            ++answered;
+            ASSERT_EQ(x, x87Product(m, value)) << m << " times " << static_cast<double>(value);
+            ASSERT_EQ(y, x87Product(m, -value)) << m << " times " << -static_cast<double>(value);
+        }
+    }
+    EXPECT_GT(answered, 100000);  // away from the integers the doubles answer
 }
 
 class FastTrig : public testing::Test {
