@@ -101,8 +101,10 @@ SSE2_DOUBLES inline double arctangentUpToOne(double r) {
     return low + high * h4;
 }
 
-// The scale comes by reference: on i386 a local function of SSE2 code would
-// take a double argument in an SSE register its non-SSE2 caller cannot fill.
+}  // namespace
+
+// Outside the anonymous namespace: on i386 GCC gives a file-local function of
+// SSE2 code an SSE calling convention its non-SSE2 caller cannot use.
 SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, const double& unitsPerRadian, int32_t& angle) {
     double ax = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
     double ay = y < 0 ? -static_cast<double>(y) : static_cast<double>(y);
@@ -119,8 +121,6 @@ SSE2_DOUBLES bool approximateWithDoubles(int32_t x, int32_t y, const double& uni
     angle = (x < 0) != (y < 0) ? -whole : whole;
     return true;
 }
-
-}  // namespace
 
 SSE2_DOUBLES double approximateArctangent(double r) { return arctangentUpToOne(r); }
 

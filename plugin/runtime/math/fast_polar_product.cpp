@@ -26,14 +26,14 @@ SSE2_DOUBLES inline bool truncateFarFromInteger(double product, int32_t& result)
     return true;
 }
 
-// The angle comes by reference: on i386 a local function of SSE2 code would
-// take a double argument in an SSE register its non-SSE2 caller cannot fill.
+}  // namespace
+
+// Outside the anonymous namespace: on i386 GCC gives a file-local function of
+// SSE2 code an SSE calling convention its non-SSE2 caller cannot use.
 SSE2_DOUBLES bool productsWithDoubles(int32_t m, const CosineSine& angle, int32_t& x, int32_t& y) {
     double length = static_cast<double>(m);
     return truncateFarFromInteger(length * angle.cosine, x) && truncateFarFromInteger(length * angle.sine, y);
 }
-
-}  // namespace
 
 bool approximatePolarProducts(int32_t m, const CosineSine& angle, int32_t& x, int32_t& y) {
     if (!hasSse2Doubles()) return false;
