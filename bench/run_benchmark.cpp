@@ -218,7 +218,9 @@ PreviewRenders previewRenders(const Image& source, const Image& fullRun, FilterS
     MemoryHost host(source, output, setup);
     FilterRecord& rec = host.record();
     static RunContext context;
-    HostLink link{&rec, HostKind::None};
+    // The renders share one pool of threads, as the dialog's renders do within the host's call.
+    WorkerThreads workers;
+    HostLink link{&rec, HostKind::None, &workers};
     beginRunState(context, rec, 1);
     context.previewScale = 1;
     QuietRun runSink;
