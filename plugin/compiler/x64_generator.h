@@ -88,6 +88,37 @@ inline bool changesVariables(const SyntaxNode* n) {
     return false;
 }
 
+// "for (k = a; k < c; k++)" (or k <= c) with a and c constants: the loop
+// variable's slot and the trip count (0 or less: none). False for any other
+// shape; the body is not looked at.
+struct CountedLoop {
+    int32_t variable;
+    int64_t iterations;
+};
+inline bool countedLoop(const SyntaxNode* n, CountedLoop& loop) {
+    const SyntaxNode* init = n->child[0];
+    const SyntaxNode* condition = n->child[1];
+    const SyntaxNode* step = n->child[2];
+    if (!isOperatorNode(init) || init->op != kOpAssign || init->child[0]->kind != kNodeUserVariable ||
+        init->child[1]->kind != kNodeConstant)
+        return false;
+    const int32_t k = init->child[0]->value;
+    if (!isOperatorNode(condition) || (condition->op != kOpLess && condition->op != kOpLessEqual) ||
+        condition->child[0]->kind != kNodeUserVariable || condition->child[0]->value != k ||
+        condition->child[1]->kind != kNodeConstant)
+        return false;
+    if (!isOperatorNode(step) || step->op != kOpIncrement || step->child[0]->kind != kNodeUserVariable ||
+        step->child[0]->value != k)
+        return false;
+    int64_t last = condition->child[1]->value;
+    if (condition->op == kOpLessEqual) {
+        if (last == INT32_MAX) return false;  // k <= INT32_MAX holds for ever
+        ++last;
+    }
+    loop = {k, last - init->child[1]->value};
+    return true;
+}
+
 inline Arith arithmeticOf(int op) {
     using A = Arith;
     switch (op) {

@@ -168,29 +168,11 @@ void X64Generator::genWhile(const SyntaxNode* n, int d) {
 // starts, so that the loop can run without counting when the loop checks
 // would all fall short of the probe. 0 for any other loop.
 int32_t X64Generator::knownIterations(const SyntaxNode* n) const {
-    const SyntaxNode* init = n->child[0];
-    const SyntaxNode* condition = n->child[1];
-    const SyntaxNode* step = n->child[2];
-    if (!isOperatorNode(init) || init->op != kOpAssign || init->child[0]->kind != kNodeUserVariable ||
-        init->child[1]->kind != kNodeConstant)
-        return 0;
-    const int32_t k = init->child[0]->value;
-    if (!isOperatorNode(condition) || (condition->op != kOpLess && condition->op != kOpLessEqual) ||
-        condition->child[0]->kind != kNodeUserVariable || condition->child[0]->value != k ||
-        condition->child[1]->kind != kNodeConstant)
-        return 0;
-    if (!isOperatorNode(step) || step->op != kOpIncrement || step->child[0]->value != k ||
-        step->child[0]->kind != kNodeUserVariable)
-        return 0;
-    int size = plainBodySize(n->child[3], k);
+    CountedLoop loop;
+    if (!countedLoop(n, loop)) return 0;
+    int size = plainBodySize(n->child[3], loop.variable);
     if (size < 0 || size > kLargestCopiedBody || compact_) return 0;
-    int64_t last = condition->child[1]->value;
-    if (condition->op == kOpLessEqual) {
-        if (last == INT32_MAX) return 0;  // k <= INT32_MAX holds for ever
-        ++last;
-    }
-    int64_t iterations = last - init->child[1]->value;
-    return iterations > 0 && iterations <= kLoopChecksPerProbe ? static_cast<int32_t>(iterations) : 0;
+    return loop.iterations > 0 && loop.iterations <= kLoopChecksPerProbe ? static_cast<int32_t>(loop.iterations) : 0;
 }
 
 void X64Generator::genFor(const SyntaxNode* n, int d) {

@@ -36,27 +36,11 @@ bool leavesAlone(const SyntaxNode* n, int32_t k) {
 // constants and a body that leaves k alone: the same in every lane. 0 for
 // any other loop or one that would take its lanes past the probe at once.
 int32_t uniformIterations(const SyntaxNode* n) {
-    const SyntaxNode* init = n->child[0];
-    const SyntaxNode* condition = n->child[1];
-    const SyntaxNode* step = n->child[2];
-    if (!isOperatorNode(init) || init->op != kOpAssign || init->child[0]->kind != kNodeUserVariable ||
-        init->child[1]->kind != kNodeConstant)
-        return 0;
-    const int32_t k = init->child[0]->value;
-    if (!isOperatorNode(condition) || (condition->op != kOpLess && condition->op != kOpLessEqual) ||
-        condition->child[0]->kind != kNodeUserVariable || condition->child[0]->value != k ||
-        condition->child[1]->kind != kNodeConstant)
-        return 0;
-    if (!isOperatorNode(step) || step->op != kOpIncrement || step->child[0]->kind != kNodeUserVariable ||
-        step->child[0]->value != k || !leavesAlone(n->child[3], k))
-        return 0;
-    int64_t last = condition->child[1]->value;
-    if (condition->op == kOpLessEqual) {
-        if (last == INT32_MAX) return 0;
-        ++last;
-    }
-    int64_t iterations = last - init->child[1]->value;
-    return iterations > 0 && iterations * kVectorLanes <= kLoopChecksPerProbe ? static_cast<int32_t>(iterations) : 0;
+    CountedLoop loop;
+    if (!countedLoop(n, loop) || !leavesAlone(n->child[3], loop.variable)) return 0;
+    return loop.iterations > 0 && loop.iterations * kVectorLanes <= kLoopChecksPerProbe
+               ? static_cast<int32_t>(loop.iterations)
+               : 0;
 }
 
 constexpr int kUniformCounters[] = {R10, R9, R8, RSI, RDI};
